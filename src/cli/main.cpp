@@ -1,0 +1,12 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "font/ToolFolder.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
+}

@@ -1,0 +1,115 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "CHRLoader.h"
+
+namespace {
+
+int CodeDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;  // anything else, a missing digit included, counts as 0
+}
+
+// Applies every glyph line of the file; returns the first code out of range.
+std::optional<int> ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
+    std::size_t lineStart = 0;
+    while (lineStart < contents.size()) {
+        // Lines end in CR LF, LF or CR; a last line without an end counts too.
+        std::size_t lineEnd = contents.find_first_of("\r\n", lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = contents.size();
+        const std::string_view line = contents.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (lineEnd < contents.size() && contents[lineEnd] == '\r' &&
+            lineStart < contents.size() && contents[lineStart] == '\n') {
+            ++lineStart;
+        }
+
+        if (!line.starts_with("CHR_")) continue;
+        const int high = line.size() > 4 ? CodeDigit(line[4]) : 0;
+        const int low = line.size() > 5 ? CodeDigit(line[5]) : 0;
+        const int code = 16 * high + low;
+        if (code >= GlyphTable::kSize) return code;
+        glyphs.Glyphs[static_cast<std::size_t>(code)] =
+            line.size() > 6 ? std::string(line.substr(6)) : std::string();
+    }
+    return std::nullopt;
+}
+
+void EmptyTable(GlyphTable& glyphs) {
+    for (std::string& glyph : glyphs.Glyphs) glyph.clear();
+}
+
+std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_view folder,
+                                          GlyphTable& glyphs) {
+    // Only a bare name counts: the file must lie in the tool's own folder.
+    if (name.empty()) return Failure{"no character file is named"};
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+        return Failure{"the character file name " + std::string(name) +
+                       " is not a bare file name"};
+    }
+    std::string path(folder);
+    path += '/';
+    path += name;
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Failure{"cannot open " + path + ": " + std::generic_category().message(errno)};
+    }
+    // Anything but a regular file (a folder, a pipe that would block, a
+    // device) counts as a file that cannot be read.
+    std::string contents;
+    std::optional<Failure> failure;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = Failure{"cannot read " + path + ": not a regular file"};
+    } else {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                contents.append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0) {
+                break;
+            } else if (errno != EINTR) {
+                failure = Failure{"cannot read " + path + ": " +
+                                  std::generic_category().message(errno)};
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (failure) return failure;
+    if (const std::optional<int> badCode = ApplyGlyphLines(contents, glyphs)) {
+        return Failure{path + ": character code " + std::to_string(*badCode) +
+                       " is above 128"};
+    }
+    glyphs.Glyphs[32] = "13";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Failure> ReadCharacterFile(std::string_view name, std::string_view folder,
+                                         GlyphTable& glyphs) {
+    std::optional<Failure> failure;
+    try {
+        failure = ApplyCharacterFile(name, folder, glyphs);
+    } catch (const std::bad_alloc&) {
+        failure = Failure{"out of memory reading the character file " + std::string(name)};
+    }
+    // A failed load leaves nothing behind, not even what was read before.
+    if (failure) EmptyTable(glyphs);
+    return failure;
+}
+
+void LoadCharacterFile(std::string_view name, std::string_view folder, GlyphTable& glyphs) {
+    (void)ReadCharacterFile(name, folder, glyphs);
+}

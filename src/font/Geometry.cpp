@@ -1,0 +1,33 @@
+#include "Geometry.h"
+
+#include <cmath>
+#include <stdexcept>
+
+double Distance(const Point3D& a, const Point3D& b) {
+    const double dx = b.X - a.X;
+    const double dy = b.Y - a.Y;
+    const double result = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(result)) {
+        throw std::overflow_error("Overflow: a distance is beyond the range of numbers");
+    }
+    return result;
+}
+
+void ComputeExtents(const SegmentList& segments, Extents& extents) {
+    if (segments.Elements.empty()) {
+        throw std::out_of_range("Subscript out of range: the drawing has not been laid out");
+    }
+    Point3D lowest = segments.Elements.front().Start;
+    Point3D highest = lowest;
+    const std::size_t count = RealSegmentCount(segments);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const Point3D* p : {&segments.Elements[i].Start, &segments.Elements[i].End}) {
+            if (p->X < lowest.X) lowest.X = p->X;
+            if (p->X > highest.X) highest.X = p->X;
+            if (p->Y < lowest.Y) lowest.Y = p->Y;
+            if (p->Y > highest.Y) highest.Y = p->Y;
+        }
+    }
+    extents.Min = lowest;
+    extents.Max = highest;
+}

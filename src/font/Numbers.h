@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The one way text becomes a number, for field values and glyph definitions.
+// Blanks, tabs and line feeds are skipped wherever they stand ("1 2" is 12);
+// then an optional sign, digits with at most one ".", an optional exponent
+// (E or e, optional sign, digits); reading stops at the first character that
+// cannot continue the number. "&H" starts a hexadecimal whole number. No
+// leading number gives 0. The decimal separator is "." in every locale.
+// Returns nullopt when the number is beyond the range of a double.
+std::optional<double> ParseNumber(std::string_view text);
+
+// Appends `value` in the pattern "###0.0###": optional "-", at least one
+// integer digit, ".", one to four decimals. The shortest decimal form that
+// reads back as the value is rounded half away from zero at four decimals
+// (2.33335 gives 2.3334). A value that rounds to zero is written "0.0".
+// Throws std::overflow_error for inf or nan, which must never be written.
+void AppendNumber(std::string& out, double value);
+
+// The same for a 32-bit value, rounded from the shortest form of the float.
+void AppendNumber(std::string& out, float value);
+
+std::string FormatNumber(double value);

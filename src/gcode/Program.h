@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The output program: the user's header, the body (which ends in its own
+// CR LF), the user's footer and one final CR LF, with nothing in between.
+inline std::string ComposeProgram(std::string_view header, std::string_view body,
+                                  std::string_view footer) {
+    std::string program;
+    program.reserve(header.size() + body.size() + footer.size() + 2);
+    program.append(header).append(body).append(footer).append("\r\n");
+    return program;
+}
