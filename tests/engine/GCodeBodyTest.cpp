@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "gcode/GCodeBody.h"
+
+namespace {
+
+SegmentList ListOf(const std::vector<Segment>& segments) {
+    SegmentList list;
+    ResetToSpare(list);
+    for (const Segment& s : segments) AppendSegment(list, s);
+    return list;
+}
+
+const GCodeParams kExampleParams{0.1, 0.02, -0.005, 4, 12.5};
+
+const std::vector<Segment> kExampleSegments{{{1, 0.5, 0}, {1, 1.25, 0}},
+                                            {{1, 1.25, 0}, {1.5, 1.25, 0}},
+                                            {{2, 0.5, 0}, {2.3333333, 1, 0}}};
+
+std::vector<std::filesystem::path> NcpFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("ncp")) files.push_back(entry.path());
+    }
+    return files;
+}
+
+TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileLeftBehind) {
+    const ScopedTempDir temp;
+    std::string body;
+    ASSERT_FALSE(GeometryToGCode(kExampleParams, ListOf(kExampleSegments), body));
+    const std::string expected =
+        "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\n"
+        "X1.5Y1.25\r\n"
+        "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\n"
+        "G00Z0.1\r\n";
+    EXPECT_EQ(body, expected);
+
+    // Each call leaves one more owner-only "ncp" file holding the body.
+    std::string again;
+    ASSERT_FALSE(GeometryToGCode(kExampleParams, ListOf(kExampleSegments), again));
+    EXPECT_EQ(again, body);
+    const auto files = NcpFiles(temp.Folder().Path());
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
+        EXPECT_EQ(ReadFile(file), expected);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+struct BodyCase {
+    const char* name;
+    GCodeParams params;
+    std::vector<Segment> segments;
+    const char* expected;
+};
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
+
+class BuildGCodeBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(BuildGCodeBodyTest, ExactText) {
+    const BodyCase& c = GetParam();
+    EXPECT_EQ(BuildGCodeBody(c.params, ListOf(c.segments)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuildGCodeBodyTest,
+    ::testing::Values(
+        BodyCase{"EmptyDrawingIsOneRetract", {0.1, 0, 0, 4, 12.5}, {}, "G00Z0.1\r\n"},
+        BodyCase{"GapOfExactlyTheToleranceJoins",
+                 {1, 0, -1, 4, 12.5},
+                 {{{5, 5, 0}, {0, 0, 0}}, {{0.003, 0, 0}, {1, 0, 0}}},
+                 "G00Z1.0\r\nX5.0Y5.0\r\nZ0.0\r\nG01Z-1.0F4.0\r\nX0.0Y0.0F12.5\r\nX1.0Y0.0\r\n"
+                 "G00Z1.0\r\n"},
+        BodyCase{"GapJustAboveTheToleranceLifts",
+                 {1, 0, -1, 4, 12.5},
+                 {{{5, 5, 0}, {0, 0, 0}}, {{0.0031, 0, 0}, {1, 0, 0}}},
+                 "G00Z1.0\r\nX5.0Y5.0\r\nZ0.0\r\nG01Z-1.0F4.0\r\nX0.0Y0.0F12.5\r\n"
+                 "G00Z1.0\r\nX0.0031Y0.0\r\nZ0.0\r\nG01Z-1.0F4.0\r\nX1.0Y0.0F12.5\r\n"
+                 "G00Z1.0\r\n"},
+        BodyCase{"ApproachEqualToRetractIsLeftOut",
+                 {1, 1, -1, 4, 12.5},
+                 {{{3, 0, 0}, {-0.5, -1.25, 0}}},
+                 "G00Z1.0\r\nX3.0Y0.0\r\nG01Z-1.0F4.0\r\nX-0.5Y-1.25F12.5\r\nG00Z1.0\r\n"},
+        BodyCase{"ApproachEqualToDepthIsLeftOut",
+                 {1, -1, -1, 4, 12.5},
+                 {{{3, 0, 0}, {4, 0, 0}}},
+                 "G00Z1.0\r\nX3.0Y0.0\r\nG01Z-1.0F4.0\r\nX4.0Y0.0F12.5\r\nG00Z1.0\r\n"},
+        BodyCase{"ApproachAboveRetractIsLeftOut",
+                 {1, 2, -1, 4, 12.5},
+                 {{{3, 0, 0}, {4, 0, 0}}},
+                 "G00Z1.0\r\nX3.0Y0.0\r\nG01Z-1.0F4.0\r\nX4.0Y0.0F12.5\r\nG00Z1.0\r\n"},
+        BodyCase{"EqualRatesWriteNoFeedWord",
+                 {1, 0.5, 0, 10, 10},
+                 {{{3, 0, 0}, {4, 0, 0}}},
+                 "G00Z1.0\r\nX3.0Y0.0\r\nZ0.5\r\nG01Z0.0F10.0\r\nX4.0Y0.0\r\nG00Z1.0\r\n"},
+        BodyCase{"RatesEqualAsFloatsCountAsEqual",
+                 {1, 0, 0, 0.1, 0.1000000000000001},
+                 {{{3, 0, 0}, {4, 0, 0}}},
+                 "G00Z1.0\r\nX3.0Y0.0\r\nG01Z0.0F0.1\r\nX4.0Y0.0\r\nG00Z1.0\r\n"},
+        BodyCase{"StartNearTheFarPointOpensWithG01",
+                 {1, 0, 0, 4, 12.5},
+                 {{{-999999, -999999, 0}, {0, 0, 0}}},
+                 "G01X0.0Y0.0F12.5\r\nG00Z1.0\r\n"},
+        BodyCase{"StartNearTheFarPointWithRateZero",
+                 {1, 0, 0, 4, 0},
+                 {{{-999999, -999999, 0}, {0, 0, 0}}},
+                 "G01X0.0Y0.0\r\nG00Z1.0\r\n"},
+        BodyCase{"SegmentZNeverWritten",
+                 {2, 2, -3, 4, 12.5},
+                 {{{1, 1, 7}, {2, 2, -9}}},
+                 "G00Z2.0\r\nX1.0Y1.0\r\nG01Z-3.0F4.0\r\nX2.0Y2.0F12.5\r\nG00Z2.0\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailingCase {
+    const char* name;
+    GCodeParams params;
+    std::vector<Segment> segments;
+};
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+
+
+class GCodeFailureTest : public ::testing::TestWithParam<FailingCase> {};
+
+TEST_P(GCodeFailureTest, ReportsAndReturnsNothing) {
+    const ScopedTempDir temp;
+    std::string body = "stale";
+    const std::optional<Failure> failure =
+        GeometryToGCode(GetParam().params, ListOf(GetParam().segments), body);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->Description.empty());
+    EXPECT_EQ(failure->Description.find('\n'), std::string::npos);
+    EXPECT_EQ(body, "");
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GCodeFailureTest,
+    ::testing::Values(
+        FailingCase{"PlungeRateBeyondFloat", {1, 0, 0, 1e39, 1}, {{{1, 1, 0}, {2, 2, 0}}}},
+        FailingCase{"FeedrateBeyondFloat", {1, 0, 0, 1, -3.5e38}, {{{1, 1, 0}, {2, 2, 0}}}},
+        FailingCase{"DistanceOverflows", {1, 0, 0, 1, 1}, {{{1e200, 1, 0}, {2, 2, 0}}}},
+        FailingCase{"InfiniteHeight", {kInf, 0, 0, 1, 1}, {}},
+        FailingCase{"InfiniteCoordinate", {1, 0, 0, 1, 1}, {{{1, 1, 0}, {kInf, 2, 0}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeometryToGCode, RatesAtTheEdgeOfTheFloatRange) {
+    // The largest float is fine; halfway to the next power of two overflows.
+    const SegmentList list = ListOf({{{1, 1, 0}, {2, 2, 0}}});
+    EXPECT_NO_THROW(BuildGCodeBody({1, 0, 0, 3.4028234663852886e38, 1}, list));
+    EXPECT_THROW(BuildGCodeBody({1, 0, 0, 0x1.ffffffp127, 1}, list), std::overflow_error);
+    // A huge rate that is never written is no failure: an empty drawing.
+    EXPECT_EQ(BuildGCodeBody({1, 0, 0, 1e300, 1e300}, ListOf({})), "G00Z1.0\r\n");
+}
+
+TEST(GeometryToGCode, NeverLaidOutFails) {
+    const ScopedTempDir temp;
+    std::string body;
+    EXPECT_TRUE(GeometryToGCode(kExampleParams, SegmentList{}, body));
+}
+
+TEST(GeometryToGCode, UnusableTemporaryFolderIsReported) {
+    const ScopedTempDir temp;
+    const std::string missing = temp.Folder().Name() + "/no such folder";
+    ::setenv("TMPDIR", missing.c_str(), 1);
+    std::string body;
+    const std::optional<Failure> failure =
+        GeometryToGCode(kExampleParams, ListOf(kExampleSegments), body);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->Description.find("no such folder"), std::string::npos)
+        << failure->Description;
+    EXPECT_EQ(body, "");
+}
+
+TEST(TempFileName, FreshEmptyUniqueFiles) {
+    const ScopedTempDir temp;
+    const std::string a = TempFileName();
+    const std::string b = TempFileName();
+    EXPECT_NE(a, b);
+    for (const std::string& name : {a, b}) {
+        const std::filesystem::path path(name);
+        EXPECT_EQ(path.parent_path(), temp.Folder().Path());
+        EXPECT_TRUE(path.filename().string().starts_with("ncp"));
+        EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    }
+}
+
+}  // namespace

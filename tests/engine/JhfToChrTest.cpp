@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "JhfToChr.h"
+
+namespace {
+
+std::string GlyphLines(const std::string& chr) {
+    // Everything from the first glyph line on; the comment lines come first.
+    return chr.substr(chr.find("CHR_"));
+}
+
+TEST(JhfToChr, ConvertsBoundsStrokesAndPenUps) {
+    const std::string jhf =
+        "12345  1JZ\n"                    // the space: width only
+        "  714  9MWRFRT RRYQZR[SZRY\r\n"  // "!": two strokes, CR LF line end
+        "  502  2NVRR\n"                  // '"': a one-point stroke becomes a dot
+        "  503  5JZ R RRFR[\n";           // '#': an empty stroke between pen-ups
+    EXPECT_EQ(GlyphLines(JhfToChr(jhf, "test.jhf")),
+              "CHR_20 16\r\n"
+              "CHR_21 10 5,21 5,7;5,2 4,1 5,0 6,1 5,2\r\n"
+              "CHR_22 8 4,9 4,9\r\n"
+              "CHR_23 16 8,21 8,0\r\n");
+    // A vertex count that the line does not hold, or no count at all.
+    EXPECT_THROW(JhfToChr("  502  9NVRR\n", "bad.jhf"), std::runtime_error);
+    EXPECT_THROW(JhfToChr("  502 xxNVRR\n", "bad.jhf"), std::runtime_error);
+}
+
+TEST(JhfToChr, NamesItsSourceAndTheAcknowledgement) {
+    const std::string chr = JhfToChr("12345  1JZ\n", "rowmans.jhf");
+    EXPECT_EQ(chr.find("CHR_"), chr.find("\r\nCHR_") + 2);
+    const std::string comments = chr.substr(0, chr.find("CHR_"));
+    EXPECT_NE(comments.find("rowmans.jhf"), std::string::npos);
+    EXPECT_NE(comments.find("A. V. Hershey"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "font/CHRLoader.h"
+
+namespace {
+
+TEST(VectorAngle, CasesInOrderWithTheFixedConstants) {
+    EXPECT_EQ(VectorAngle(0, 0), 0.0);
+    EXPECT_EQ(VectorAngle(-0.0, -0.0), 0.0);
+    EXPECT_EQ(VectorAngle(5, 0), 0.0);
+    EXPECT_EQ(VectorAngle(0, 5), 1.5707963267948974);
+    EXPECT_EQ(VectorAngle(-5, -0.0), 3.141592653589795);
+    EXPECT_EQ(VectorAngle(0, -5), 4.712388980384692);
+    EXPECT_EQ(VectorAngle(1, 1), std::atan(1.0));
+    EXPECT_EQ(VectorAngle(-1, 1), 3.141592653589795 - std::atan(1.0));
+    EXPECT_EQ(VectorAngle(-1, -1), std::atan(1.0) + 3.141592653589795);
+    EXPECT_EQ(VectorAngle(1, -1), 6.28318530717959 - std::atan(1.0));
+}
+
+TEST(RotatePoint, QuarterTurnsShowTheConstantsInTheLastBits) {
+    const Point3D origin{0, 0, 0};
+    const Point3D up = RotatePoint(origin, {10, 0, 0}, 90);
+    EXPECT_NEAR(up.X, -3.83e-15, 0.01e-15);
+    EXPECT_EQ(up.Y, 10.0);
+    EXPECT_EQ(up.Z, 0.0);
+    const Point3D down = RotatePoint(origin, {10, 0, 0}, -90);
+    EXPECT_NEAR(down.X, 3.37e-14, 0.01e-14);
+    EXPECT_EQ(down.Y, -10.0);
+    const Point3D left = RotatePoint(origin, {-10, 0, 0}, 0);
+    EXPECT_EQ(left.X, -10.0);
+    EXPECT_NEAR(left.Y, -1.65e-14, 0.01e-14);
+}
+
+TEST(RotatePoint, CentreStaysAndZBecomesZero) {
+    const Point3D centre{3, 4, 7};
+    EXPECT_EQ(RotatePoint(centre, {3, 4, 9}, 33), (Point3D{3, 4, 0}));
+    const Point3D p = RotatePoint(centre, {5, 6, 2}, 0);
+    EXPECT_EQ(p.Z, 0.0);
+    EXPECT_NEAR(p.X, 5.0, 1e-14);
+    EXPECT_NEAR(p.Y, 6.0, 1e-14);
+}
+
+TEST(RotatePoint, SevenHundredTwentyDegreesAgreesWithZero) {
+    const Point3D centre{1, 2, 0};
+    const Point3D p{4.5, -3.25, 0};
+    const Point3D a = RotatePoint(centre, p, 720);
+    const Point3D b = RotatePoint(centre, p, 0);
+    EXPECT_NEAR(a.X, b.X, 1e-13);
+    EXPECT_NEAR(a.Y, b.Y, 1e-13);
+}
+
+TEST(RotatePoint, OverflowIsReported) {
+    EXPECT_THROW(RotatePoint({0, 0, 0}, {1e200, 0, 0}, 10), std::overflow_error);
+    EXPECT_THROW(RotatePoint({0, 0, 0}, {1, 0, 0}, std::numeric_limits<double>::infinity()),
+                 std::overflow_error);
+}
+
+TEST(RotateGeometry, TurnsRealSegmentsAndKeepsJoinsAndSpare) {
+    SegmentList list;
+    ResetToSpare(list);
+    AppendSegment(list, {{1, 0, 0}, {2, 1, 0}});
+    AppendSegment(list, {{2, 1, 0}, {0, 3, 0}});
+    const Point3D centre{0.5, 0.25, 0};
+    RotateGeometry(centre, 37.5, list);
+    ASSERT_EQ(list.Elements.size(), 3u);
+    EXPECT_EQ(list.Elements[0].End, list.Elements[1].Start);
+    EXPECT_EQ(list.Elements[0].Start, RotatePoint(centre, {1, 0, 0}, 37.5));
+    EXPECT_EQ(list.Elements[1].End, RotatePoint(centre, {0, 3, 0}, 37.5));
+    EXPECT_EQ(list.Elements[2], Segment{});
+
+    SegmentList empty;
+    ResetToSpare(empty);
+    RotateGeometry(centre, 90, empty);
+    ASSERT_EQ(empty.Elements.size(), 1u);
+    EXPECT_EQ(empty.Elements[0], Segment{});
+}
+
+}  // namespace
