@@ -43,11 +43,32 @@ Point3D RotatePoint(const Point3D& centre, const Point3D& point, double angle) {
     return turned;
 }
 
+namespace {
+
+bool SameBits(const Point3D& a, const Point3D& b) {
+    return std::bit_cast<std::uint64_t>(a.X) == std::bit_cast<std::uint64_t>(b.X) &&
+           std::bit_cast<std::uint64_t>(a.Y) == std::bit_cast<std::uint64_t>(b.Y) &&
+           std::bit_cast<std::uint64_t>(a.Z) == std::bit_cast<std::uint64_t>(b.Z);
+}
+
+}  // namespace
+
 void RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
+    // Within a stroke each Start repeats the previous End; the same input
+    // gives the same result, so it is turned once instead of twice.
+    Point3D previousEnd;
+    Point3D previousTurned;
+    bool havePrevious = false;
     const std::size_t count = RealSegmentCount(segments);
     for (std::size_t i = 0; i < count; ++i) {
         Segment& segment = segments.Elements[i];
-        segment.Start = RotatePoint(centre, segment.Start, angle);
-        segment.End = RotatePoint(centre, segment.End, angle);
+        const Point3D end = segment.End;
+        segment.Start = havePrevious && SameBits(segment.Start, previousEnd)
+                            ? previousTurned
+                            : RotatePoint(centre, segment.Start, angle);
+        segment.End = RotatePoint(centre, end, angle);
+        previousEnd = end;
+        previousTurned = segment.End;
+        havePrevious = true;
     }
 }
