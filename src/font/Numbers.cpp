@@ -151,23 +151,44 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 namespace {
 
-// Rounds the fixed-notation shortest form held in `text` (no sign) to four
-// decimals, half away from zero, and appends it in "###0.0###".
-void AppendRoundedDigits(std::string& out, std::string_view text, bool negative) {
-    const std::size_t point = text.find('.');
-    const std::string_view integerPart = text.substr(0, point);
-    std::string_view fraction =
-        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-    const bool roundUp = fraction.size() > 4 && fraction[4] >= '5';
-    if (fraction.size() > 4) fraction = fraction.substr(0, 4);
+// Appends a shortest decimal form ("12.5", "1e+22", "2.5014698e+15", as
+// std::to_chars writes it without a precision) of a value whose sign is
+// `negative` in "###0.0###": expanded to fixed notation, rounded half away
+// from zero at the fourth decimal, trailing zeros after the first dropped.
+void AppendRoundedShortest(std::string& out, std::string_view shortest, bool negative) {
+    const std::size_t e = shortest.find('e');
+    const std::string_view mantissa = shortest.substr(0, e);
+    int exponent = 0;
+    if (e != std::string_view::npos) {
+        const char* first = shortest.data() + e + 1;
+        if (*first == '+') ++first;
+        std::from_chars(first, shortest.data() + shortest.size(), exponent);
+    }
+    // The significant digits, and where the decimal point stands among them.
+    char significant[32];
+    std::size_t count = 0;
+    std::size_t pointAt = mantissa.size();
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.') {
+            pointAt = i;
+        } else {
+            significant[count++] = mantissa[i];
+        }
+    }
+    const long long point = static_cast<long long>(pointAt) + exponent;
+    auto digitAt = [&](long long i) {
+        return i >= 0 && i < static_cast<long long>(count) ? significant[i] : '0';
+    };
 
-    // Digits of integer part and kept decimals, with room for a carry digit.
-    char digits[400];
+    // A leading 0 leaves room for a carry; then the integer digits and four
+    // decimals. The largest double has 309 integer digits.
+    constexpr int kDecimals = 4;
+    char digits[320];
     std::size_t length = 0;
     digits[length++] = '0';
-    for (char c : integerPart) digits[length++] = c;
-    for (char c : fraction) digits[length++] = c;
-    if (roundUp) {
+    for (long long i = 0; i < point; ++i) digits[length++] = digitAt(i);
+    for (long long i = 0; i < kDecimals; ++i) digits[length++] = digitAt(point + i);
+    if (digitAt(point + kDecimals) >= '5') {
         std::size_t i = length;
         while (i-- > 0) {
             if (digits[i] == '9') {
@@ -178,7 +199,7 @@ void AppendRoundedDigits(std::string& out, std::string_view text, bool negative)
             }
         }
     }
-    std::size_t decimals = fraction.size();
+    std::size_t decimals = kDecimals;
     while (decimals > 1 && digits[length - 1] == '0') {
         --length;
         --decimals;
@@ -186,16 +207,12 @@ void AppendRoundedDigits(std::string& out, std::string_view text, bool negative)
     std::size_t first = 0;
     while (first + decimals + 1 < length && digits[first] == '0') ++first;
 
-    bool allZero = true;
-    for (std::size_t i = first; i < length; ++i) allZero = allZero && digits[i] == '0';
-    if (negative && !allZero) out.push_back('-');
+    bool zero = true;
+    for (std::size_t i = first; i < length; ++i) zero = zero && digits[i] == '0';
+    if (negative && !zero) out.push_back('-');
     out.append(digits + first, length - decimals - first);
     out.push_back('.');
-    if (decimals == 0) {
-        out.push_back('0');
-    } else {
-        out.append(digits + length - decimals, decimals);
-    }
+    out.append(digits + length - decimals, decimals);
 }
 
 template <class Real>
@@ -203,13 +220,11 @@ void AppendReal(std::string& out, Real value) {
     if (!std::isfinite(value)) {
         throw std::overflow_error("Overflow: a number is beyond the range of numbers");
     }
-    // Fixed notation of the largest double is 309 digits; the smallest
-    // subnormal needs 326 characters.
-    char buffer[340];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::fixed);
-    AppendRoundedDigits(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-                        std::signbit(value));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value));
+    AppendRoundedShortest(out,
+                          std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                          std::signbit(value));
 }
 
 }  // namespace

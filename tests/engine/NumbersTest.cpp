@@ -104,6 +104,10 @@ TEST(FormatNumber, FloatsRoundFromTheirOwnShortestForm) {
     out.clear();
     AppendNumber(out, 12.5f);
     EXPECT_EQ(out, "12.5");
+    out.clear();
+    // Large floats too: 2.5014698e+15, not the exact 2501469752262656.
+    AppendNumber(out, -2501469752262656.0f);
+    EXPECT_EQ(out, "-2501469800000000.0");
 }
 
 TEST(FormatNumber, LargestDoubleKeepsAllItsDigits) {

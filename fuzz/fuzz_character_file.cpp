@@ -1,0 +1,44 @@
+// Arbitrary bytes as a character file: after the load the table holds either
+// the space as "13" or nothing at all.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "font/CHRLoader.h"
+
+namespace {
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        std::string pattern = std::filesystem::temp_directory_path() / "tracelyne-fuzz-XXXXXX";
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream file(Folder() + "/input.chr", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    GlyphTable glyphs;
+    // Something from an earlier file, which a successful load keeps.
+    glyphs.Glyphs['~'] = "earlier";
+    LoadCharacterFile("input.chr", Folder(), glyphs);
+
+    FUZZ_CHECK(glyphs.Glyphs.size() == 129);
+    if (glyphs.Glyphs[32] == "13") {
+        FUZZ_CHECK(!glyphs.Glyphs['~'].empty());
+    } else {
+        for (const std::string& glyph : glyphs.Glyphs) FUZZ_CHECK(glyph.empty());
+    }
+    return 0;
+}

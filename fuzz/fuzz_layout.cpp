@@ -1,0 +1,55 @@
+// An arbitrary glyph definition, text, height and anchor: the layout either
+// succeeds or reports a failure, and the segment list always ends with its
+// all-zero spare and holds no inf or nan.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "font/CHRLoader.h"
+#include "font/Geometry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const double height = input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
+                                              : input.ConsumeFloatingPointInRange(-100.0, 100.0);
+    const double x = input.ConsumeFloatingPointInRange(-1e6, 1e6);
+    const double y = input.ConsumeFloatingPointInRange(-1e6, 1e6);
+    const double angle = input.ConsumeFloatingPointInRange(-1000.0, 1000.0);
+    const std::string text = input.ConsumeRandomLengthString(256);
+    const std::string definition = input.ConsumeRemainingBytesAsString();
+
+    GlyphTable glyphs;
+    glyphs.Glyphs['A'] = definition;
+    glyphs.Glyphs['B'] = " 10 0,0 5,21;5,21 10,0";
+    glyphs.Glyphs[' '] = "13";
+
+    SegmentList segments;
+    (void)StringToGeometry(text, height, x, y, glyphs, segments);
+
+    FUZZ_CHECK(!segments.Elements.empty());
+    FUZZ_CHECK(segments.Elements.back() == Segment{});
+    for (const Segment& s : segments.Elements) {
+        FUZZ_CHECK(std::isfinite(s.Start.X) && std::isfinite(s.Start.Y));
+        FUZZ_CHECK(std::isfinite(s.End.X) && std::isfinite(s.End.Y));
+        FUZZ_CHECK(s.Start.Z == 0 && s.End.Z == 0);
+    }
+
+    // Rotation and extents either work or report an overflow.
+    try {
+        RotateGeometry({x, y, 0}, angle, segments);
+        Extents extents;
+        ComputeExtents(segments, extents);
+        FUZZ_CHECK(extents.Min.X <= extents.Max.X && extents.Min.Y <= extents.Max.Y);
+        for (const Segment& s : segments.Elements) {
+            FUZZ_CHECK(std::isfinite(s.Start.X) && std::isfinite(s.End.Y));
+        }
+    } catch (const std::overflow_error&) {
+    }
+    FUZZ_CHECK(segments.Elements.back() == Segment{});
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The lenient parse on arbitrary bytes (the input buffer is exactly its
+// size, so reading past it is caught), and "###0.0###" of arbitrary finite
+// doubles and floats: the text has the pattern's shape, reads back within
+// half a unit of the fourth decimal, and formats again to itself.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "font/Numbers.h"
+
+namespace {
+
+bool HasPatternShape(const std::string& text) {
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const std::size_t integerStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == integerStart || i >= text.size() || text[i] != '.') return false;
+    if (i - integerStart > 1 && text[integerStart] == '0') return false;
+    const std::size_t decimals = text.size() - i - 1;
+    if (decimals < 1 || decimals > 4) return false;
+    for (std::size_t j = i + 1; j < text.size(); ++j) {
+        if (text[j] < '0' || text[j] > '9') return false;
+    }
+    if (decimals > 1 && text.back() == '0') return false;
+    if (text == "-0.0") return false;
+    return true;
+}
+
+template <class Real>
+void CheckFormat(Real value) {
+    if (!std::isfinite(value)) return;
+    std::string text;
+    AppendNumber(text, value);
+    FUZZ_CHECK(HasPatternShape(text));
+    const std::optional<double> back = ParseNumber(text);
+    FUZZ_CHECK(back.has_value());
+    // Within half a unit of the fourth decimal of the value as a user reads
+    // it (a float's shortest form, not its exact binary value), allowing
+    // for the rounding of the decimal forms on either side.
+    char shortest[64];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    double v = 0;
+    std::from_chars(shortest, written.ptr, v);
+    FUZZ_CHECK(std::fabs(*back - v) <= 0.00005 + std::fabs(v) * 4e-16);
+    std::string again;
+    AppendNumber(again, *back);
+    FUZZ_CHECK(again == text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<double> parsed = ParseNumber(text);
+    if (parsed) FUZZ_CHECK(!std::isnan(*parsed) && !std::isinf(*parsed));
+
+    if (size >= sizeof(double)) {
+        double value;
+        std::memcpy(&value, data, sizeof value);
+        CheckFormat(value);
+        float single;
+        std::memcpy(&single, data, sizeof single);
+        CheckFormat(single);
+    }
+    FuzzedDataProvider input(data, size);
+    CheckFormat(input.ConsumeFloatingPointInRange(-1e7, 1e7));
+    return 0;
+}
