@@ -27,8 +27,10 @@ install_missing() {
 engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  libcli11-dev)
 
-# configure_and_build [CMAKE OPTION...]
+# configure_and_build FOLDER [CMAKE OPTION...]
 configure_and_build() {
-  cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  local folder="$1"
+  shift
+  cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
+  cmake --build "$folder" -j "$(nproc)"
 }

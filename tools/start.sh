@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 install_missing "${engine_packages[@]}"
-configure_and_build
+configure_and_build "$build"
 
 # The window is not built yet; the command-line front end is.
 if [ "$#" -eq 0 ]; then
