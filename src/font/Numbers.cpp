@@ -238,3 +238,13 @@ std::string FormatNumber(double value) {
     AppendNumber(out, value);
     return out;
 }
+
+float RoundToSingle(double value) {
+    // Halfway between the largest float and the next power of two: from
+    // here on, round to nearest gives infinity.
+    constexpr double kFirstOverflow = 0x1.ffffffp127;
+    if (!(std::fabs(value) < kFirstOverflow)) {
+        throw std::overflow_error("Overflow: a number is beyond the range of 32-bit numbers");
+    }
+    return static_cast<float>(value);
+}

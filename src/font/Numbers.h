@@ -24,3 +24,7 @@ void AppendNumber(std::string& out, double value);
 void AppendNumber(std::string& out, float value);
 
 std::string FormatNumber(double value);
+
+// Rounds to single precision. Throws std::overflow_error where the rounded
+// value leaves the float range (or is nan): the old platform's overflow.
+float RoundToSingle(double value);

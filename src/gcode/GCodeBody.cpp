@@ -21,15 +21,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr double kJoinTolerance = 0.003;
 
 // Rounds a rate to the 32-bit float the machine words are written from.
-// Values whose rounding leaves the float range are an overflow.
 float ToRate(double rate) {
-    // Halfway between the largest float and the next power of two: from
-    // here on, round to nearest gives infinity.
-    constexpr double kFirstOverflow = 0x1.ffffffp127;
-    if (!(std::fabs(rate) < kFirstOverflow)) {
+    try {
+        return RoundToSingle(rate);
+    } catch (const std::overflow_error&) {
         throw std::overflow_error("Overflow: a feed rate is beyond the range of 32-bit numbers");
     }
-    return static_cast<float>(rate);
 }
 
 void AppendWord(std::string& out, std::string_view word, double value) {

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "Drawing.h"
+#include "SettingsStore.h"
+#include "preview/PreviewView.h"
+
+class FieldEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QAction;
+
+// The main window: the text and G-code fields, the preview, the header and
+// footer, the menus. Start-up runs in the constructor: initial view,
+// restore settings, load the character file, regenerate.
+class CFont : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 617;
+    static constexpr int kClientHeight = 329;
+
+    // `showWarning` shows a modal warning titled "Tracelyne"; by default a
+    // message box, replaced by tests.
+    CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder,
+          std::function<void(const QString&)> showWarning = {}, QWidget* parent = nullptr);
+
+    // Rebuilds the drawing from the fields and refits (or clears) the preview.
+    void Regenerate();
+
+    void RestoreSettings();
+    void SaveSettings();
+
+    bool Loaded() const { return loaded_; }
+    const QString& CharacterFileName() const { return characterFileName_; }
+    PreviewView& View() { return view_; }
+    PreviewBox& Preview() { return *pic1_; }
+    QTabBar& Tabs() { return *tabs_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void StartUp();
+    QList<QWidget*> TextFields() const;
+    double FieldValue(const FieldEdit* field, const char* caption) const;
+    void Warn(const QString& text);
+
+    Drawing& drawing_;
+    SettingsStore& settings_;
+    QString toolFolder_;
+    std::function<void(const QString&)> showWarning_;
+
+    FieldEdit* txtHeight_ = nullptr;
+    FieldEdit* txtXLoc_ = nullptr;
+    FieldEdit* txtYLoc_ = nullptr;
+    FieldEdit* txtAngle_ = nullptr;
+    FieldEdit* txtZRetract_ = nullptr;
+    FieldEdit* txtZApproach_ = nullptr;
+    FieldEdit* txtZDepth_ = nullptr;
+    FieldEdit* txtPlungeRate_ = nullptr;
+    FieldEdit* txtFeedrate_ = nullptr;
+    QPushButton* cmdConvertFont_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QPlainTextEdit* txtString_ = nullptr;
+    PreviewBox* pic1_;  // made first: the view below works on it
+    QPlainTextEdit* rtHeader_ = nullptr;
+    QPlainTextEdit* rtFooter_ = nullptr;
+
+    PreviewView view_;
+    bool loaded_ = false;
+    bool centred_ = false;
+    QString characterFileName_;
+};

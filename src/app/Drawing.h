@@ -1,0 +1,13 @@
+#pragma once
+
+#include "font/Extents.h"
+#include "font/GlyphTable.h"
+#include "font/SegmentList.h"
+
+// The program-wide glyph table, drawing and extents, owned in one place
+// (main) for the whole run; the window works on them by reference.
+struct Drawing {
+    GlyphTable Glyphs;
+    SegmentList Segments;
+    Extents Bounds;
+};

@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "CFont.h"
+#include "Drawing.h"
+#include "SettingsStore.h"
+#include "font/ToolFolder.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tracelyne"));
+    QApplication::setOrganizationName(QStringLiteral("Tracelyne"));
+
+    // The one glyph table, drawing and extents of the run.
+    Drawing drawing;
+    SettingsStore settings;
+    CFont window(drawing, settings, QString::fromStdString(ToolFolder()));
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,142 @@
+#include "PreviewBox.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Clips the segment to `bounds` (Liang-Barsky); false when nothing is left.
+// Drawing only the visible part keeps far-away strokes cheap and keeps huge
+// coordinates away from the rasteriser.
+bool ClipToRect(double& x1, double& y1, double& x2, double& y2, const QRectF& bounds) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - bounds.left(), bounds.right() - x1, y1 - bounds.top(),
+                         bounds.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    const double startX = x1;
+    const double startY = y1;
+    x1 = startX + t0 * dx;
+    y1 = startY + t0 * dy;
+    x2 = startX + t1 * dx;
+    y2 = startY + t1 * dy;
+    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+}
+
+}  // namespace
+
+PreviewBox::PreviewBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PreviewBox::SetView(const ViewWindow& view) { view_ = view; }
+
+float PreviewBox::AspectRatio() const {
+    return static_cast<float>(static_cast<double>(width()) / static_cast<double>(height()));
+}
+
+QSize PreviewBox::DrawableSize() const {
+    return QSize(std::max(0, width() - 2 * kBorder), std::max(0, height() - 2 * kBorder));
+}
+
+void PreviewBox::Clear() {
+    if (picture_.size() != DrawableSize()) {
+        picture_ = QImage(DrawableSize(), QImage::Format_RGB32);
+    }
+    picture_.fill(Qt::white);
+    update();
+}
+
+QPointF PreviewBox::ToPixel(double x, double y) const {
+    const QSize size = DrawableSize();
+    return {(x - view_.Left) / view_.Width * size.width(),
+            (y - view_.Top) / view_.Height * size.height()};
+}
+
+QPointF PreviewBox::ToLogical(const QPointF& widgetPosition) const {
+    const QSize size = DrawableSize();
+    const double px = widgetPosition.x() - kBorder;
+    const double py = widgetPosition.y() - kBorder;
+    return {view_.Left + px / size.width() * view_.Width,
+            view_.Top + py / size.height() * view_.Height};
+}
+
+void PreviewBox::DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour) {
+    if (picture_.size() != DrawableSize()) Clear();
+    const QSize size = DrawableSize();
+    const QRectF bounds(-2.0, -2.0, size.width() + 4.0, size.height() + 4.0);
+    const double scaleX = size.width() / static_cast<double>(view_.Width);
+    const double scaleY = size.height() / static_cast<double>(view_.Height);
+    std::vector<QLineF> visible;
+    visible.reserve(lines.size());
+    for (const LogicalLine& line : lines) {
+        double x1 = (line.X1 - static_cast<double>(view_.Left)) * scaleX;
+        double y1 = (line.Y1 - static_cast<double>(view_.Top)) * scaleY;
+        double x2 = (line.X2 - static_cast<double>(view_.Left)) * scaleX;
+        double y2 = (line.Y2 - static_cast<double>(view_.Top)) * scaleY;
+        if (ClipToRect(x1, y1, x2, y2, bounds)) visible.emplace_back(x1, y1, x2, y2);
+    }
+    QPainter painter(&picture_);
+    painter.setPen(QPen(colour, 0));
+    painter.drawLines(visible.data(), static_cast<int>(visible.size()));
+    update();
+}
+
+void PreviewBox::SetTransientRectangle(const QRectF& logical, const QColor& colour) {
+    transient_ = logical;
+    transientColour_ = colour;
+    update();
+}
+
+void PreviewBox::ClearTransient() {
+    transient_.reset();
+    update();
+}
+
+void PreviewBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (picture_.size() != DrawableSize()) {
+        QImage resized(DrawableSize(), QImage::Format_RGB32);
+        resized.fill(Qt::white);
+        QPainter(&resized).drawImage(0, 0, picture_);
+        picture_ = resized;
+    }
+}
+
+void PreviewBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(kBorder, kBorder, picture_);
+
+    if (transient_) {
+        painter.save();
+        painter.translate(kBorder, kBorder);
+        painter.setClipRect(QRect(QPoint(0, 0), DrawableSize()));
+        const QPointF a = ToPixel(transient_->left(), transient_->top());
+        const QPointF b = ToPixel(transient_->right(), transient_->bottom());
+        painter.setPen(QPen(transientColour_, 0));
+        painter.drawRect(QRectF(a, b).normalized());
+        painter.restore();
+    }
+
+    // The classic 2-pixel sunken border.
+    qDrawWinPanel(&painter, rect(), palette(), true);
+}

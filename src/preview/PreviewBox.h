@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "ViewWindow.h"
+
+// One stroke in the box's logical coordinates.
+struct LogicalLine {
+    float X1, Y1, X2, Y2;
+};
+
+// The preview box: a white picture inside a 2-pixel sunken border with the
+// logical coordinate system ViewWindow. It keeps a retained picture
+// (persistent drawing, repainted from memory) and a transient overlay drawn
+// on top of it that clearing removes without touching the picture.
+class PreviewBox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBorder = 2;
+
+    explicit PreviewBox(QWidget* parent = nullptr);
+
+    const ViewWindow& View() const { return view_; }
+    // Stores a new coordinate system; the picture is not redrawn.
+    void SetView(const ViewWindow& view);
+
+    // Outer width / outer height (border included), in single precision.
+    float AspectRatio() const;
+    QSize DrawableSize() const;
+
+    // Persistent drawing: acts on the retained picture.
+    void Clear();
+    void DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour);
+    const QImage& RetainedPicture() const { return picture_; }
+
+    // Transient drawing: a rectangle outline over the picture, in logical
+    // coordinates; clearing it shows the retained picture again.
+    void SetTransientRectangle(const QRectF& logical, const QColor& colour);
+    void ClearTransient();
+
+    // Pixel position in the widget to logical (window) coordinates.
+    QPointF ToLogical(const QPointF& widgetPosition) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointF ToPixel(double x, double y) const;
+
+    ViewWindow view_;
+    QImage picture_;
+    std::optional<QRectF> transient_;
+    QColor transientColour_;
+};

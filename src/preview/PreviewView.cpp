@@ -1,0 +1,155 @@
+#include "PreviewView.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <vector>
+
+#include "font/Numbers.h"
+
+namespace {
+
+constexpr double kZeroSideReplacement = 0.001;
+constexpr double kLargestSide = 100.0;
+constexpr double kSmallestZoomedSide = 0.02;
+constexpr double kFarthestMove = 100000.0;
+
+// Clears DrawBusy on every way out of a pass.
+struct BusyGuard {
+    bool& busy;
+    explicit BusyGuard(bool& flag) : busy(flag) { busy = true; }
+    ~BusyGuard() { busy = false; }
+};
+
+}  // namespace
+
+PreviewView::PreviewView(PreviewBox& box, const SegmentList& segments, Extents& extents)
+    : box_(box), segments_(segments), extents_(extents) {}
+
+void PreviewView::SetInitialView() {
+    const double aspect = box_.AspectRatio();
+    box_.SetView({0.0f, 0.0f, 10.0f, RoundToSingle(10.0 / aspect)});
+}
+
+void PreviewView::DrawSegments() {
+    if (DrawBusy) return;
+    const BusyGuard busy(DrawBusy);
+    box_.Clear();
+    DrawColour = QColor(0, 0, 255);
+
+    const double flip = 2.0 * ViewCentre.Y;
+    const std::size_t count = RealSegmentCount(segments_);
+    std::vector<LogicalLine> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Segment& s = segments_.Elements[i];
+        lines.push_back({RoundToSingle(s.Start.X), RoundToSingle(flip - s.Start.Y),
+                         RoundToSingle(s.End.X), RoundToSingle(flip - s.End.Y)});
+    }
+    box_.DrawLines(lines, DrawColour);
+
+    // The box repaints; events that arrive meanwhile are handled with
+    // DrawBusy still set, so a nested pass returns at once.
+    QCoreApplication::processEvents();
+}
+
+Point3D PreviewView::GetViewCentre() const {
+    const ViewWindow& v = box_.View();
+    return {static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0,
+            static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0, 0.0};
+}
+
+double PreviewView::FlipY(double y) const {
+    const ViewWindow& v = box_.View();
+    return static_cast<double>(v.Top) + (static_cast<double>(v.Height) - (y - v.Top));
+}
+
+void PreviewView::SetViewWindow(double left, double top, double width, double height) {
+    if (width == 0 && height == 0) return;
+    if (width == 0) width = kZeroSideReplacement;
+    if (height == 0) height = kZeroSideReplacement;
+    if (width > kLargestSide) width = kLargestSide;
+    if (height > kLargestSide) height = kLargestSide;
+
+    // Fit by width, the requested height centred in the taller window.
+    const double aspect = box_.AspectRatio();
+    ViewWindow view;
+    view.Width = RoundToSingle(width);
+    view.Height = RoundToSingle(width / aspect);
+    view.Left = RoundToSingle(left);
+    view.Top = RoundToSingle(top - (width / aspect - height) / 2.0);
+    if (height > view.Height) {
+        // Too short: fit by height, the requested width centred instead.
+        const double inverse = static_cast<float>(static_cast<double>(box_.height()) /
+                                                  static_cast<double>(box_.width()));
+        view.Height = RoundToSingle(height);
+        view.Width = RoundToSingle(height / inverse);
+        view.Left = RoundToSingle(left - (height / inverse - width) / 2.0);
+        view.Top = RoundToSingle(top);
+    }
+    box_.SetView(view);
+    ViewCentre = GetViewCentre();
+}
+
+void PreviewView::ZoomBy(double factor) {
+    try {
+        const ViewWindow& v = box_.View();
+        const double newWidth = v.Width / factor;
+        const double newHeight = v.Height / factor;
+        if (newWidth >= kSmallestZoomedSide && newWidth <= kLargestSide &&
+            newHeight >= kSmallestZoomedSide && newHeight <= kLargestSide) {
+            ViewCentre = GetViewCentre();
+            box_.SetView({RoundToSingle(ViewCentre.X - newWidth / 2.0),
+                          RoundToSingle(ViewCentre.Y - newHeight / 2.0), RoundToSingle(newWidth),
+                          RoundToSingle(newHeight)});
+        }
+        DrawSegments();
+    } catch (...) {
+        ResetView();
+    }
+}
+
+void PreviewView::CentreViewOn(float x, float y) {
+    const ViewWindow& v = box_.View();
+    const float cx = RoundToSingle(static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0);
+    const float cy = RoundToSingle(static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0);
+    const double newLeft = static_cast<double>(v.Left) - (static_cast<double>(cx) - x);
+    const double newTop = static_cast<double>(v.Top) - (static_cast<double>(cy) - y);
+    if (newLeft < -kFarthestMove || newLeft > kFarthestMove || newTop < -kFarthestMove ||
+        newTop > kFarthestMove) {
+        return;
+    }
+    box_.SetView({RoundToSingle(newLeft), RoundToSingle(newTop), v.Width, v.Height});
+    ViewCentre = GetViewCentre();
+}
+
+void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
+    const float w = RoundToSingle(std::fabs(static_cast<double>(x2) - x1));
+    const float h = RoundToSingle(std::fabs(static_cast<double>(y2) - y1));
+    if (w == 0 || h == 0) return;
+    const double flipped1 = FlipY(y1);
+    const double flipped2 = FlipY(y2);
+    const double left = x2 > x1 ? x1 : x2;
+    const double bottom = flipped2 > flipped1 ? flipped1 : flipped2;
+    SetViewWindow(left, bottom, w, h);
+    DrawSegments();
+}
+
+bool PreviewView::ZoomExtents() {
+    float w = RoundToSingle(std::fabs(extents_.Max.X - extents_.Min.X));
+    float h = RoundToSingle(std::fabs(extents_.Max.Y - extents_.Min.Y));
+    const float left = RoundToSingle(extents_.Min.X - 0.025 * w);
+    const float bottom = RoundToSingle(extents_.Min.Y - 0.025 * h);
+    w = RoundToSingle(w * 0.05 + w);
+    h = RoundToSingle(h * 0.05 + h);
+    if (w == 0 && h == 0) return false;
+    SetViewWindow(left, bottom, w, h);
+    DrawSegments();
+    return true;
+}
+
+void PreviewView::ResetView() {
+    extents_.Min = {-10.0, -10.0, 0.0};
+    extents_.Max = {10.0, 10.0, 0.0};
+    SetViewWindow(-10.0, -10.0, 20.0, 20.0);
+    if (ShowWarning) ShowWarning(QStringLiteral("The view window has been reset due to an internal error"));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+#include "PreviewBox.h"
+#include "font/Extents.h"
+#include "font/Point3D.h"
+#include "font/SegmentList.h"
+
+// The view operations over the preview box: the drawing pass and the ways
+// the ViewWindow changes. ViewCentre is the centre as last recorded (by
+// SetViewWindow, CentreViewOn and ZoomBy); DrawBusy is set while a pass
+// runs, including the yield to waiting events at its end.
+class PreviewView {
+public:
+    PreviewView(PreviewBox& box, const SegmentList& segments, Extents& extents);
+
+    // Shows a modal warning titled with the application title; tests
+    // replace it.
+    std::function<void(const QString&)> ShowWarning;
+
+    Point3D ViewCentre{};
+    bool DrawBusy = false;
+    QColor DrawColour = QColor(0, 0, 255);
+
+    // Start-up: Left 0, Top 0, Width 10, Height 10 / aspect. ViewCentre is
+    // not recorded.
+    void SetInitialView();
+
+    void DrawSegments();
+    Point3D GetViewCentre() const;
+    double FlipY(double y) const;
+    void SetViewWindow(double left, double top, double width, double height);
+    void ZoomBy(double factor);
+    void CentreViewOn(float x, float y);
+    void ZoomWindow(float x1, float y1, float x2, float y2);
+    // False when the drawing has no extent and nothing changed.
+    bool ZoomExtents();
+    void ResetView();
+
+    PreviewBox& Box() { return box_; }
+
+private:
+    PreviewBox& box_;
+    const SegmentList& segments_;
+    Extents& extents_;
+};
