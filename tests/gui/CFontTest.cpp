@@ -1,0 +1,305 @@
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/CFont.h"
+#include "app/FieldEdit.h"
+#include "font/Geometry.h"
+
+// The main window against a settings file and a tool folder of its own;
+// warnings are recorded instead of shown.
+class CFontTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        QTemporaryDir folder;
+        QString settingsFile = folder.filePath(QStringLiteral("settings.ini"));
+        Drawing drawing;
+        QStringList warnings;
+        std::unique_ptr<SettingsStore> store;
+        std::unique_ptr<CFont> window;
+
+        Fixture() {
+            WriteFont(QStringLiteral("default.chr"),
+                      "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
+                      "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n");
+        }
+        void WriteFont(const QString& name, const QByteArray& contents) const {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        void Store(const QString& key, const QString& value) {
+            SettingsStore(settingsFile).Save(key, value);
+        }
+        CFont& Open() {
+            window.reset();
+            store = std::make_unique<SettingsStore>(settingsFile);
+            window = std::make_unique<CFont>(drawing, *store, folder.path(),
+                                             [this](const QString& text) { warnings << text; });
+            return *window;
+        }
+        template <class T = FieldEdit>
+        T* Field(const char* name) const {
+            return window->findChild<T*>(QLatin1String(name));
+        }
+        QString Stored(const QString& key) const {
+            return SettingsStore(settingsFile).Get(key, QStringLiteral("<absent>"));
+        }
+        int BluePixels() const {
+            const QImage& picture = window->Preview().RetainedPicture();
+            int blue = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    blue += picture.pixelColor(x, y) == QColor(0, 0, 255);
+                }
+            }
+            return blue;
+        }
+    };
+
+    static const inline char* kNumericFields[] = {"txtHeight",    "txtXLoc",       "txtYLoc",
+                                                  "txtAngle",     "txtZRetract",   "txtZApproach",
+                                                  "txtZDepth",    "txtPlungeRate", "txtFeedrate"};
+
+private slots:
+    void firstRunState() {
+        Fixture f;
+        CFont& w = f.Open();
+        QCOMPARE(f.Field<QPlainTextEdit>("txtString")->toPlainText(), QString());
+        QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("1.0"));
+        for (const char* name : kNumericFields) {
+            if (QLatin1String(name) != QLatin1String("txtHeight")) {
+                QCOMPARE(f.Field(name)->text(), QStringLiteral("0.0"));
+            }
+        }
+        QCOMPARE(f.Field<QPlainTextEdit>("rtHeader")->toPlainText(), QString());
+        QCOMPARE(f.Field<QPlainTextEdit>("rtFooter")->toPlainText(), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
+        QCOMPARE(w.Tabs().currentIndex(), 0);
+        QCOMPARE(w.Tabs().tabText(0), QStringLiteral("Font Preview"));
+        QCOMPARE(w.Tabs().tabText(1), QStringLiteral("GCode Header"));
+        QCOMPARE(w.Tabs().tabText(2), QStringLiteral("GCode Footer"));
+        QVERIFY(w.Loaded());
+        QCOMPARE(f.drawing.Glyphs.Glyphs[32], std::string("13"));
+        QCOMPARE(f.BluePixels(), 0);
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(w.centralWidget()->size(), QSize(617, 329));
+        QCOMPARE(w.Preview().geometry(), QRect(8, 84, 385, 229));
+        QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 93, 19));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), f.Field("txtHeight"));
+        QCOMPARE(f.Field("txtHeight")->selectedText(), QStringLiteral("1.0"));
+    }
+
+    void restoreFormatsNumbers_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters") << "txtXLoc" << "abc" << "0.0";
+        QTest::newRow("empty") << "txtXLoc" << "" << "0.0";
+        QTest::newRow("whole") << "txtYLoc" << "12" << "12.0";
+        QTest::newRow("trailing zero") << "txtAngle" << "2.50" << "2.5";
+        QTest::newRow("four decimals") << "txtZDepth" << "0.123456" << "0.1235";
+        QTest::newRow("comma") << "txtFeedrate" << "3,5" << "3.0";
+        QTest::newRow("negative") << "txtZRetract" << "-0.75" << "-0.75";
+        QTest::newRow("exponent") << "txtPlungeRate" << "1e3" << "1000.0";
+        QTest::newRow("beyond a double") << "txtPlungeRate" << "1e999" << "0.0";
+        QTest::newRow("cut to nine") << "txtYLoc" << "123456789.5" << "123456789";
+        QTest::newRow("approach has no limit") << "txtZApproach" << "123456789.5" << "123456789.5";
+        QTest::newRow("height zero") << "txtHeight" << "0" << "1.0";
+        QTest::newRow("height rounds to zero") << "txtHeight" << "0.00001" << "1.0";
+        QTest::newRow("negative height stays") << "txtHeight" << "-2" << "-2.0";
+    }
+
+    void restoreFormatsNumbers() {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.Store(field, stored);
+        f.Open();
+        QCOMPARE(f.Field(field.toLatin1().constData())->text(), shown);
+    }
+
+    void settingsRoundTrip() {
+        Fixture f;
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T\nL"));
+        f.Field("txtHeight")->setText(QStringLiteral("2.50"));
+        f.Field("txtXLoc")->setText(QStringLiteral("abc"));
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(QStringLiteral("%\nO1000\n\nG90"));
+        f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QString());
+        QVERIFY(w.close());
+
+        // Stored exactly as the fields showed them.
+        QCOMPARE(f.Stored("txtString"), QStringLiteral("T\nL"));
+        QCOMPARE(f.Stored("txtHeight"), QStringLiteral("2.50"));
+        QCOMPARE(f.Stored("txtXLoc"), QStringLiteral("abc"));
+        QCOMPARE(f.Stored("GHeader"), QStringLiteral("%\nO1000\n\nG90"));
+        QCOMPARE(f.Stored("GFooter"), QString());
+        QCOMPARE(f.Stored("txtFeedrate"), QStringLiteral("0.0"));
+
+        // Shown normalised at the next start.
+        f.Open();
+        QCOMPARE(f.Field<QPlainTextEdit>("txtString")->toPlainText(), QStringLiteral("T\nL"));
+        QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("2.5"));
+        QCOMPARE(f.Field("txtXLoc")->text(), QStringLiteral("0.0"));
+        QCOMPARE(f.Field<QPlainTextEdit>("rtHeader")->toPlainText(),
+                 QStringLiteral("%\nO1000\n\nG90"));
+    }
+
+    void exitSavesLikeTheCloseBox() {
+        Fixture f;
+        f.Open();
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.3"));
+        QAction* exit = f.window->findChild<QAction*>(QStringLiteral("mnuExit"));
+        QVERIFY(exit);
+        QCOMPARE(exit->text(), QStringLiteral("E&xit"));
+        exit->trigger();
+        QCOMPARE(f.Stored("txtZDepth"), QStringLiteral("-0.3"));
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void emptyCharacterFileSetting() {
+        Fixture f;
+        f.Store(QStringLiteral("Character File"), QString());
+        CFont& w = f.Open();
+        QCOMPARE(w.CharacterFileName(), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - Character File Not Found"));
+        QCOMPARE(f.drawing.Glyphs.Glyphs[32], std::string());
+    }
+
+    void regeneratesOnTextAndAngleOnly() {
+        Fixture f;
+        f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L"));
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
+        QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 1.0);
+
+        // Height and position wait for the next regeneration.
+        f.Field("txtHeight")->setText(QStringLiteral("42"));
+        f.Field("txtXLoc")->setText(QStringLiteral("100"));
+        QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 1.0);
+
+        f.Field("txtAngle")->setText(QStringLiteral("0"));
+        QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 42.0);
+        QVERIFY(std::fabs(f.drawing.Segments.Elements[0].Start.X - 104.0) < 1e-12);
+
+        // A line break lays out like nothing at all.
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L\nT"));
+        const SegmentList twoLines = f.drawing.Segments;
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("LT"));
+        QCOMPARE(f.drawing.Segments.Elements, twoLines.Elements);
+        QVERIFY(f.BluePixels() > 0);
+
+        f.Field<QPlainTextEdit>("txtString")->clear();
+        QCOMPARE(f.BluePixels(), 0);
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    void textWithoutStrokesShowsAnEmptyPreview() {
+        Fixture f;
+        f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QVERIFY(f.BluePixels() > 0);
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("zz"));
+        QCOMPARE(f.BluePixels(), 0);
+    }
+
+    void failuresAreWarningsAndTheToolGoesOn() {
+        Fixture f;
+        f.WriteFont(QStringLiteral("default.chr"),
+                    "CHR_54 14 1,21 13,21\r\nCHR_5A 1" + QByteArray(400, '0') + "\r\n");
+        f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TZ"));
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings[0].startsWith(QStringLiteral("Error in StringToGeometry \r\n")));
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
+
+        // Strokes too far apart to turn: a warning, not a crash.
+        f.warnings.clear();
+        f.Field("txtHeight")->setText(QStringLiteral("1e200"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings[0].contains(QStringLiteral("Overflow")));
+
+        f.warnings.clear();
+        f.Field("txtHeight")->setText(QStringLiteral("1e999"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TT"));
+        QCOMPARE(f.warnings,
+                 QStringList{"The value of Text Height is beyond the range of numbers."});
+    }
+
+    void numericFieldsSwallowEnterAndKeepTheirLimit() {
+        Fixture f;
+        f.Open();
+        FieldEdit* height = f.Field("txtHeight");
+        height->setText(QStringLiteral("12"));
+        QTest::keyClick(height, Qt::Key_End);
+        QTest::keyClick(height, Qt::Key_Return);
+        QTest::keyClick(height, Qt::Key_Enter);
+        QCOMPARE(height->text(), QStringLiteral("12"));
+        height->setText(QStringLiteral("123456789"));
+        QTest::keyClick(height, Qt::Key_End);
+        QTest::keyClicks(height, QStringLiteral("0"));
+        QCOMPARE(height->text(), QStringLiteral("123456789"));
+
+        auto* text = f.Field<QPlainTextEdit>("txtString");
+        text->setPlainText(QStringLiteral("T"));
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("L"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("T\nL"));
+    }
+
+    void focusSelectsTheFirst255Characters() {
+        Fixture f;
+        CFont& w = f.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        FieldEdit* approach = f.Field("txtZApproach");
+        approach->setText(QString(300, QLatin1Char('7')));
+        f.Field("txtZRetract")->setFocus();
+        QTest::keyClick(f.Field("txtZRetract"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), approach);
+        QCOMPARE(approach->selectionStart(), 0);
+        QCOMPARE(approach->selectedText().size(), 255);
+    }
+
+    void focusOrder() {
+        Fixture f;
+        CFont& w = f.Open();
+        const char* order[] = {"txtHeight",   "txtXLoc",      "txtYLoc",     "txtAngle",
+                               "txtZRetract", "txtZApproach", "txtZDepth",   "txtPlungeRate",
+                               "txtFeedrate", "cmdConvertFont", "SSTab1Strip", "txtString",
+                               "Pic1",        "rtHeader",     "rtFooter"};
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(order[0]));
+        // Tab walks the visible ones: the header and footer lie on hidden pages.
+        for (std::size_t i = 1; i <= 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(order[i]));
+        }
+        // Behind the preview the chain goes on to the header, then the footer.
+        auto nextTabStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            return next->objectName();
+        };
+        QCOMPARE(nextTabStop(&w.Preview()), QStringLiteral("rtHeader"));
+        QCOMPARE(nextTabStop(w.findChild<QWidget*>(QStringLiteral("rtHeader"))),
+                 QStringLiteral("rtFooter"));
+    }
+};
+
+QTEST_MAIN(CFontTest)
+#include "CFontTest.moc"

@@ -1,0 +1,260 @@
+#include <QApplication>
+#include <QtTest>
+#include <cmath>
+
+#include "font/Geometry.h"
+#include "preview/PreviewView.h"
+
+// The view operations on a preview box of the window's size, 385 x 229
+// (aspect 5775 : 3435), with a drawing of its own.
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        PreviewBox box;
+        SegmentList segments;
+        Extents extents;
+        PreviewView view{box, segments, extents};
+        QStringList warnings;
+
+        Fixture() {
+            box.resize(385, 229);
+            ResetToSpare(segments);
+            view.ShowWarning = [this](const QString& text) { warnings << text; };
+            view.SetInitialView();
+        }
+        void Add(double x1, double y1, double x2, double y2) {
+            AppendSegment(segments, {{x1, y1, 0}, {x2, y2, 0}});
+            ComputeExtents(segments, extents);
+        }
+        const ViewWindow& V() const { return box.View(); }
+        int BluePixels() const {
+            int blue = 0;
+            const QImage& picture = box.RetainedPicture();
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    blue += picture.pixelColor(x, y) == QColor(0, 0, 255);
+                }
+            }
+            return blue;
+        }
+    };
+
+private slots:
+    void initialViewFollowsTheAspect() {
+        Fixture f;
+        QCOMPARE(f.V().Left, 0.0f);
+        QCOMPARE(f.V().Top, 0.0f);
+        QCOMPARE(f.V().Width, 10.0f);
+        QCOMPARE(std::round(f.V().Height * 1000) / 1000, 5.948f);
+        QCOMPARE(f.box.DrawableSize(), QSize(381, 225));
+        // Start-up does not record the centre.
+        QCOMPARE(f.view.ViewCentre, (Point3D{0, 0, 0}));
+    }
+
+    void resetViewFitsByHeightAndSaysSo() {
+        Fixture f;
+        f.view.ResetView();
+        QCOMPARE(std::round(f.V().Width * 1000) / 1000, 33.624f);
+        QCOMPARE(f.V().Height, 20.0f);
+        QCOMPARE(std::round(f.V().Left * 1000) / 1000, -16.812f);
+        QCOMPARE(f.V().Top, -10.0f);
+        QCOMPARE(f.view.ViewCentre.X, 0.0);
+        QCOMPARE(f.view.ViewCentre.Y, 0.0);
+        QCOMPARE(f.extents.Min, (Point3D{-10, -10, 0}));
+        QCOMPARE(f.extents.Max, (Point3D{10, 10, 0}));
+        QCOMPARE(f.warnings,
+                 QStringList{"The view window has been reset due to an internal error"});
+    }
+
+    void setViewWindow_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<float>("expectedWidth");
+        QTest::addColumn<float>("expectedHeight");
+        const float tenHigh = static_cast<float>(10.0 / static_cast<float>(385.0 / 229.0));
+        QTest::newRow("zero width fits by height")
+            << 0.0 << 5.0 << static_cast<float>(5.0 / static_cast<float>(229.0 / 385.0)) << 5.0f;
+        QTest::newRow("width above 100 becomes 100")
+            << 250.0 << 1.0 << 100.0f << static_cast<float>(100.0 / static_cast<float>(385.0 / 229.0));
+        QTest::newRow("width fit") << 10.0 << 1.0 << 10.0f << tenHigh;
+        QTest::newRow("exact zero height becomes 0.001") << 10.0 << 0.0 << 10.0f << tenHigh;
+    }
+
+    void setViewWindow() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(float, expectedWidth);
+        QFETCH(float, expectedHeight);
+        Fixture f;
+        f.view.SetViewWindow(1.0, 2.0, width, height);
+        QCOMPARE(f.V().Width, expectedWidth);
+        QCOMPARE(f.V().Height, expectedHeight);
+        // The requested rectangle is centred in the fitted window.
+        const double usedWidth = width == 0 ? 0.001 : std::min(width, 100.0);
+        const double usedHeight = height == 0 ? 0.001 : std::min(height, 100.0);
+        QVERIFY(std::fabs(f.view.ViewCentre.X - (1.0 + usedWidth / 2)) < 1e-5);
+        QVERIFY(std::fabs(f.view.ViewCentre.Y - (2.0 + usedHeight / 2)) < 1e-5);
+    }
+
+    void setViewWindowWithTwoZeroSidesChangesNothing() {
+        Fixture f;
+        f.view.ViewCentre = {7, 8, 0};
+        f.view.SetViewWindow(3, 4, 0, 0);
+        QCOMPARE(f.V().Width, 10.0f);
+        QCOMPARE(f.V().Left, 0.0f);
+        QCOMPARE(f.view.ViewCentre, (Point3D{7, 8, 0}));
+    }
+
+    void refusedZoomStillRedraws() {
+        Fixture f;
+        f.Add(0, 0, 90, 0);
+        f.view.SetViewWindow(0, 0, 95, 1);
+        f.box.Clear();
+        f.view.ZoomBy(0.91);
+        QCOMPARE(f.V().Width, 95.0f);
+        QVERIFY(f.BluePixels() > 0);
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    void heightFitOfOneHundredRefusesEveryZoom() {
+        Fixture f;
+        f.view.SetViewWindow(0, 0, 1, 100);
+        QCOMPARE(std::round(f.V().Width * 10) / 10, 168.1f);
+        for (double factor : {1.1, 1.333, 0.91, 0.75}) {
+            f.view.ZoomBy(factor);
+            QCOMPARE(std::round(f.V().Width * 10) / 10, 168.1f);
+            QCOMPARE(f.V().Height, 100.0f);
+        }
+    }
+
+    void zoomInAndOutDoesNotQuiteReturn() {
+        Fixture f;
+        f.view.SetViewWindow(0, 0, 10, 1);
+        const float width = f.V().Width;
+        f.view.ZoomBy(1.1);
+        f.view.ZoomBy(0.91);
+        QVERIFY(std::fabs(f.V().Width - width / 1.001) < 1e-5);
+        const float again = f.V().Width;
+        f.view.ZoomBy(1.333);
+        f.view.ZoomBy(0.75);
+        QVERIFY(std::fabs(f.V().Width - again / 0.99975) < 1e-5);
+        // The centre stays put.
+        QVERIFY(std::fabs(f.view.ViewCentre.X - 5.0) < 1e-5);
+    }
+
+    void zoomWindowIgnoresTheDragDirection() {
+        Fixture a;
+        a.view.ZoomWindow(1.0f, 1.0f, 3.0f, 2.0f);
+        Fixture b;
+        b.view.ZoomWindow(3.0f, 2.0f, 1.0f, 1.0f);
+        QCOMPARE(a.V().Left, b.V().Left);
+        QCOMPARE(a.V().Top, b.V().Top);
+        QCOMPARE(a.V().Width, b.V().Width);
+        QCOMPARE(a.V().Height, b.V().Height);
+        QCOMPARE(a.V().Width, 2.0f);  // 2 x 1 fits by width
+
+        Fixture flat;
+        flat.Add(0, 0, 1, 1);
+        flat.box.Clear();
+        flat.view.ZoomWindow(1.0f, 1.0f, 1.0f, 5.0f);
+        QCOMPARE(flat.V().Width, 10.0f);
+        QCOMPARE(flat.BluePixels(), 0);  // no drawing pass either
+    }
+
+    void centreViewOnRefusesMovesBeyondTheLimitWhole() {
+        Fixture f;
+        f.view.CentreViewOn(2.0f, 3.0f);
+        QCOMPARE(f.view.ViewCentre.X, 2.0);
+        QVERIFY(std::fabs(f.view.ViewCentre.Y - 3.0) < 1e-6);
+        const ViewWindow before = f.V();
+        // Left would land at 100000.5.
+        f.view.CentreViewOn(100005.5f, 0.0f);
+        QCOMPARE(f.V().Left, before.Left);
+        QCOMPARE(f.V().Top, before.Top);
+    }
+
+    void zoomExtentsAddsTheMarginAndRefusesAPoint() {
+        Fixture f;
+        f.Add(2, 2, 2, 2);
+        QVERIFY(!f.view.ZoomExtents());
+        QCOMPARE(f.V().Width, 10.0f);
+
+        Fixture g;
+        g.Add(0, 0, 40, 10);
+        QVERIFY(g.view.ZoomExtents());
+        QCOMPARE(g.V().Width, 42.0f);
+        QCOMPARE(g.V().Left, -1.0f);
+        QVERIFY(g.BluePixels() > 0);
+    }
+
+    void flipYIsItsOwnInverse() {
+        Fixture f;
+        f.view.SetViewWindow(-3, 7, 20, 5);
+        const double top = f.V().Top;
+        QCOMPARE(f.view.FlipY(top), top + f.V().Height);
+        for (double y : {-5.0, 0.0, 7.25, 30.0}) QCOMPARE(f.view.FlipY(f.view.FlipY(y)), y);
+    }
+
+    void drawingPassPaintsBlueStrokesOnWhite() {
+        Fixture f;
+        // A view 381 logical units wide: one unit per pixel.
+        f.box.SetView({0.0f, 0.0f, 381.0f, 225.0f});
+        f.view.ViewCentre = {190.5, 112.5, 0};
+        f.Add(10.5, 100.5, 300.5, 100.5);  // horizontal, drawn at window Y 124.5
+        f.Add(50.5, 20.5, 50.5, 60.5);      // vertical, window Y 164.5 .. 204.5
+        f.view.DrawSegments();
+        const QImage& picture = f.box.RetainedPicture();
+        QCOMPARE(picture.size(), QSize(381, 225));
+        QCOMPARE(picture.pixelColor(150, 124), QColor(0, 0, 255));
+        QCOMPARE(picture.pixelColor(50, 180), QColor(0, 0, 255));
+        QCOMPARE(picture.pixelColor(150, 100), QColor(Qt::white));
+        QCOMPARE(picture.pixelColor(350, 124), QColor(Qt::white));
+        // Everything is either stroke blue or background white, and the
+        // strokes are one pixel wide.
+        int blue = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                QVERIFY(c == QColor(0, 0, 255) || c == QColor(Qt::white));
+                blue += c == QColor(0, 0, 255);
+            }
+        }
+        QVERIFY(blue >= 290 + 40 && blue <= 292 + 42);
+        QVERIFY(!f.view.DrawBusy);
+    }
+
+    void aPassWithOnlyTheSpareClears() {
+        Fixture f;
+        f.Add(0, 0, 5, 5);
+        f.view.DrawSegments();
+        QVERIFY(f.BluePixels() > 0);
+        ResetToSpare(f.segments);
+        f.view.DrawSegments();
+        QCOMPARE(f.BluePixels(), 0);
+    }
+
+    void aNestedPassReturnsAtOnce() {
+        Fixture f;
+        f.Add(0, 0, 5, 5);
+        f.view.DrawBusy = true;
+        f.view.DrawSegments();
+        QCOMPARE(f.BluePixels(), 0);
+        QVERIFY(f.view.DrawBusy);
+    }
+
+    void aFailureInsideZoomByResetsTheView() {
+        Fixture f;
+        f.Add(0, 0, 1e39, 0);  // beyond single precision
+        f.view.ZoomBy(1.1);
+        QCOMPARE(f.V().Height, 20.0f);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(!f.view.DrawBusy);
+        // Elsewhere the failure goes to the caller.
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, f.view.DrawSegments());
+        QVERIFY(!f.view.DrawBusy);
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "PreviewTest.moc"
