@@ -26,6 +26,8 @@ install_missing() {
 
 engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  libcli11-dev)
+# The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
+gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 
 # configure_and_build FOLDER [CMAKE OPTION...]
 configure_and_build() {

@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
-install_missing "${engine_packages[@]}" clang-14 libclang-rt-14-dev locales
+install_missing "${engine_packages[@]}" "${gui_packages[@]}" clang-14 libclang-rt-14-dev locales
 
 # The number helpers are checked under a comma-decimal locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
@@ -23,6 +23,8 @@ fi
 jobs="$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The window's tests run on the offscreen platform: no display needed.
+export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 
 echo "== gcc build" >&2
