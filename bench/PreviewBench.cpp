@@ -54,7 +54,9 @@ void BM_Keystroke(benchmark::State& state) {
     SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
     settings.Save(QStringLiteral("txtHeight"), QStringLiteral("5"));
     Drawing drawing;
-    CFont window(drawing, settings, folder.path(), [](const QString&) {});
+    Prompts quiet;
+    quiet.ShowMessage = [](MessageIcon, const QString&) {};
+    CFont window(drawing, settings, folder.path(), quiet);
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtString"));
     const QString base = QString::fromStdString(TextOf(static_cast<std::size_t>(state.range(0)) - 1));
     text->setPlainText(base);

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,7 +21,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tracelyne");
 constexpr int kFieldLength = 9;
 
 // Where Tahoma or Courier New is not installed, the closest metrics first:
@@ -99,13 +97,13 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, c
 
 }  // namespace
 
-CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder,
-             std::function<void(const QString&)> showWarning, QWidget* parent)
+CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prompts prompts,
+             QWidget* parent)
     : QMainWindow(parent),
       drawing_(drawing),
       settings_(settings),
       toolFolder_(std::move(toolFolder)),
-      showWarning_(std::move(showWarning)),
+      prompts_(WithDesktopDefaults(std::move(prompts), this)),
       pic1_(new PreviewBox),
       view_(*pic1_, drawing.Segments, drawing.Bounds) {
     setObjectName(QStringLiteral("CFont"));
@@ -120,13 +118,7 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder,
     StartUp();
 }
 
-void CFont::Warn(const QString& text) {
-    if (showWarning_) {
-        showWarning_(text);
-    } else {
-        QMessageBox::warning(this, kTitle, text);
-    }
-}
+void CFont::Warn(const QString& text) { prompts_.ShowMessage(MessageIcon::Warning, text); }
 
 void CFont::BuildControls() {
     auto* client = new QWidget(this);
@@ -161,6 +153,7 @@ void CFont::BuildControls() {
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
+    connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
     // The frames' style sheet keeps the client's font from their children.
     for (QGroupBox* frame : {text, gcode}) {
         for (QWidget* child : frame->findChildren<QWidget*>()) {
@@ -231,16 +224,22 @@ void CFont::BuildMenus() {
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* chooseFont = file->addAction(QStringLiteral("Open Font File"));
     chooseFont->setObjectName(QStringLiteral("mnuChooseFont"));
+    connect(chooseFont, &QAction::triggered, this, &CFont::ChooseFont);
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    help->addAction(QStringLiteral("Open Readme File"))->setObjectName(QStringLiteral("mnuReadme"));
-    help->addAction(QStringLiteral("Creating Font Files"))
-        ->setObjectName(QStringLiteral("mnuCreateFonts"));
-    help->addAction(QStringLiteral("About"))->setObjectName(QStringLiteral("mnuAbout"));
+    QAction* readme = help->addAction(QStringLiteral("Open Readme File"));
+    readme->setObjectName(QStringLiteral("mnuReadme"));
+    connect(readme, &QAction::triggered, this, &CFont::OpenReadme);
+    QAction* createFonts = help->addAction(QStringLiteral("Creating Font Files"));
+    createFonts->setObjectName(QStringLiteral("mnuCreateFonts"));
+    connect(createFonts, &QAction::triggered, this, &CFont::OpenCreateFonts);
+    QAction* about = help->addAction(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, &CFont::ShowAbout);
 }
 
 void CFont::StartUp() {
@@ -288,15 +287,6 @@ void CFont::SaveSettings() {
     settings_.Save(QStringLiteral("GFooter"), rtFooter_->toPlainText());
     settings_.Sync();
 }
-
-namespace {
-
-// A field whose text names a number beyond the range of a double.
-struct FieldOutOfRange {
-    QString caption;
-};
-
-}  // namespace
 
 double CFont::FieldValue(const FieldEdit* field, const char* caption) const {
     const std::optional<double> value = ParseNumber(field->text().toStdString());

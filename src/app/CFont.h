@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "Drawing.h"
+#include "FileDialog.h"
+#include "Prompts.h"
 #include "SettingsStore.h"
 #include "preview/PreviewView.h"
 
@@ -24,10 +26,10 @@ public:
     static constexpr int kClientWidth = 617;
     static constexpr int kClientHeight = 329;
 
-    // `showWarning` shows a modal warning titled "Tracelyne"; by default a
-    // message box, replaced by tests.
-    CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder,
-          std::function<void(const QString&)> showWarning = {}, QWidget* parent = nullptr);
+    // `prompts` are the message boxes, file dialogs and text viewer; the
+    // desktop's own stand in for any left empty (tests replace them all).
+    CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prompts prompts = {},
+          QWidget* parent = nullptr);
 
     // Rebuilds the drawing from the fields and refits (or clears) the preview.
     void Regenerate();
@@ -35,10 +37,18 @@ public:
     void RestoreSettings();
     void SaveSettings();
 
+    // The commands of the button and the menus.
+    void ConvertToGCode();
+    void ChooseFont();
+    void OpenReadme();
+    void OpenCreateFonts();
+    void ShowAbout();
+
     bool Loaded() const { return loaded_; }
     const QString& CharacterFileName() const { return characterFileName_; }
     PreviewView& View() { return view_; }
     PreviewBox& Preview() { return *pic1_; }
+    FileDialog& Dialog() { return cDlg_; }
     QTabBar& Tabs() { return *tabs_; }
 
 protected:
@@ -46,17 +56,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A field whose text names a number beyond the range of a double.
+    struct FieldOutOfRange {
+        QString caption;
+    };
+
     void BuildControls();
     void BuildMenus();
     void StartUp();
     QList<QWidget*> TextFields() const;
     double FieldValue(const FieldEdit* field, const char* caption) const;
     void Warn(const QString& text);
+    void OpenHelpText(const QString& fileName);
 
     Drawing& drawing_;
     SettingsStore& settings_;
     QString toolFolder_;
-    std::function<void(const QString&)> showWarning_;
+    Prompts prompts_;
+    FileDialog cDlg_;
 
     FieldEdit* txtHeight_ = nullptr;
     FieldEdit* txtXLoc_ = nullptr;

@@ -2,12 +2,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
-#include "app/CFont.h"
-#include "app/FieldEdit.h"
+#include "WindowFixture.h"
 #include "font/Geometry.h"
 
 // The main window against a settings file and a tool folder of its own;
@@ -15,60 +12,13 @@
 class CFontTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        QTemporaryDir folder;
-        QString settingsFile = folder.filePath(QStringLiteral("settings.ini"));
-        Drawing drawing;
-        QStringList warnings;
-        std::unique_ptr<SettingsStore> store;
-        std::unique_ptr<CFont> window;
-
-        Fixture() {
-            WriteFont(QStringLiteral("default.chr"),
-                      "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
-                      "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n");
-        }
-        void WriteFont(const QString& name, const QByteArray& contents) const {
-            QFile file(folder.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contents);
-        }
-        void Store(const QString& key, const QString& value) {
-            SettingsStore(settingsFile).Save(key, value);
-        }
-        CFont& Open() {
-            window.reset();
-            store = std::make_unique<SettingsStore>(settingsFile);
-            window = std::make_unique<CFont>(drawing, *store, folder.path(),
-                                             [this](const QString& text) { warnings << text; });
-            return *window;
-        }
-        template <class T = FieldEdit>
-        T* Field(const char* name) const {
-            return window->findChild<T*>(QLatin1String(name));
-        }
-        QString Stored(const QString& key) const {
-            return SettingsStore(settingsFile).Get(key, QStringLiteral("<absent>"));
-        }
-        int BluePixels() const {
-            const QImage& picture = window->Preview().RetainedPicture();
-            int blue = 0;
-            for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    blue += picture.pixelColor(x, y) == QColor(0, 0, 255);
-                }
-            }
-            return blue;
-        }
-    };
-
     static const inline char* kNumericFields[] = {"txtHeight",    "txtXLoc",       "txtYLoc",
                                                   "txtAngle",     "txtZRetract",   "txtZApproach",
                                                   "txtZDepth",    "txtPlungeRate", "txtFeedrate"};
 
 private slots:
     void firstRunState() {
-        Fixture f;
+        WindowFixture f;
         CFont& w = f.Open();
         QCOMPARE(f.Field<QPlainTextEdit>("txtString")->toPlainText(), QString());
         QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("1.0"));
@@ -123,14 +73,14 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        Fixture f;
+        WindowFixture f;
         f.Store(field, stored);
         f.Open();
         QCOMPARE(f.Field(field.toLatin1().constData())->text(), shown);
     }
 
     void settingsRoundTrip() {
-        Fixture f;
+        WindowFixture f;
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T\nL"));
         f.Field("txtHeight")->setText(QStringLiteral("2.50"));
@@ -157,7 +107,7 @@ private slots:
     }
 
     void exitSavesLikeTheCloseBox() {
-        Fixture f;
+        WindowFixture f;
         f.Open();
         f.Field("txtZDepth")->setText(QStringLiteral("-0.3"));
         QAction* exit = f.window->findChild<QAction*>(QStringLiteral("mnuExit"));
@@ -169,7 +119,7 @@ private slots:
     }
 
     void emptyCharacterFileSetting() {
-        Fixture f;
+        WindowFixture f;
         f.Store(QStringLiteral("Character File"), QString());
         CFont& w = f.Open();
         QCOMPARE(w.CharacterFileName(), QString());
@@ -178,7 +128,7 @@ private slots:
     }
 
     void regeneratesOnTextAndAngleOnly() {
-        Fixture f;
+        WindowFixture f;
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
@@ -206,7 +156,7 @@ private slots:
     }
 
     void textWithoutStrokesShowsAnEmptyPreview() {
-        Fixture f;
+        WindowFixture f;
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         QVERIFY(f.BluePixels() > 0);
@@ -215,7 +165,7 @@ private slots:
     }
 
     void failuresAreWarningsAndTheToolGoesOn() {
-        Fixture f;
+        WindowFixture f;
         f.WriteFont(QStringLiteral("default.chr"),
                     "CHR_54 14 1,21 13,21\r\nCHR_5A 1" + QByteArray(400, '0') + "\r\n");
         f.Open();
@@ -239,7 +189,7 @@ private slots:
     }
 
     void numericFieldsSwallowEnterAndKeepTheirLimit() {
-        Fixture f;
+        WindowFixture f;
         f.Open();
         FieldEdit* height = f.Field("txtHeight");
         height->setText(QStringLiteral("12"));
@@ -261,7 +211,7 @@ private slots:
     }
 
     void focusSelectsTheFirst255Characters() {
-        Fixture f;
+        WindowFixture f;
         CFont& w = f.Open();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -275,7 +225,7 @@ private slots:
     }
 
     void focusOrder() {
-        Fixture f;
+        WindowFixture f;
         CFont& w = f.Open();
         const char* order[] = {"txtHeight",   "txtXLoc",      "txtYLoc",     "txtAngle",
                                "txtZRetract", "txtZApproach", "txtZDepth",   "txtPlungeRate",

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning };
+
+// What a file dialog is asked for; the shared dialog component fills it.
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind Mode = Kind::Open;
+    QString Title;
+    QString StartPath;  // a folder, or a file name to start from
+    QStringList Filters;
+    int Flags = 0;
+};
+
+// Everything the window shows or starts outside itself, behind seams so
+// tests can drive every command without a modal window blocking them.
+struct Prompts {
+    // A modal message box titled "Tracelyne" with an OK button.
+    std::function<void(MessageIcon, const QString& text)> ShowMessage;
+    // A modal file dialog: the chosen full path, or nothing on cancel.
+    std::function<std::optional<QString>(const FileDialogRequest&)> AskForFile;
+    // Opens a text file in the desktop's viewer without waiting; false when
+    // no viewer could be started.
+    std::function<bool(const QString& path)> OpenInViewer;
+};
+
+// The real dialogs, message boxes and viewer, for any seam left empty.
+Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent);

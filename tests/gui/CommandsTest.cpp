@@ -1,0 +1,238 @@
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+#include "WindowFixture.h"
+#include "font/SegmentList.h"
+
+// The convert button and the menu commands, driven through the seams.
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+        return file.readAll();
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The drawing of the body writer's worked example, as if just laid out.
+    static void UseWorkedExample(WindowFixture& f) {
+        SegmentList& list = f.drawing.Segments;
+        ResetToSpare(list);
+        AppendSegment(list, {{1, 0.5, 0}, {1, 1.25, 0}});
+        AppendSegment(list, {{1, 1.25, 0}, {1.5, 1.25, 0}});
+        AppendSegment(list, {{2, 0.5, 0}, {2.3333333, 1, 0}});
+        f.Field("txtZRetract")->setText(QStringLiteral("0.1"));
+        f.Field("txtZApproach")->setText(QStringLiteral("0.02"));
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.005"));
+        f.Field("txtPlungeRate")->setText(QStringLiteral("4"));
+        f.Field("txtFeedrate")->setText(QStringLiteral("12.5"));
+    }
+    static constexpr char kWorkedBody[] =
+        "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\nX1.5Y1.25\r\n"
+        "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\nG00Z0.1\r\n";
+
+private slots:
+    void convertWritesHeaderBodyFooter() {
+        WindowFixture f;
+        f.Open();
+        UseWorkedExample(f);
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(QStringLiteral("%\nO0001 (caf\u00e9 \u20ac)\nG90"));
+        f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QStringLiteral("M30\n"));
+        const QString path = f.folder.filePath(QStringLiteral("out.nc"));
+        f.answers = {path};
+        f.window->findChild<QPushButton*>(QStringLiteral("cmdConvertFont"))->click();
+
+        // The header's last line runs on into the body; the footer gets one
+        // more CR LF although it ends with a line break.
+        QCOMPARE(ReadAll(path), QByteArray("%\nO0001 (caf\xe9 ?)\nG90") + kWorkedBody +
+                                    QByteArray("M30\n\r\n"));
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(f.requests.size(), 1u);
+        const FileDialogRequest& request = f.requests[0];
+        QVERIFY(request.Mode == FileDialogRequest::Kind::Save);
+        QCOMPARE(request.Title, QStringLiteral("Save As"));
+        QCOMPARE(request.Filters,
+                 (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
+        QCOMPARE(request.Flags, 2129926);
+        QCOMPARE(request.StartPath, QString());
+    }
+
+    void convertAgainReplacesAndStartsFromTheLastName() {
+        WindowFixture f;
+        f.Open();
+        const QString path = f.folder.filePath(QStringLiteral("out.nc"));
+        Write(path, QByteArray(5000, 'x'));
+        f.Field("txtZApproach")->clear();  // no number: 0
+        f.Field("txtZRetract")->setText(QStringLiteral("1"));
+        f.answers = {path, path};
+        f.window->ConvertToGCode();
+        f.window->ConvertToGCode();
+        // Empty header and footer: the body, then one empty line.
+        QCOMPARE(ReadAll(path), QByteArray("G00Z1.0\r\n\r\n"));
+        QCOMPARE(f.requests[1].StartPath, path);
+    }
+
+    void cancelLeavesEverythingAlone() {
+        WindowFixture f;
+        f.Open();
+        const QString path = f.folder.filePath(QStringLiteral("keep.nc"));
+        Write(path, "previous program");
+        f.answers = {std::nullopt};
+        f.window->ConvertToGCode();
+        QCOMPARE(ReadAll(path), QByteArray("previous program"));
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(), 1);
+    }
+
+    void failuresAreReportedAndLeaveTheOldProgram_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("feedrate");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("body writer fails") << "keep.nc" << "1e39" << "Error in GeometryToGCode!\r\n";
+        QTest::newRow("no such folder") << "no such folder/out.nc" << "10" << "no such folder";
+        QTest::newRow("a folder, not a file") << "folder.nc" << "10" << "folder.nc";
+        QTest::newRow("field out of range") << "keep.nc" << "1e999" << "Feedrate";
+    }
+
+    void failuresAreReportedAndLeaveTheOldProgram() {
+        QFETCH(QString, target);
+        QFETCH(QString, feedrate);
+        QFETCH(QString, mentions);
+        WindowFixture f;
+        f.Open();
+        UseWorkedExample(f);
+        f.Field("txtFeedrate")->setText(feedrate);
+        Write(f.folder.filePath(QStringLiteral("keep.nc")), "previous program");
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("folder.nc")));
+        f.answers = {f.folder.filePath(target)};
+        f.window->ConvertToGCode();
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].contains(mentions), qPrintable(f.warnings[0]));
+        QCOMPARE(ReadAll(f.folder.filePath(QStringLiteral("keep.nc"))),
+                 QByteArray("previous program"));
+        QVERIFY(!QFileInfo::exists(f.folder.filePath(QStringLiteral("no such folder"))));
+        // No half-written file is left beside the target either.
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files).filter(QStringLiteral(".nc")),
+                 QStringList{"keep.nc"});
+    }
+
+    void readOnlyTargetIsRefused() {
+        if (::geteuid() == 0) QSKIP("root may write any file");
+        WindowFixture f;
+        f.Open();
+        const QString path = f.folder.filePath(QStringLiteral("locked.nc"));
+        Write(path, "previous program");
+        QFile::setPermissions(path, QFile::ReadOwner);
+        f.answers = {path};
+        f.window->ConvertToGCode();
+        QCOMPARE(ReadAll(path), QByteArray("previous program"));
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings[0].contains(QStringLiteral("locked.nc")));
+    }
+
+    void openFontFileLoadsTheNameFromTheToolFolder() {
+        WindowFixture f;
+        f.WriteFont(QStringLiteral("other.chr"), "CHR_54 5 0,0 1,1\r\n");
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
+
+        // Chosen in another folder: only the name counts.
+        f.answers = {QStringLiteral("/somewhere/else/other.chr")};
+        w.findChild<QAction*>(QStringLiteral("mnuChooseFont"))->trigger();
+        QCOMPARE(f.requests.size(), 1u);
+        QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Open);
+        QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
+        QCOMPARE(f.requests[0].StartPath, f.folder.path());
+        QCOMPARE(f.requests[0].Filters,
+                 (QStringList{"Font Character Files (*.chr)", "All Files (*)"}));
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
+        QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("other.chr"));
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
+        QCOMPARE(w.Dialog().InitDir, QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
+        QCOMPARE(w.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
+        QVERIFY(f.warnings.isEmpty());
+
+        // Saved at once: the next start loads it.
+        f.Open();
+        QCOMPARE(f.window->CharacterFileName(), QStringLiteral("other.chr"));
+    }
+
+    void openFontFileRefusesWhatIsNotAPlainFileThere_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("missing") << "/elsewhere/missing.chr";
+        QTest::newRow("hidden") << "/elsewhere/.hidden.chr";
+        QTest::newRow("folder") << "/elsewhere/fonts.chr";
+    }
+
+    void openFontFileRefusesWhatIsNotAPlainFileThere() {
+        QFETCH(QString, chosen);
+        WindowFixture f;
+        f.WriteFont(QStringLiteral(".hidden.chr"), "CHR_54 5 0,0 1,1\r\n");
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("fonts.chr")));
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        const std::vector<Segment> before = f.drawing.Segments.Elements;
+        f.answers = {chosen};
+        w.ChooseFont();
+        QCOMPARE(f.warnings,
+                 QStringList{QStringLiteral("Could not find character file!\r\n\r\nFile must be in "
+                                            "application folder:\r\n") +
+                             f.folder.path()});
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
+        QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
+        QVERIFY(f.drawing.Segments.Elements == before);
+        QCOMPARE(w.Dialog().InitDir, f.folder.path());
+    }
+
+    void cancellingOpenFontFileChangesNothing() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.answers = {std::nullopt};
+        w.ChooseFont();
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
+        QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
+        QCOMPARE(w.Dialog().InitDir, QString());
+    }
+
+    void helpTextsOpenFromTheToolFolder() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        w.findChild<QAction*>(QStringLiteral("mnuReadme"))->trigger();
+        w.findChild<QAction*>(QStringLiteral("mnuCreateFonts"))->trigger();
+        QCOMPARE(f.viewed, (QStringList{f.folder.path() + "/ReadMe.txt",
+                                        f.folder.path() + "/Create Fonts.txt"}));
+        QVERIFY(f.messages.isEmpty());
+
+        f.viewerStarts = false;
+        w.OpenReadme();
+        w.OpenCreateFonts();
+        QCOMPARE(f.messages, (QStringList{"Couldn't open ReadMe.txt File!",
+                                          "Couldn't open Create Fonts.txt File!"}));
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    void aboutNamesTheToolAndTheFonts() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        w.findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].startsWith(QStringLiteral("Tracelyne " TRACELYNE_VERSION)));
+        QVERIFY(f.messages[0].contains(QStringLiteral("A. V. Hershey")));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "CommandsTest.moc"

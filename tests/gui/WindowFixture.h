@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "app/CFont.h"
+#include "app/FieldEdit.h"
+
+// The main window against a settings file and a tool folder of its own
+// (holding a made-up default.chr); messages, file dialogs and the text
+// viewer are scripted and recorded instead of shown.
+struct WindowFixture {
+    QTemporaryDir folder;
+    QString settingsFile = folder.filePath(QStringLiteral("settings.ini"));
+    Drawing drawing;
+    QStringList warnings;
+    QStringList messages;  // boxes without the warning icon
+    QList<std::optional<QString>> answers;  // the file dialog's scripted answers
+    std::vector<FileDialogRequest> requests;
+    QStringList viewed;
+    bool viewerStarts = true;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<CFont> window;
+
+    WindowFixture() {
+        WriteFont(QStringLiteral("default.chr"),
+                  "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
+                  "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n");
+    }
+    void WriteFont(const QString& name, const QByteArray& contents) const {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    void Store(const QString& key, const QString& value) {
+        SettingsStore(settingsFile).Save(key, value);
+    }
+    CFont& Open() {
+        window.reset();
+        store = std::make_unique<SettingsStore>(settingsFile);
+        Prompts prompts;
+        prompts.ShowMessage = [this](MessageIcon icon, const QString& text) {
+            (icon == MessageIcon::Warning ? warnings : messages) << text;
+        };
+        prompts.AskForFile = [this](const FileDialogRequest& request) {
+            requests.push_back(request);
+            std::optional<QString> answer;
+            if (!answers.isEmpty()) answer = answers.takeFirst();
+            return answer;
+        };
+        prompts.OpenInViewer = [this](const QString& path) {
+            viewed << path;
+            return viewerStarts;
+        };
+        window = std::make_unique<CFont>(drawing, *store, folder.path(), prompts);
+        return *window;
+    }
+    template <class T = FieldEdit>
+    T* Field(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QString Stored(const QString& key) const {
+        return SettingsStore(settingsFile).Get(key, QStringLiteral("<absent>"));
+    }
+    int BluePixels() const {
+        const QImage& picture = window->Preview().RetainedPicture();
+        int blue = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                blue += picture.pixelColor(x, y) == QColor(0, 0, 255);
+            }
+        }
+        return blue;
+    }
+};
+
