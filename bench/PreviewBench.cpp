@@ -12,6 +12,7 @@
 #include "app/CFont.h"
 #include "font/CHRLoader.h"
 #include "font/Geometry.h"
+#include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
 namespace {
@@ -45,6 +46,32 @@ void BM_DrawSegments(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(RealSegmentCount(segments));
 }
 BENCHMARK(BM_DrawSegments)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// One pan move: the view follows the pointer and every stroke is redrawn.
+void BM_PanMove(benchmark::State& state) {
+    GlyphTable glyphs;
+    LoadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs);
+    SegmentList segments;
+    Extents extents;
+    StringToGeometry(TextOf(static_cast<std::size_t>(state.range(0))), 5.0, 0.0, 0.0, glyphs,
+                     segments);
+    RotateGeometry({0, 0, 0}, 12.5, segments);
+    ComputeExtents(segments, extents);
+    PreviewBox box;
+    box.resize(385, 229);
+    PreviewView view(box, segments, extents);
+    PreviewNavigation navigation(view);
+    view.SetInitialView();
+    view.ZoomExtents();
+    navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
+    bool right = true;
+    for (auto _ : state) {
+        navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
+        right = !right;
+        benchmark::DoNotOptimize(box.RetainedPicture().constBits());
+    }
+}
+BENCHMARK(BM_PanMove)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // One more character typed at the end of a text of the given length.
 void BM_Keystroke(benchmark::State& state) {

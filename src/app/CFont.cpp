@@ -18,6 +18,7 @@
 #include "font/Geometry.h"
 #include "font/Latin1.h"
 #include "font/Numbers.h"
+#include "preview/mWheel.h"
 
 namespace {
 
@@ -120,6 +121,10 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prom
 
 void CFont::Warn(const QString& text) { prompts_.ShowMessage(MessageIcon::Warning, text); }
 
+void CFont::WarnDrawingFailure(const std::exception& error) {
+    Warn(QStringLiteral("The drawing cannot be shown: %1").arg(QString::fromStdString(error.what())));
+}
+
 void CFont::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -211,6 +216,26 @@ void CFont::BuildControls() {
                         tabs_,         txtString_,  pic1_,      rtHeader_,     rtFooter_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
+    // The preview's keys and pointer drive the navigation. A failure of the
+    // pass a pan asks for ends that move with a warning, never the tool.
+    auto guarded = [this](auto action) {
+        return [this, action](auto... arguments) {
+            try {
+                action(arguments...);
+            } catch (const std::exception& error) {
+                WarnDrawingFailure(error);
+            }
+        };
+    };
+    connect(pic1_, &PreviewBox::CharacterTyped, this,
+            guarded([this](QChar c) { navigation_.KeyTyped(c); }));
+    connect(pic1_, &PreviewBox::PointerDown, this,
+            guarded([this](int b, float x, float y) { navigation_.PointerDown(b, x, y); }));
+    connect(pic1_, &PreviewBox::PointerMove, this,
+            guarded([this](float x, float y) { navigation_.PointerMove(x, y); }));
+    connect(pic1_, &PreviewBox::PointerUp, this,
+            guarded([this](int b, float x, float y) { navigation_.PointerUp(b, x, y); }));
+
     connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
         if (loaded_) Regenerate();
     });
@@ -255,6 +280,17 @@ void CFont::StartUp() {
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
+    InstallWheelHook(pic1_, [this](std::int32_t deltaW) { MouseWheelRolled(deltaW); });
+    wheelHooked_ = true;
+}
+
+CFont::~CFont() {
+    if (wheelHooked_) RemoveWheelHook();
+}
+
+void CFont::MouseWheelRolled(std::int32_t deltaW) {
+    if (view_.DrawBusy) return;
+    view_.ZoomBy(deltaW > 0 ? 1.333 : 0.75);
 }
 
 QList<QWidget*> CFont::TextFields() const {
@@ -321,13 +357,17 @@ void CFont::Regenerate() {
     } catch (const FieldOutOfRange& field) {
         Warn(QStringLiteral("The value of %1 is beyond the range of numbers.").arg(field.caption));
     } catch (const std::exception& error) {
-        Warn(QStringLiteral("The drawing cannot be shown: %1").arg(QString::fromStdString(error.what())));
+        WarnDrawingFailure(error);
     }
 }
 
 void CFont::closeEvent(QCloseEvent* event) {
     SaveSettings();
     event->accept();
+    if (wheelHooked_) {
+        RemoveWheelHook();
+        wheelHooked_ = false;
+    }
 }
 
 void CFont::showEvent(QShowEvent* event) {

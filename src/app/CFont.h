@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "FileDialog.h"
 #include "Prompts.h"
 #include "SettingsStore.h"
+#include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
 class FieldEdit;
@@ -31,8 +34,15 @@ public:
     CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prompts prompts = {},
           QWidget* parent = nullptr);
 
+    ~CFont() override;
+
     // Rebuilds the drawing from the fields and refits (or clears) the preview.
     void Regenerate();
+
+    // One wheel step over the preview, from the wheel hook: the wheel
+    // distance in the upper 16 bits, so a positive value zooms in and
+    // anything else (zero included) zooms out. Ignored during a pass.
+    void MouseWheelRolled(std::int32_t deltaW);
 
     void RestoreSettings();
     void SaveSettings();
@@ -49,6 +59,7 @@ public:
     PreviewView& View() { return view_; }
     PreviewBox& Preview() { return *pic1_; }
     FileDialog& Dialog() { return cDlg_; }
+    PreviewNavigation& Navigation() { return navigation_; }
     QTabBar& Tabs() { return *tabs_; }
 
 protected:
@@ -67,6 +78,8 @@ private:
     QList<QWidget*> TextFields() const;
     double FieldValue(const FieldEdit* field, const char* caption) const;
     void Warn(const QString& text);
+    // A failure that escapes the drawing chain (overflow on absurd values).
+    void WarnDrawingFailure(const std::exception& error);
     void OpenHelpText(const QString& fileName);
 
     Drawing& drawing_;
@@ -92,6 +105,8 @@ private:
     QPlainTextEdit* rtFooter_ = nullptr;
 
     PreviewView view_;
+    PreviewNavigation navigation_{view_};
+    bool wheelHooked_ = false;
     bool loaded_ = false;
     bool centred_ = false;
     QString characterFileName_;

@@ -1,5 +1,7 @@
 #include "PreviewBox.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 #include <algorithm>
@@ -139,4 +141,46 @@ void PreviewBox::paintEvent(QPaintEvent*) {
 
     // The classic 2-pixel sunken border.
     qDrawWinPanel(&painter, rect(), palette(), true);
+}
+
+namespace {
+
+int ButtonNumber(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return PreviewBox::kLeftButton;
+        case Qt::RightButton:
+            return PreviewBox::kRightButton;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void PreviewBox::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = ToLogical(event->position());
+    emit PointerDown(ButtonNumber(event->button()), static_cast<float>(at.x()),
+                     static_cast<float>(at.y()));
+}
+
+void PreviewBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = ToLogical(event->position());
+    emit PointerMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void PreviewBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF at = ToLogical(event->position());
+    emit PointerUp(ButtonNumber(event->button()), static_cast<float>(at.x()),
+                   static_cast<float>(at.y()));
+}
+
+void PreviewBox::keyPressEvent(QKeyEvent* event) {
+    // One character per key; keys without one (arrows, Tab) are the
+    // widget's usual business.
+    if (event->text().size() == 1 && event->text()[0].isPrint()) {
+        emit CharacterTyped(event->text()[0]);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -46,7 +46,23 @@ public:
     // Pixel position in the widget to logical (window) coordinates.
     QPointF ToLogical(const QPointF& widgetPosition) const;
 
+    // Mouse buttons as the navigation numbers them; others are 0.
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 2;
+
+signals:
+    // Pointer events in window coordinates (single precision), and typed
+    // characters, while the box has the focus.
+    void PointerDown(int button, float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(int button, float x, float y);
+    void CharacterTyped(QChar character);
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
