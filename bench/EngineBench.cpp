@@ -11,34 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "font/CHRLoader.h"
-#include "font/Geometry.h"
+#include "BenchText.h"
 #include "gcode/GCodeBody.h"
 
 namespace {
-
-const GlyphTable& DefaultFont() {
-    static const GlyphTable glyphs = [] {
-        GlyphTable table;
-        LoadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, table);
-        return table;
-    }();
-    return glyphs;
-}
-
-std::string TextOf(std::size_t length) {
-    static const std::string pangram = "The quick brown fox jumps over the lazy dog 0123456789. ";
-    std::string text;
-    while (text.size() < length) text += pangram;
-    text.resize(length);
-    return text;
-}
-
-void LayOut(const std::string& text, SegmentList& segments, Extents& extents) {
-    if (StringToGeometry(text, 5.0, 10.0, 20.0, DefaultFont(), segments)) std::abort();
-    RotateGeometry({10.0, 20.0, 0.0}, 12.5, segments);
-    ComputeExtents(segments, extents);
-}
 
 // Keeps the temporary files of the body writer in a folder of their own.
 class TemporaryFolder {

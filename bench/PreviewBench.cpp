@@ -10,65 +10,47 @@
 #include <memory>
 
 #include "app/CFont.h"
-#include "font/CHRLoader.h"
-#include "font/Geometry.h"
+#include "BenchText.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
 namespace {
 
-std::string TextOf(std::size_t length) {
-    static const std::string pangram = "The quick brown fox jumps over the lazy dog 0123456789. ";
-    std::string text;
-    while (text.size() < length) text += pangram;
-    text.resize(length);
-    return text;
-}
-
-void BM_DrawSegments(benchmark::State& state) {
-    GlyphTable glyphs;
-    LoadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs);
+// A laid-out text in a preview box of the window's size, fitted.
+struct LaidOutPreview {
     SegmentList segments;
     Extents extents;
-    StringToGeometry(TextOf(static_cast<std::size_t>(state.range(0))), 5.0, 0.0, 0.0, glyphs,
-                     segments);
-    RotateGeometry({0, 0, 0}, 12.5, segments);
-    ComputeExtents(segments, extents);
     PreviewBox box;
-    box.resize(385, 229);
-    PreviewView view(box, segments, extents);
-    view.SetInitialView();
-    view.ZoomExtents();
-    for (auto _ : state) {
-        view.DrawSegments();
-        benchmark::DoNotOptimize(box.RetainedPicture().constBits());
+    PreviewView view{box, segments, extents};
+
+    explicit LaidOutPreview(std::size_t length) {
+        LayOut(TextOf(length), segments, extents);
+        box.resize(385, 229);
+        view.SetInitialView();
+        view.ZoomExtents();
     }
-    state.counters["segments"] = static_cast<double>(RealSegmentCount(segments));
+};
+
+void BM_DrawSegments(benchmark::State& state) {
+    LaidOutPreview preview(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        preview.view.DrawSegments();
+        benchmark::DoNotOptimize(preview.box.RetainedPicture().constBits());
+    }
+    state.counters["segments"] = static_cast<double>(RealSegmentCount(preview.segments));
 }
 BENCHMARK(BM_DrawSegments)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // One pan move: the view follows the pointer and every stroke is redrawn.
 void BM_PanMove(benchmark::State& state) {
-    GlyphTable glyphs;
-    LoadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs);
-    SegmentList segments;
-    Extents extents;
-    StringToGeometry(TextOf(static_cast<std::size_t>(state.range(0))), 5.0, 0.0, 0.0, glyphs,
-                     segments);
-    RotateGeometry({0, 0, 0}, 12.5, segments);
-    ComputeExtents(segments, extents);
-    PreviewBox box;
-    box.resize(385, 229);
-    PreviewView view(box, segments, extents);
-    PreviewNavigation navigation(view);
-    view.SetInitialView();
-    view.ZoomExtents();
+    LaidOutPreview preview(static_cast<std::size_t>(state.range(0)));
+    PreviewNavigation navigation(preview.view);
     navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
     bool right = true;
     for (auto _ : state) {
         navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
         right = !right;
-        benchmark::DoNotOptimize(box.RetainedPicture().constBits());
+        benchmark::DoNotOptimize(preview.box.RetainedPicture().constBits());
     }
 }
 BENCHMARK(BM_PanMove)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Printers.h"
+#include "SegmentListOf.h"
 
 #include <sys/stat.h>
 
@@ -14,12 +15,6 @@
 
 namespace {
 
-SegmentList ListOf(const std::vector<Segment>& segments) {
-    SegmentList list;
-    ResetToSpare(list);
-    for (const Segment& s : segments) AppendSegment(list, s);
-    return list;
-}
 
 const GCodeParams kExampleParams{0.1, 0.02, -0.005, 4, 12.5};
 

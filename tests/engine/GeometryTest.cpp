@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Printers.h"
+#include "SegmentListOf.h"
 
 #include <stdexcept>
 #include <vector>
@@ -9,12 +10,6 @@
 
 namespace {
 
-SegmentList ListOf(const std::vector<Segment>& segments) {
-    SegmentList list;
-    ResetToSpare(list);
-    for (const Segment& s : segments) AppendSegment(list, s);
-    return list;
-}
 
 TEST(SegmentList, AlwaysEndsWithOneAllZeroSpare) {
     SegmentList list;
