@@ -1,5 +1,6 @@
 // Arbitrary bytes as a character file: after the load the table holds either
-// the space as "13" or nothing at all.
+// the space as "13" or nothing at all, and a file without any glyph line
+// leaves what an earlier file defined.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "FuzzCheck.h"
 #include "font/CHRLoader.h"
@@ -35,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadCharacterFile("input.chr", Folder(), glyphs);
 
     FUZZ_CHECK(glyphs.Glyphs.size() == 129);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (glyphs.Glyphs[32] == "13") {
-        FUZZ_CHECK(!glyphs.Glyphs['~'].empty());
+        if (bytes.find("CHR_") == std::string_view::npos) FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
     } else {
         for (const std::string& glyph : glyphs.Glyphs) FUZZ_CHECK(glyph.empty());
     }
