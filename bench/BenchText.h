@@ -10,7 +10,8 @@
 inline std::string TextOf(std::size_t length) {
     static const std::string pangram = "The quick brown fox jumps over the lazy dog 0123456789. ";
     std::string text;
-    while (text.size() < length) text += pangram;
+    while (text.size() < length)
+        text += pangram;
     text.resize(length);
     return text;
 }
@@ -28,7 +29,8 @@ inline const GlyphTable& DefaultFont() {
 // The keystroke chain: layout at height 5 from (10, 20), a turn of 12.5
 // degrees about it, extents.
 inline void LayOut(const std::string& text, SegmentList& segments, Extents& extents) {
-    if (StringToGeometry(text, 5.0, 10.0, 20.0, DefaultFont(), segments)) std::abort();
+    if (StringToGeometry(text, 5.0, 10.0, 20.0, DefaultFont(), segments))
+        std::abort();
     RotateGeometry({10.0, 20.0, 0.0}, 12.5, segments);
     ComputeExtents(segments, extents);
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Keeps the temporary files of the body writer in a folder of their own.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         std::string pattern = std::filesystem::temp_directory_path() / "tracelyne-bench-XXXXXX";
         path_ = ::mkdtemp(pattern.data());
@@ -39,7 +39,7 @@ public:
         }
     }
 
-private:
+  private:
     std::filesystem::path path_;
     std::string previous_;
 };
@@ -64,7 +64,8 @@ void BM_GeometryToGCode(benchmark::State& state) {
     const GCodeParams params{2.0, 0.5, -0.2, 100.0, 400.0};
     std::string body;
     for (auto _ : state) {
-        if (GeometryToGCode(params, segments, body)) std::abort();
+        if (GeometryToGCode(params, segments, body))
+            std::abort();
         benchmark::DoNotOptimize(body.data());
         state.PauseTiming();
         folder.Empty();
@@ -102,7 +103,8 @@ void BM_ToCharsBaseline(benchmark::State& state) {
         }
         std::string name = TempFileName();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 || ::write(fd, buffer.data(), buffer.size()) < 0) std::abort();
+        if (fd < 0 || ::write(fd, buffer.data(), buffer.size()) < 0)
+            std::abort();
         ::close(fd);
         benchmark::DoNotOptimize(buffer.data());
         state.PauseTiming();

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/CFont.h"
 #include "BenchText.h"
+#include "app/CFont.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
@@ -67,7 +67,8 @@ void BM_Keystroke(benchmark::State& state) {
     quiet.ShowMessage = [](MessageIcon, const QString&) {};
     CFont window(drawing, settings, folder.path(), quiet);
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtString"));
-    const QString base = QString::fromStdString(TextOf(static_cast<std::size_t>(state.range(0)) - 1));
+    const QString base =
+        QString::fromStdString(TextOf(static_cast<std::size_t>(state.range(0)) - 1));
     text->setPlainText(base);
     QTextCursor cursor(text->document());
     bool add = true;

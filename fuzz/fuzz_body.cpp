@@ -32,17 +32,22 @@ double AnyValue(FuzzedDataProvider& input) {
 
 // A number of the "###0.0###" pattern at `text[at]`; moves past it.
 bool Number(std::string_view text, std::size_t& at) {
-    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '-')
+        ++at;
     const std::size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    if (at == start || at >= text.size() || text[at] != '.') return false;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    if (at == start || at >= text.size() || text[at] != '.')
+        return false;
     const std::size_t point = ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
     return at > point && at - point <= 4;
 }
 
 bool Word(std::string_view text, std::size_t& at, std::string_view word) {
-    if (text.substr(at, word.size()) != word) return false;
+    if (text.substr(at, word.size()) != word)
+        return false;
     at += word.size();
     return Number(text, at);
 }
@@ -50,12 +55,18 @@ bool Word(std::string_view text, std::size_t& at, std::string_view word) {
 bool IsBodyLine(std::string_view line) {
     std::size_t at = 0;
     auto whole = [&](bool matched) { return matched && at == line.size(); };
-    if (line.starts_with("G00Z")) return whole(Word(line, at, "G00Z"));
-    if (line.starts_with("G01Z")) return whole(Word(line, at, "G01Z") && Word(line, at, "F"));
-    if (line.starts_with("Z")) return whole(Word(line, at, "Z"));
-    if (line.starts_with("G01")) at = 3;
-    if (!Word(line, at, "X") || !Word(line, at, "Y")) return false;
-    if (at < line.size() && !Word(line, at, "F")) return false;
+    if (line.starts_with("G00Z"))
+        return whole(Word(line, at, "G00Z"));
+    if (line.starts_with("G01Z"))
+        return whole(Word(line, at, "G01Z") && Word(line, at, "F"));
+    if (line.starts_with("Z"))
+        return whole(Word(line, at, "Z"));
+    if (line.starts_with("G01"))
+        at = 3;
+    if (!Word(line, at, "X") || !Word(line, at, "Y"))
+        return false;
+    if (at < line.size() && !Word(line, at, "F"))
+        return false;
     return at == line.size();
 }
 
@@ -94,10 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (throughTheFile) {
         TempFolder();
         const std::optional<Failure> failure = GeometryToGCode(params, segments, body);
-        if (failure) FUZZ_CHECK(body.empty() && !failure->Description.empty());
+        if (failure)
+            FUZZ_CHECK(body.empty() && !failure->Description.empty());
         std::filesystem::remove_all(TempFolder());
         std::filesystem::create_directory(TempFolder());
-        if (failure) return 0;
+        if (failure)
+            return 0;
     } else {
         try {
             body = BuildGCodeBody(params, segments);

@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(glyphs.Glyphs.size() == 129);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (glyphs.Glyphs[32] == "13") {
-        if (bytes.find("CHR_") == std::string_view::npos) FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
+        if (bytes.find("CHR_") == std::string_view::npos)
+            FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
     } else {
-        for (const std::string& glyph : glyphs.Glyphs) FUZZ_CHECK(glyph.empty());
+        for (const std::string& glyph : glyphs.Glyphs)
+            FUZZ_CHECK(glyph.empty());
     }
     return 0;
 }

@@ -20,22 +20,30 @@ namespace {
 bool HasPatternShape(const std::string& text) {
     std::size_t i = text[0] == '-' ? 1 : 0;
     const std::size_t integerStart = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == integerStart || i >= text.size() || text[i] != '.') return false;
-    if (i - integerStart > 1 && text[integerStart] == '0') return false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == integerStart || i >= text.size() || text[i] != '.')
+        return false;
+    if (i - integerStart > 1 && text[integerStart] == '0')
+        return false;
     const std::size_t decimals = text.size() - i - 1;
-    if (decimals < 1 || decimals > 4) return false;
+    if (decimals < 1 || decimals > 4)
+        return false;
     for (std::size_t j = i + 1; j < text.size(); ++j) {
-        if (text[j] < '0' || text[j] > '9') return false;
+        if (text[j] < '0' || text[j] > '9')
+            return false;
     }
-    if (decimals > 1 && text.back() == '0') return false;
-    if (text == "-0.0") return false;
+    if (decimals > 1 && text.back() == '0')
+        return false;
+    if (text == "-0.0")
+        return false;
     return true;
 }
 
 template <class Real>
 void CheckFormat(Real value) {
-    if (!std::isfinite(value)) return;
+    if (!std::isfinite(value))
+        return;
     std::string text;
     AppendNumber(text, value);
     FUZZ_CHECK(HasPatternShape(text));
@@ -59,7 +67,8 @@ void CheckFormat(Real value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<double> parsed = ParseNumber(text);
-    if (parsed) FUZZ_CHECK(!std::isnan(*parsed) && !std::isinf(*parsed));
+    if (parsed)
+        FUZZ_CHECK(!std::isnan(*parsed) && !std::isinf(*parsed));
 
     if (size >= sizeof(double)) {
         double value;

@@ -9,7 +9,7 @@
 
 // A fresh folder of its own for one test, removed with everything in it.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tracelyne-test-XXXXXX");
         path_ = ::mkdtemp(pattern.data());
@@ -32,7 +32,7 @@ public:
         return file;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -44,10 +44,11 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // Points TMPDIR at a scratch folder while it lives, so the body writer's
 // temporary files land there and vanish with it.
 class ScopedTempDir {
-public:
+  public:
     ScopedTempDir() {
         const char* old = std::getenv("TMPDIR");
-        if (old != nullptr) saved_ = old;
+        if (old != nullptr)
+            saved_ = old;
         had_ = old != nullptr;
         ::setenv("TMPDIR", folder_.Name().c_str(), 1);
     }
@@ -60,7 +61,7 @@ public:
     }
     const ScratchFolder& Folder() const { return folder_; }
 
-private:
+  private:
     ScratchFolder folder_;
     std::string saved_;
     bool had_ = false;

@@ -8,6 +8,7 @@
 inline SegmentList ListOf(const std::vector<Segment>& segments) {
     SegmentList list;
     ResetToSpare(list);
-    for (const Segment& s : segments) AppendSegment(list, s);
+    for (const Segment& s : segments)
+        AppendSegment(list, s);
     return list;
 }

@@ -27,16 +27,21 @@ Glyph ParseGlyph(std::string_view line, int lineNumber) {
     auto fail = [lineNumber](const char* what) {
         throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + what);
     };
-    if (line.size() < 10) fail("too short for a glyph");
+    if (line.size() < 10)
+        fail("too short for a glyph");
     std::string_view countText = line.substr(5, 3);
-    while (!countText.empty() && countText.front() == ' ') countText.remove_prefix(1);
+    while (!countText.empty() && countText.front() == ' ')
+        countText.remove_prefix(1);
     int count = 0;
-    const auto parsed = std::from_chars(countText.data(), countText.data() + countText.size(), count);
-    if (parsed.ec != std::errc{} || parsed.ptr != countText.data() + countText.size() || count < 1) {
+    const auto parsed =
+        std::from_chars(countText.data(), countText.data() + countText.size(), count);
+    if (parsed.ec != std::errc{} || parsed.ptr != countText.data() + countText.size() ||
+        count < 1) {
         fail("bad vertex count");
     }
     const std::string_view pairs = line.substr(8);
-    if (pairs.size() < 2 * static_cast<std::size_t>(count)) fail("fewer vertices than its count");
+    if (pairs.size() < 2 * static_cast<std::size_t>(count))
+        fail("fewer vertices than its count");
 
     const int left = pairs[0] - kOrigin;
     const int right = pairs[1] - kOrigin;
@@ -87,20 +92,24 @@ std::string JhfToChr(std::string_view jhf, std::string_view sourceName) {
     out += "Tracelyne character file converted from the Hershey font ";
     out += sourceName;
     out += "\r\n";
-    out += "The Hershey Fonts were originally created by Dr. A. V. Hershey while working at "
-           "the U. S. National Bureau of Standards. See HERSHEY-ACKNOWLEDGEMENT.txt.\r\n";
+    out +=
+        "The Hershey Fonts were originally created by Dr. A. V. Hershey while working at "
+        "the U. S. National Bureau of Standards. See HERSHEY-ACKNOWLEDGEMENT.txt.\r\n";
 
     int code = kFirstCode;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < jhf.size() && code <= kLastCode) {
         std::size_t end = jhf.find('\n', start);
-        if (end == std::string_view::npos) end = jhf.size();
+        if (end == std::string_view::npos)
+            end = jhf.size();
         std::string_view line = jhf.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(' ') == std::string_view::npos)
+            continue;
 
         static constexpr char kHex[] = "0123456789ABCDEF";
         out += "CHR_";

@@ -17,14 +17,16 @@ int main(int argc, char** argv) {
     }
     try {
         std::ifstream input(argv[1], std::ios::binary);
-        if (!input) throw std::runtime_error("cannot open " + std::string(argv[1]));
+        if (!input)
+            throw std::runtime_error("cannot open " + std::string(argv[1]));
         std::ostringstream jhf;
         jhf << input.rdbuf();
         const std::string name = std::filesystem::path(argv[1]).filename().string();
         const std::string chr = JhfToChr(jhf.str(), name);
         std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
         output << chr;
-        if (!output.flush()) throw std::runtime_error("cannot write " + std::string(argv[2]));
+        if (!output.flush())
+            throw std::runtime_error("cannot write " + std::string(argv[2]));
     } catch (const std::exception& error) {
         std::cerr << "jhf2chr: " << argv[1] << ": " << error.what() << '\n';
         return 1;

@@ -2,12 +2,10 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/tracelyne-screenshot OUTPUT.png
 // Settings come from a scratch file, so the user's own are never touched.
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/CFont.h"
-#include "app/FieldEdit.h"
 #include "font/ToolFolder.h"
 
 int main(int argc, char** argv) {

@@ -119,10 +119,13 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prom
     StartUp();
 }
 
-void CFont::Warn(const QString& text) { prompts_.ShowMessage(MessageIcon::Warning, text); }
+void CFont::Warn(const QString& text) {
+    prompts_.ShowMessage(MessageIcon::Warning, text);
+}
 
 void CFont::WarnDrawingFailure(const std::exception& error) {
-    Warn(QStringLiteral("The drawing cannot be shown: %1").arg(QString::fromStdString(error.what())));
+    Warn(QStringLiteral("The drawing cannot be shown: %1")
+             .arg(QString::fromStdString(error.what())));
 }
 
 void CFont::BuildControls() {
@@ -132,8 +135,8 @@ void CFont::BuildControls() {
     client->setFont(InterfaceFont(8.25));
     setCentralWidget(client);
 
-    QGroupBox* text = MakeFrame(client, "FramePlus1", QStringLiteral("Text Settings"),
-                                QRect(4, 4, 205, 129));
+    QGroupBox* text =
+        MakeFrame(client, "FramePlus1", QStringLiteral("Text Settings"), QRect(4, 4, 205, 129));
     MakeLabel(text, QStringLiteral("Text Height"), 12, 32);
     txtHeight_ = MakeField(text, "txtHeight", 100, 28, kFieldLength);
     MakeLabel(text, QStringLiteral("Text X Location"), 12, 56);
@@ -143,8 +146,8 @@ void CFont::BuildControls() {
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
 
-    QGroupBox* gcode = MakeFrame(client, "FramePlus3", QStringLiteral("G-Code Settings"),
-                                 QRect(4, 140, 205, 185));
+    QGroupBox* gcode =
+        MakeFrame(client, "FramePlus3", QStringLiteral("G-Code Settings"), QRect(4, 140, 205, 185));
     MakeLabel(gcode, QStringLiteral("Z Retract"), 12, 36, 89, 13);
     txtZRetract_ = MakeField(gcode, "txtZRetract", 100, 32, kFieldLength);
     MakeLabel(gcode, QStringLiteral("Z Approach"), 12, 60, 85, 13);
@@ -163,7 +166,8 @@ void CFont::BuildControls() {
     for (QGroupBox* frame : {text, gcode}) {
         for (QWidget* child : frame->findChildren<QWidget*>()) {
             child->setFont(client->font());
-            if (auto* label = qobject_cast<QLabel*>(child); label && label->property("fits").toBool()) {
+            if (auto* label = qobject_cast<QLabel*>(child);
+                label && label->property("fits").toBool()) {
                 label->adjustSize();
             }
         }
@@ -194,9 +198,11 @@ void CFont::BuildControls() {
     }
     tabs_->raise();
     connect(tabs_, &QTabBar::currentChanged, this, [pages](int index) {
-        for (int i = 0; i < 3; ++i) pages[i]->setVisible(i == index);
+        for (int i = 0; i < 3; ++i)
+            pages[i]->setVisible(i == index);
     });
-    for (int i = 1; i < 3; ++i) pages[i]->hide();
+    for (int i = 1; i < 3; ++i)
+        pages[i]->hide();
 
     auto* lblText = MakeLabel(pages[0], QStringLiteral("Enter text:"), 8, 36);
     lblText->setObjectName(QStringLiteral("lblText"));
@@ -211,10 +217,11 @@ void CFont::BuildControls() {
     rtHeader_ = MakeTextBox(pages[1], "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(pages[2], "rtFooter", QRect(6, 28, 389, 285), CodeFont());
 
-    QWidget* order[] = {txtHeight_,    txtXLoc_,    txtYLoc_,   txtAngle_,     txtZRetract_,
-                        txtZApproach_, txtZDepth_,  txtPlungeRate_, txtFeedrate_, cmdConvertFont_,
-                        tabs_,         txtString_,  pic1_,      rtHeader_,     rtFooter_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    QWidget* order[] = {txtHeight_,    txtXLoc_,   txtYLoc_,       txtAngle_,    txtZRetract_,
+                        txtZApproach_, txtZDepth_, txtPlungeRate_, txtFeedrate_, cmdConvertFont_,
+                        tabs_,         txtString_, pic1_,          rtHeader_,    rtFooter_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     // The preview's keys and pointer drive the navigation. A failure of the
     // pass a pan asks for ends that move with a warning, never the tool.
@@ -237,10 +244,12 @@ void CFont::BuildControls() {
             guarded([this](int b, float x, float y) { navigation_.PointerUp(b, x, y); }));
 
     connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
-        if (loaded_) Regenerate();
+        if (loaded_)
+            Regenerate();
     });
     connect(txtAngle_, &QLineEdit::textChanged, this, [this] {
-        if (loaded_) Regenerate();
+        if (loaded_)
+            Regenerate();
     });
 }
 
@@ -271,8 +280,10 @@ void CFont::StartUp() {
     view_.SetInitialView();
     tabs_->setCurrentIndex(0);
     RestoreSettings();
-    if (txtHeight_->text() == QLatin1String("0.0")) txtHeight_->setText(QStringLiteral("1.0"));
-    characterFileName_ = settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr"));
+    if (txtHeight_->text() == QLatin1String("0.0"))
+        txtHeight_->setText(QStringLiteral("1.0"));
+    characterFileName_ =
+        settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr"));
     setWindowTitle(characterFileName_.isEmpty()
                        ? QStringLiteral("Tracelyne to G-Code - Character File Not Found")
                        : QStringLiteral("Tracelyne to G-Code - ") + characterFileName_);
@@ -285,16 +296,18 @@ void CFont::StartUp() {
 }
 
 CFont::~CFont() {
-    if (wheelHooked_) RemoveWheelHook();
+    if (wheelHooked_)
+        RemoveWheelHook();
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
-    if (view_.DrawBusy) return;
+    if (view_.DrawBusy)
+        return;
     view_.ZoomBy(deltaW > 0 ? 1.333 : 0.75);
 }
 
 QList<QWidget*> CFont::TextFields() const {
-    return {txtString_,    txtHeight_,   txtXLoc_,   txtYLoc_,       txtAngle_,
+    return {txtString_,   txtHeight_,    txtXLoc_,   txtYLoc_,       txtAngle_,
             txtZRetract_, txtZApproach_, txtZDepth_, txtPlungeRate_, txtFeedrate_};
 }
 
@@ -326,7 +339,8 @@ void CFont::SaveSettings() {
 
 double CFont::FieldValue(const FieldEdit* field, const char* caption) const {
     const std::optional<double> value = ParseNumber(field->text().toStdString());
-    if (!value) throw FieldOutOfRange{QLatin1String(caption)};
+    if (!value)
+        throw FieldOutOfRange{QLatin1String(caption)};
     return *value;
 }
 
@@ -341,8 +355,9 @@ void CFont::Regenerate() {
         if (const std::optional<Failure> failure =
                 StringToGeometry(Utf8ToLatin1(text.toStdString()), height, x, y, drawing_.Glyphs,
                                  drawing_.Segments)) {
-            Warn(QString::fromLatin1(kStringToGeometryFailureHeading.data(),
-                                     static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
+            Warn(QString::fromLatin1(
+                     kStringToGeometryFailureHeading.data(),
+                     static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
                  QStringLiteral("\r\n") + QString::fromStdString(failure->Description));
         }
         RotateGeometry({x, y, 0.0}, angle, drawing_.Segments);

@@ -25,7 +25,7 @@ class QAction;
 // restore settings, load the character file, regenerate.
 class CFont : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     static constexpr int kClientWidth = 617;
     static constexpr int kClientHeight = 329;
 
@@ -62,11 +62,11 @@ public:
     PreviewNavigation& Navigation() { return navigation_; }
     QTabBar& Tabs() { return *tabs_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     // A field whose text names a number beyond the range of a double.
     struct FieldOutOfRange {
         QString caption;

@@ -24,7 +24,8 @@ void CFont::ConvertToGCode() {
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
     const std::optional<QString> path = cDlg_.ShowSave(prompts_);
-    if (!path) return;
+    if (!path)
+        return;
 
     GCodeParams params;
     try {
@@ -74,7 +75,8 @@ void CFont::ConvertToGCode() {
 }
 
 void CFont::ChooseFont() {
-    cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"), QStringLiteral("All Files (*)")};
+    cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"),
+                    QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
     cDlg_.InitDir = toolFolder_;
@@ -109,9 +111,13 @@ void CFont::OpenHelpText(const QString& fileName) {
     }
 }
 
-void CFont::OpenReadme() { OpenHelpText(QStringLiteral("ReadMe.txt")); }
+void CFont::OpenReadme() {
+    OpenHelpText(QStringLiteral("ReadMe.txt"));
+}
 
-void CFont::OpenCreateFonts() { OpenHelpText(QStringLiteral("Create Fonts.txt")); }
+void CFont::OpenCreateFonts() {
+    OpenHelpText(QStringLiteral("Create Fonts.txt"));
+}
 
 void CFont::ShowAbout() {
     prompts_.ShowMessage(

@@ -6,11 +6,11 @@
 // characters selected, and swallows Enter.
 class FieldEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     static constexpr int kSelectOnFocus = 255;
     using QLineEdit::QLineEdit;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -16,6 +16,7 @@ std::optional<QString> FileDialog::Show(const Prompts& prompts, FileDialogReques
     request.Filters = Filter;
     request.Flags = Flags;
     std::optional<QString> chosen = prompts.AskForFile(request);
-    if (chosen) FileName = *chosen;
+    if (chosen)
+        FileName = *chosen;
     return chosen;
 }

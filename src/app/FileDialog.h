@@ -9,7 +9,7 @@
 // and Open Font File. Like the component it stands for, it keeps its
 // settings and the last chosen name from one use to the next.
 class FileDialog {
-public:
+  public:
     // Confirm overwriting, no read-only check box, refuse read-only files
     // and write-protected folders, long names.
     static constexpr int kStandardFlags = 2129926;
@@ -25,6 +25,6 @@ public:
     std::optional<QString> ShowOpen(const Prompts& prompts);
     std::optional<QString> ShowSave(const Prompts& prompts);
 
-private:
+  private:
     std::optional<QString> Show(const Prompts& prompts, FileDialogRequest::Kind kind);
 };

@@ -13,7 +13,8 @@ constexpr int kRefuseReadOnly = 32768;
 // A save target that exists read-only, or whose folder cannot be written.
 bool IsWriteProtected(const QString& path) {
     const QFileInfo file(path);
-    if (file.exists()) return !file.isWritable();
+    if (file.exists())
+        return !file.isWritable();
     return !QFileInfo(file.absolutePath()).isWritable();
 }
 
@@ -35,13 +36,13 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
             const QString filters = request.Filters.join(QStringLiteral(";;"));
             for (;;) {
                 // Qt asks before overwriting an existing file in a save dialog.
-                const QString chosen =
-                    request.Mode == FileDialogRequest::Kind::Save
-                        ? QFileDialog::getSaveFileName(parent, request.Title, request.StartPath,
-                                                       filters)
-                        : QFileDialog::getOpenFileName(parent, request.Title, request.StartPath,
-                                                       filters);
-                if (chosen.isEmpty()) return std::nullopt;
+                const QString chosen = request.Mode == FileDialogRequest::Kind::Save
+                                           ? QFileDialog::getSaveFileName(
+                                                 parent, request.Title, request.StartPath, filters)
+                                           : QFileDialog::getOpenFileName(
+                                                 parent, request.Title, request.StartPath, filters);
+                if (chosen.isEmpty())
+                    return std::nullopt;
                 if (request.Mode == FileDialogRequest::Kind::Save &&
                     (request.Flags & kRefuseReadOnly) != 0 && IsWriteProtected(chosen)) {
                     QMessageBox::warning(parent, request.Title,

@@ -20,4 +20,6 @@ void SettingsStore::Save(const QString& key, const QString& value) {
     settings_->setValue(kGroup + QLatin1Char('/') + key, value);
 }
 
-void SettingsStore::Sync() { settings_->sync(); }
+void SettingsStore::Sync() {
+    settings_->sync();
+}

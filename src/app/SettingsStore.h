@@ -7,7 +7,7 @@
 // The per-user settings store: text values under the application
 // "Tracelyne", group "General", with a default for an absent key.
 class SettingsStore {
-public:
+  public:
     // The user's own store.
     SettingsStore();
     // A store in the given file (tests use a temporary one).
@@ -17,6 +17,6 @@ public:
     void Save(const QString& key, const QString& value);
     void Sync();
 
-private:
+  private:
     std::unique_ptr<QSettings> settings_;
 };

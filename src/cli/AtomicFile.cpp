@@ -22,7 +22,8 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     std::vector<char> staging(pattern.begin(), pattern.end());
     staging.push_back('\0');
     const int fd = ::mkostemp(staging.data(), O_CLOEXEC);
-    if (fd < 0) return Reason("cannot create a file beside", path);
+    if (fd < 0)
+        return Reason("cannot create a file beside", path);
     const std::string stagingPath(staging.data());
 
     auto abandon = [&](const std::string& reason) {
@@ -41,15 +42,19 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0) return abandon(Reason("cannot set the permissions of", path));
+    if (::fchmod(fd, mode) != 0)
+        return abandon(Reason("cannot set the permissions of", path));
 
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return abandon(Reason("cannot write", path));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return abandon(Reason("cannot write", path));
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fsync(fd) != 0) return abandon(Reason("cannot write", path));
+    if (::fsync(fd) != 0)
+        return abandon(Reason("cannot write", path));
     if (::close(fd) != 0) {
         const std::string reason = Reason("cannot write", path);
         ::unlink(stagingPath.c_str());
@@ -72,7 +77,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
     std::string contents;
     char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        contents.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {

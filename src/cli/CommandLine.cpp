@@ -44,15 +44,18 @@ struct CommandFailure : std::runtime_error {
 
 double Number(const std::string& option, const std::string& text) {
     const std::optional<double> value = ParseNumber(text);
-    if (!value) throw CommandFailure(option + ": " + text + " is beyond the range of numbers");
+    if (!value)
+        throw CommandFailure(option + ": " + text + " is beyond the range of numbers");
     return *value;
 }
 
 std::string ReadTextFile(const std::string& path) {
-    if (path.empty()) return {};
+    if (path.empty())
+        return {};
     std::string error;
     std::optional<std::string> contents = ReadWholeFile(path, error);
-    if (!contents) throw CommandFailure(error);
+    if (!contents)
+        throw CommandFailure(error);
     return *contents;
 }
 
@@ -65,7 +68,8 @@ void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable
         const std::filesystem::path path(font);
         failure = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
     }
-    if (failure) throw CommandFailure("cannot load the character file: " + failure->Description);
+    if (failure)
+        throw CommandFailure("cannot load the character file: " + failure->Description);
 }
 
 void AppendShortest(std::string& out, double value) {
@@ -98,11 +102,10 @@ std::string Run(const Options& options, const std::string& toolFolder) {
     const double x = Number("--x", options.x);
     const double y = Number("--y", options.y);
     const double angle = Number("--angle", options.angle);
-    const GCodeParams params{Number("--z-retract", options.zRetract),
-                             Number("--z-approach", options.zApproach),
-                             Number("--z-depth", options.zDepth),
-                             Number("--plunge-rate", options.plungeRate),
-                             Number("--feedrate", options.feedrate)};
+    const GCodeParams params{
+        Number("--z-retract", options.zRetract), Number("--z-approach", options.zApproach),
+        Number("--z-depth", options.zDepth), Number("--plunge-rate", options.plungeRate),
+        Number("--feedrate", options.feedrate)};
 
     GlyphTable glyphs;
     LoadFont(options.font, toolFolder, glyphs);
@@ -117,7 +120,8 @@ std::string Run(const Options& options, const std::string& toolFolder) {
     } catch (const std::exception& error) {
         throw CommandFailure(std::string("cannot turn the text: ") + error.what());
     }
-    if (options.segmentsOnly) return SegmentLines(segments);
+    if (options.segmentsOnly)
+        return SegmentLines(segments);
 
     std::string body;
     if (const auto failure = GeometryToGCode(params, segments, body)) {
@@ -132,9 +136,10 @@ std::string Run(const Options& options, const std::string& toolFolder) {
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& toolFolder,
                    std::ostream& out, std::ostream& err) {
     Options options;
-    CLI::App app{"Lays out a line of text in a single-stroke font and writes its G-code "
-                 "engraving program.",
-                 "tracelyne-cli"};
+    CLI::App app{
+        "Lays out a line of text in a single-stroke font and writes its G-code "
+        "engraving program.",
+        "tracelyne-cli"};
     app.add_option("--height", options.height, "text height")->capture_default_str();
     app.add_option("--x", options.x, "anchor X")->capture_default_str();
     app.add_option("--y", options.y, "anchor Y")->capture_default_str();
@@ -176,7 +181,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         if (options.outputFile.empty()) {
             out << result;
             out.flush();
-            if (!out) throw CommandFailure("cannot write to standard output");
+            if (!out)
+                throw CommandFailure("cannot write to standard output");
         } else if (const auto failure = WriteFileAtomically(options.outputFile, result)) {
             throw CommandFailure(*failure);
         }

@@ -12,9 +12,12 @@
 namespace {
 
 int CodeDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return 0;  // anything else, a missing digit included, counts as 0
 }
 
@@ -24,19 +27,22 @@ std::optional<int> ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs
     while (lineStart < contents.size()) {
         // Lines end in CR LF, LF or CR; a last line without an end counts too.
         std::size_t lineEnd = contents.find_first_of("\r\n", lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = contents.size();
+        if (lineEnd == std::string_view::npos)
+            lineEnd = contents.size();
         const std::string_view line = contents.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
-        if (lineEnd < contents.size() && contents[lineEnd] == '\r' &&
-            lineStart < contents.size() && contents[lineStart] == '\n') {
+        if (lineEnd < contents.size() && contents[lineEnd] == '\r' && lineStart < contents.size() &&
+            contents[lineStart] == '\n') {
             ++lineStart;
         }
 
-        if (!line.starts_with("CHR_")) continue;
+        if (!line.starts_with("CHR_"))
+            continue;
         const int high = line.size() > 4 ? CodeDigit(line[4]) : 0;
         const int low = line.size() > 5 ? CodeDigit(line[5]) : 0;
         const int code = 16 * high + low;
-        if (code >= GlyphTable::kSize) return code;
+        if (code >= GlyphTable::kSize)
+            return code;
         glyphs.Glyphs[static_cast<std::size_t>(code)] =
             line.size() > 6 ? std::string(line.substr(6)) : std::string();
     }
@@ -44,16 +50,17 @@ std::optional<int> ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs
 }
 
 void EmptyTable(GlyphTable& glyphs) {
-    for (std::string& glyph : glyphs.Glyphs) glyph.clear();
+    for (std::string& glyph : glyphs.Glyphs)
+        glyph.clear();
 }
 
 std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_view folder,
                                           GlyphTable& glyphs) {
     // Only a bare name counts: the file must lie in the tool's own folder.
-    if (name.empty()) return Failure{"no character file is named"};
+    if (name.empty())
+        return Failure{"no character file is named"};
     if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-        return Failure{"the character file name " + std::string(name) +
-                       " is not a bare file name"};
+        return Failure{"the character file name " + std::string(name) + " is not a bare file name"};
     }
     std::string path(folder);
     path += '/';
@@ -79,17 +86,17 @@ std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_vie
             } else if (got == 0) {
                 break;
             } else if (errno != EINTR) {
-                failure = Failure{"cannot read " + path + ": " +
-                                  std::generic_category().message(errno)};
+                failure =
+                    Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
                 break;
             }
         }
     }
     ::close(fd);
-    if (failure) return failure;
+    if (failure)
+        return failure;
     if (const std::optional<int> badCode = ApplyGlyphLines(contents, glyphs)) {
-        return Failure{path + ": character code " + std::to_string(*badCode) +
-                       " is above 128"};
+        return Failure{path + ": character code " + std::to_string(*badCode) + " is above 128"};
     }
     glyphs.Glyphs[32] = "13";
     return std::nullopt;
@@ -106,7 +113,8 @@ std::optional<Failure> ReadCharacterFile(std::string_view name, std::string_view
         failure = Failure{"out of memory reading the character file " + std::string(name)};
     }
     // A failed load leaves nothing behind, not even what was read before.
-    if (failure) EmptyTable(glyphs);
+    if (failure)
+        EmptyTable(glyphs);
     return failure;
 }
 

@@ -33,7 +33,8 @@ std::string Utf8ToLatin1(std::string_view utf8) {
             ++taken;
         }
         i += taken;
-        if (taken == length && codePoint < 0x100) out.push_back(static_cast<char>(codePoint));
+        if (taken == length && codePoint < 0x100)
+            out.push_back(static_cast<char>(codePoint));
     }
     return out;
 }

@@ -9,13 +9,17 @@
 
 double NextNumber(std::string_view definition, std::size_t& position) {
     std::size_t start = position == 0 ? 0 : position - 1;
-    while (start < definition.size() && !IsNumberCharacter(definition[start])) ++start;
-    if (start >= definition.size()) return 0.0;
+    while (start < definition.size() && !IsNumberCharacter(definition[start]))
+        ++start;
+    if (start >= definition.size())
+        return 0.0;
     std::size_t end = start;
-    while (end < definition.size() && IsNumberCharacter(definition[end])) ++end;
+    while (end < definition.size() && IsNumberCharacter(definition[end]))
+        ++end;
     position = end + 1;
     const std::optional<double> value = ParseNumber(definition.substr(start, end - start));
-    if (!value) throw std::overflow_error("Overflow: a number in a glyph definition is too large");
+    if (!value)
+        throw std::overflow_error("Overflow: a number in a glyph definition is too large");
     return *value;
 }
 
@@ -35,7 +39,8 @@ struct GlyphStrokes {
 
 bool NumberAhead(std::string_view definition, std::size_t position) {
     for (std::size_t i = position - 1; i < definition.size(); ++i) {
-        if (IsNumberCharacter(definition[i])) return true;
+        if (IsNumberCharacter(definition[i]))
+            return true;
     }
     return false;
 }
@@ -71,7 +76,8 @@ GlyphStrokes ReadGlyph(std::string_view definition) {
             piece.EndY = lastY;
             glyph.Pieces.push_back(piece);
             // A ";" right after the last number lifts the pen.
-            if (position <= definition.size() && definition[position - 1] == ';') penUp = true;
+            if (position <= definition.size() && definition[position - 1] == ';')
+                penUp = true;
         }
     } catch (const std::overflow_error&) {
         glyph.PiecesOverflow = true;
@@ -98,7 +104,9 @@ Failure PlacementOverflow(unsigned char code) {
             " leaves the range of numbers; the text height or position is too large"};
 }
 
-bool IsDrawn(unsigned char code) { return code >= 32 && code < 128; }
+bool IsDrawn(unsigned char code) {
+    return code >= 32 && code < 128;
+}
 
 }  // namespace
 
@@ -116,8 +124,10 @@ std::optional<Failure> StringToGeometry(std::string_view text, double height, do
         std::size_t expected = 1;
         for (const char c : text) {
             const auto code = static_cast<unsigned char>(c);
-            if (!IsDrawn(code)) continue;
-            if (!read[code]) read[code] = ReadGlyph(glyphs.Glyphs[code]);
+            if (!IsDrawn(code))
+                continue;
+            if (!read[code])
+                read[code] = ReadGlyph(glyphs.Glyphs[code]);
             expected += read[code]->Pieces.size();
         }
         segments.Elements.reserve(expected);
@@ -125,11 +135,14 @@ std::optional<Failure> StringToGeometry(std::string_view text, double height, do
         double penX = anchorX;
         for (const char c : text) {
             const auto code = static_cast<unsigned char>(c);
-            if (!IsDrawn(code)) continue;
+            if (!IsDrawn(code))
+                continue;
             const GlyphStrokes& glyph = *read[code];
-            if (glyph.AdvanceOverflows) return DefinitionOverflow(code);
+            if (glyph.AdvanceOverflows)
+                return DefinitionOverflow(code);
             const double advance = glyph.Advance * scale;
-            if (!std::isfinite(advance)) return PlacementOverflow(code);
+            if (!std::isfinite(advance))
+                return PlacementOverflow(code);
             for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
                 const Segment segment{
                     {piece.StartX * scale + penX, piece.StartY * scale + anchorY, 0.0},
@@ -140,9 +153,11 @@ std::optional<Failure> StringToGeometry(std::string_view text, double height, do
                 }
                 AppendSegment(segments, segment);
             }
-            if (glyph.PiecesOverflow) return DefinitionOverflow(code);
+            if (glyph.PiecesOverflow)
+                return DefinitionOverflow(code);
             penX += advance;
-            if (!std::isfinite(penX)) return PlacementOverflow(code);
+            if (!std::isfinite(penX))
+                return PlacementOverflow(code);
         }
         return std::nullopt;
     } catch (const std::bad_alloc&) {

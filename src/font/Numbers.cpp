@@ -8,25 +8,33 @@
 
 namespace {
 
-bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSkipped(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
 // Gathers the characters of a number without the blanks between them. Short
 // numbers, the usual case, stay on the stack.
 class NumberText {
-public:
+  public:
     void Push(char c) {
         if (length_ < kInline) {
             inline_[length_] = c;
         } else {
-            if (length_ == kInline) spill_.assign(inline_, kInline);
+            if (length_ == kInline)
+                spill_.assign(inline_, kInline);
             spill_.push_back(c);
         }
         ++length_;
@@ -34,7 +42,7 @@ public:
     const char* Begin() const { return length_ <= kInline ? inline_ : spill_.data(); }
     const char* End() const { return Begin() + length_; }
 
-private:
+  private:
     static constexpr std::size_t kInline = 64;
     char inline_[kInline];
     std::string spill_;
@@ -46,7 +54,8 @@ struct Cursor {
     std::size_t at = 0;
 
     void SkipBlanks() {
-        while (at < text.size() && IsSkipped(text[at])) ++at;
+        while (at < text.size() && IsSkipped(text[at]))
+            ++at;
     }
     // The next character that is not skipped, or '\0' at the end.
     char Peek() {
@@ -59,7 +68,8 @@ std::optional<double> ParseHex(Cursor& cursor) {
     double value = 0.0;
     for (int digit; (digit = HexDigitValue(cursor.Peek())) >= 0; ++cursor.at) {
         value = value * 16.0 + digit;
-        if (!std::isfinite(value)) return std::nullopt;
+        if (!std::isfinite(value))
+            return std::nullopt;
     }
     return value;
 }
@@ -108,7 +118,8 @@ std::optional<double> ParseNumber(std::string_view text) {
         number.Push(c);
         ++cursor.at;
     }
-    if (integerDigits + fractionDigits == 0) return 0.0;
+    if (integerDigits + fractionDigits == 0)
+        return 0.0;
     const long long firstNonZeroPower =
         firstNonZeroIndex >= 0 ? integerDigits - 1 - firstNonZeroIndex : firstNonZeroIndex;
 
@@ -124,13 +135,16 @@ std::optional<double> ParseNumber(std::string_view text) {
         }
         if (IsDigit(look.Peek())) {
             number.Push('e');
-            if (exponentNegative) number.Push('-');
+            if (exponentNegative)
+                number.Push('-');
             for (char c = look.Peek(); IsDigit(c); c = look.Peek()) {
-                if (exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+                if (exponent < 1'000'000'000)
+                    exponent = exponent * 10 + (c - '0');
                 number.Push(c);
                 ++look.at;
             }
-            if (exponentNegative) exponent = -exponent;
+            if (exponentNegative)
+                exponent = -exponent;
             cursor = look;
         }
     }
@@ -141,7 +155,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     (void)end;
     if (error == std::errc::result_out_of_range) {
         const long long order = firstNonZeroPower + exponent;
-        if (seenNonZero && order > 0) return std::nullopt;
+        if (seenNonZero && order > 0)
+            return std::nullopt;
         value = 0.0;
     } else if (error != std::errc{} || !std::isfinite(value)) {
         return std::nullopt;
@@ -161,7 +176,8 @@ void AppendRoundedShortest(std::string& out, std::string_view shortest, bool neg
     int exponent = 0;
     if (e != std::string_view::npos) {
         const char* first = shortest.data() + e + 1;
-        if (*first == '+') ++first;
+        if (*first == '+')
+            ++first;
         std::from_chars(first, shortest.data() + shortest.size(), exponent);
     }
     // The significant digits, and where the decimal point stands among them.
@@ -186,8 +202,10 @@ void AppendRoundedShortest(std::string& out, std::string_view shortest, bool neg
     char digits[320];
     std::size_t length = 0;
     digits[length++] = '0';
-    for (long long i = 0; i < point; ++i) digits[length++] = digitAt(i);
-    for (long long i = 0; i < kDecimals; ++i) digits[length++] = digitAt(point + i);
+    for (long long i = 0; i < point; ++i)
+        digits[length++] = digitAt(i);
+    for (long long i = 0; i < kDecimals; ++i)
+        digits[length++] = digitAt(point + i);
     if (digitAt(point + kDecimals) >= '5') {
         std::size_t i = length;
         while (i-- > 0) {
@@ -205,11 +223,14 @@ void AppendRoundedShortest(std::string& out, std::string_view shortest, bool neg
         --decimals;
     }
     std::size_t first = 0;
-    while (first + decimals + 1 < length && digits[first] == '0') ++first;
+    while (first + decimals + 1 < length && digits[first] == '0')
+        ++first;
 
     bool zero = true;
-    for (std::size_t i = first; i < length; ++i) zero = zero && digits[i] == '0';
-    if (negative && !zero) out.push_back('-');
+    for (std::size_t i = first; i < length; ++i)
+        zero = zero && digits[i] == '0';
+    if (negative && !zero)
+        out.push_back('-');
     out.append(digits + first, length - decimals - first);
     out.push_back('.');
     out.append(digits + length - decimals, decimals);
@@ -229,9 +250,13 @@ void AppendReal(std::string& out, Real value) {
 
 }  // namespace
 
-void AppendNumber(std::string& out, double value) { AppendReal(out, value); }
+void AppendNumber(std::string& out, double value) {
+    AppendReal(out, value);
+}
 
-void AppendNumber(std::string& out, float value) { AppendReal(out, value); }
+void AppendNumber(std::string& out, float value) {
+    AppendReal(out, value);
+}
 
 std::string FormatNumber(double value) {
     std::string out;

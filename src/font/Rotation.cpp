@@ -14,15 +14,23 @@ static_assert(std::bit_cast<std::uint64_t>(kTwoPi) == 0x401921FB54442D1Cu);
 static_assert(std::bit_cast<std::uint64_t>(kDegreesToRadians) == 0x3F91DF46A2529D3Au);
 
 double VectorAngle(double dx, double dy) {
-    if (dx == 0 && dy == 0) return 0;
-    if (dy == 0 && dx > 0) return 0;
-    if (dx == 0 && dy > 0) return kHalfPi;
-    if (dy == 0 && dx < 0) return kPi;
-    if (dx == 0 && dy < 0) return kThreeHalvesPi;
+    if (dx == 0 && dy == 0)
+        return 0;
+    if (dy == 0 && dx > 0)
+        return 0;
+    if (dx == 0 && dy > 0)
+        return kHalfPi;
+    if (dy == 0 && dx < 0)
+        return kPi;
+    if (dx == 0 && dy < 0)
+        return kThreeHalvesPi;
     const double ref = std::fabs(std::atan(dy / dx));
-    if (dx > 0 && dy > 0) return ref;
-    if (dx < 0 && dy > 0) return kPi - ref;
-    if (dx < 0 && dy < 0) return ref + kPi;
+    if (dx > 0 && dy > 0)
+        return ref;
+    if (dx < 0 && dy > 0)
+        return kPi - ref;
+    if (dx < 0 && dy < 0)
+        return ref + kPi;
     return kTwoPi - ref;
 }
 
@@ -33,7 +41,8 @@ double PointAngle(const Point3D& centre, const Point3D& point) {
 Point3D RotatePoint(const Point3D& centre, const Point3D& point, double angle) {
     const double radius = Distance(centre, point);
     double theta = PointAngle(centre, point) + angle * kDegreesToRadians;
-    if (theta < 0) theta += kTwoPi;
+    if (theta < 0)
+        theta += kTwoPi;
     const Point3D turned{radius * std::cos(theta) + centre.X, radius * std::sin(theta) + centre.Y,
                          0.0};
     // Only an infinite angle gets here; never let nan into the drawing.

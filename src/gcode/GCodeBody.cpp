@@ -67,7 +67,8 @@ std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segment
             lastFeed = plungeRate;
             feedModeSet = true;
         }
-        if (!feedModeSet) out += "G01";
+        if (!feedModeSet)
+            out += "G01";
         AppendWord(out, "X", segment.End.X);
         AppendWord(out, "Y", segment.End.Y);
         const float feedrate = ToRate(params.Feedrate);
@@ -95,7 +96,8 @@ namespace {
 struct FileDescriptor {
     int fd = -1;
     ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     bool Close() {
         const int closing = fd;
@@ -108,7 +110,8 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ThrowFileError("cannot write the temporary file", path);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -117,17 +120,22 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 
 std::string ReadAll(const std::string& path) {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) ThrowFileError("cannot open the temporary file", path);
+    if (file.fd < 0)
+        ThrowFileError("cannot open the temporary file", path);
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) ThrowFileError("cannot read the temporary file", path);
+    if (::fstat(file.fd, &info) != 0)
+        ThrowFileError("cannot read the temporary file", path);
     std::string contents;
     contents.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
     while (got < contents.size()) {
         const ssize_t n = ::read(file.fd, contents.data() + got, contents.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowFileError("cannot read the temporary file", path);
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowFileError("cannot read the temporary file", path);
+        if (n == 0)
+            break;
         got += static_cast<std::size_t>(n);
     }
     contents.resize(got);
@@ -139,13 +147,15 @@ std::string ReadAll(const std::string& path) {
 std::string TempFileName() {
     const char* folder = std::getenv("TMPDIR");
     std::string pattern = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    if (pattern.back() != '/') pattern += '/';
+    if (pattern.back() != '/')
+        pattern += '/';
     pattern += "ncpXXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp creates the file exclusively with mode 0600: nobody can plant it.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) ThrowFileError("cannot create a temporary file in", pattern);
+    if (fd < 0)
+        ThrowFileError("cannot create a temporary file in", pattern);
     ::close(fd);
     return std::string(name.data());
 }
@@ -158,9 +168,11 @@ std::optional<Failure> GeometryToGCode(const GCodeParams& params, const SegmentL
         const std::string path = TempFileName();
         {
             FileDescriptor file{::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-            if (file.fd < 0) ThrowFileError("cannot open the temporary file", path);
+            if (file.fd < 0)
+                ThrowFileError("cannot open the temporary file", path);
             WriteAll(file.fd, moves, path);
-            if (!file.Close()) ThrowFileError("cannot write the temporary file", path);
+            if (!file.Close())
+                ThrowFileError("cannot write the temporary file", path);
         }
         body = ReadAll(path);
         return std::nullopt;

@@ -37,7 +37,8 @@ void PreviewNavigation::KeyTyped(QChar character) {
             if (ZoomWindowArmed) {
                 SetPointer(Qt::ArrowCursor);
                 ZoomWindowArmed = false;
-                if (RubberBandActive) EndRubberBand();
+                if (RubberBandActive)
+                    EndRubberBand();
             } else {
                 SetPointer(Qt::CrossCursor);
                 ZoomWindowArmed = true;
@@ -49,7 +50,8 @@ void PreviewNavigation::KeyTyped(QChar character) {
 }
 
 void PreviewNavigation::PointerDown(int button, float x, float y) {
-    if (view_.DrawBusy) return;
+    if (view_.DrawBusy)
+        return;
     if (button == PreviewBox::kLeftButton && ZoomWindowArmed && !Panning) {
         RubberBandActive = true;
         RubberBandStart = {x, y, 0.0};
@@ -61,7 +63,8 @@ void PreviewNavigation::PointerDown(int button, float x, float y) {
 }
 
 void PreviewNavigation::PointerMove(float x, float y) {
-    if (view_.DrawBusy) return;
+    if (view_.DrawBusy)
+        return;
     if (RubberBandActive) {
         view_.Box().SetTransientRectangle(
             QRectF(QPointF(RubberBandStart.X, RubberBandStart.Y), QPointF(x, y)),

@@ -11,7 +11,7 @@
 // Panning (Panning). Pointer-down and pointer-move are dropped while a
 // drawing pass runs; keys and pointer-up still act.
 class PreviewNavigation {
-public:
+  public:
     explicit PreviewNavigation(PreviewView& view) : view_(view) {}
 
     bool ZoomWindowArmed = false;
@@ -27,7 +27,7 @@ public:
     void PointerMove(float x, float y);
     void PointerUp(int button, float x, float y);
 
-private:
+  private:
     void SetPointer(Qt::CursorShape shape);
     void EndRubberBand();
 

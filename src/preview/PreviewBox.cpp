@@ -1,9 +1,9 @@
 #include "PreviewBox.h"
 
+#include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +22,8 @@ bool ClipToRect(double& x1, double& y1, double& x2, double& y2, const QRectF& bo
                          bounds.bottom() - y1};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
+            if (q[i] < 0.0)
+                return false;
             continue;
         }
         const double t = q[i] / p[i];
@@ -31,7 +32,8 @@ bool ClipToRect(double& x1, double& y1, double& x2, double& y2, const QRectF& bo
         } else {
             t1 = std::min(t1, t);
         }
-        if (t0 > t1) return false;
+        if (t0 > t1)
+            return false;
     }
     const double startX = x1;
     const double startY = y1;
@@ -49,7 +51,9 @@ PreviewBox::PreviewBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PreviewBox::SetView(const ViewWindow& view) { view_ = view; }
+void PreviewBox::SetView(const ViewWindow& view) {
+    view_ = view;
+}
 
 float PreviewBox::AspectRatio() const {
     return static_cast<float>(static_cast<double>(width()) / static_cast<double>(height()));
@@ -82,7 +86,8 @@ QPointF PreviewBox::ToLogical(const QPointF& widgetPosition) const {
 }
 
 void PreviewBox::DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour) {
-    if (picture_.size() != DrawableSize()) Clear();
+    if (picture_.size() != DrawableSize())
+        Clear();
     const QSize size = DrawableSize();
     const QRectF bounds(-2.0, -2.0, size.width() + 4.0, size.height() + 4.0);
     const double scaleX = size.width() / static_cast<double>(view_.Width);
@@ -94,7 +99,8 @@ void PreviewBox::DrawLines(const std::vector<LogicalLine>& lines, const QColor& 
         double y1 = (line.Y1 - static_cast<double>(view_.Top)) * scaleY;
         double x2 = (line.X2 - static_cast<double>(view_.Left)) * scaleX;
         double y2 = (line.Y2 - static_cast<double>(view_.Top)) * scaleY;
-        if (ClipToRect(x1, y1, x2, y2, bounds)) visible.emplace_back(x1, y1, x2, y2);
+        if (ClipToRect(x1, y1, x2, y2, bounds))
+            visible.emplace_back(x1, y1, x2, y2);
     }
     QPainter painter(&picture_);
     painter.setPen(QPen(colour, 0));

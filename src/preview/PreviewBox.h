@@ -20,7 +20,7 @@ struct LogicalLine {
 // on top of it that clearing removes without touching the picture.
 class PreviewBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kBorder = 2;
 
     explicit PreviewBox(QWidget* parent = nullptr);
@@ -50,7 +50,7 @@ public:
     static constexpr int kLeftButton = 1;
     static constexpr int kRightButton = 2;
 
-signals:
+  signals:
     // Pointer events in window coordinates (single precision), and typed
     // characters, while the box has the focus.
     void PointerDown(int button, float x, float y);
@@ -58,7 +58,7 @@ signals:
     void PointerUp(int button, float x, float y);
     void CharacterTyped(QChar character);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,7 +66,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QPointF ToPixel(double x, double y) const;
 
     ViewWindow view_;

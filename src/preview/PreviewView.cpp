@@ -31,7 +31,8 @@ void PreviewView::SetInitialView() {
 }
 
 void PreviewView::DrawSegments() {
-    if (DrawBusy) return;
+    if (DrawBusy)
+        return;
     const BusyGuard busy(DrawBusy);
     box_.Clear();
     DrawColour = QColor(0, 0, 255);
@@ -64,11 +65,16 @@ double PreviewView::FlipY(double y) const {
 }
 
 void PreviewView::SetViewWindow(double left, double top, double width, double height) {
-    if (width == 0 && height == 0) return;
-    if (width == 0) width = kZeroSideReplacement;
-    if (height == 0) height = kZeroSideReplacement;
-    if (width > kLargestSide) width = kLargestSide;
-    if (height > kLargestSide) height = kLargestSide;
+    if (width == 0 && height == 0)
+        return;
+    if (width == 0)
+        width = kZeroSideReplacement;
+    if (height == 0)
+        height = kZeroSideReplacement;
+    if (width > kLargestSide)
+        width = kLargestSide;
+    if (height > kLargestSide)
+        height = kLargestSide;
 
     // Fit by width, the requested height centred in the taller window.
     const double aspect = box_.AspectRatio();
@@ -110,8 +116,10 @@ void PreviewView::ZoomBy(double factor) {
 
 void PreviewView::CentreViewOn(float x, float y) {
     const ViewWindow& v = box_.View();
-    const float cx = RoundToSingle(static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0);
-    const float cy = RoundToSingle(static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0);
+    const float cx =
+        RoundToSingle(static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0);
+    const float cy =
+        RoundToSingle(static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0);
     const double newLeft = static_cast<double>(v.Left) - (static_cast<double>(cx) - x);
     const double newTop = static_cast<double>(v.Top) - (static_cast<double>(cy) - y);
     if (newLeft < -kFarthestMove || newLeft > kFarthestMove || newTop < -kFarthestMove ||
@@ -125,7 +133,8 @@ void PreviewView::CentreViewOn(float x, float y) {
 void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
     const float w = RoundToSingle(std::fabs(static_cast<double>(x2) - x1));
     const float h = RoundToSingle(std::fabs(static_cast<double>(y2) - y1));
-    if (w == 0 || h == 0) return;
+    if (w == 0 || h == 0)
+        return;
     const double flipped1 = FlipY(y1);
     const double flipped2 = FlipY(y2);
     const double left = x2 > x1 ? x1 : x2;
@@ -141,7 +150,8 @@ bool PreviewView::ZoomExtents() {
     const float bottom = RoundToSingle(extents_.Min.Y - 0.025 * h);
     w = RoundToSingle(w * 0.05 + w);
     h = RoundToSingle(h * 0.05 + h);
-    if (w == 0 && h == 0) return false;
+    if (w == 0 && h == 0)
+        return false;
     SetViewWindow(left, bottom, w, h);
     DrawSegments();
     return true;
@@ -151,5 +161,6 @@ void PreviewView::ResetView() {
     extents_.Min = {-10.0, -10.0, 0.0};
     extents_.Max = {10.0, 10.0, 0.0};
     SetViewWindow(-10.0, -10.0, 20.0, 20.0);
-    if (ShowWarning) ShowWarning(QStringLiteral("The view window has been reset due to an internal error"));
+    if (ShowWarning)
+        ShowWarning(QStringLiteral("The view window has been reset due to an internal error"));
 }

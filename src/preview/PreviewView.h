@@ -14,7 +14,7 @@
 // SetViewWindow, CentreViewOn and ZoomBy); DrawBusy is set while a pass
 // runs, including the yield to waiting events at its end.
 class PreviewView {
-public:
+  public:
     PreviewView(PreviewBox& box, const SegmentList& segments, Extents& extents);
 
     // Shows a modal warning titled with the application title; tests
@@ -42,7 +42,7 @@ public:
 
     PreviewBox& Box() { return box_; }
 
-private:
+  private:
     PreviewBox& box_;
     const SegmentList& segments_;
     Extents& extents_;

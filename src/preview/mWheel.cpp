@@ -12,26 +12,33 @@ constexpr int kNotch = 120;  // eighths of a degree
 
 std::int32_t ButtonAndKeyFlags(const QWheelEvent& event) {
     std::int32_t flags = 0;
-    if (event.buttons() & Qt::LeftButton) flags |= 0x0001;
-    if (event.buttons() & Qt::RightButton) flags |= 0x0002;
-    if (event.modifiers() & Qt::ShiftModifier) flags |= 0x0004;
-    if (event.modifiers() & Qt::ControlModifier) flags |= 0x0008;
-    if (event.buttons() & Qt::MiddleButton) flags |= 0x0010;
+    if (event.buttons() & Qt::LeftButton)
+        flags |= 0x0001;
+    if (event.buttons() & Qt::RightButton)
+        flags |= 0x0002;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= 0x0004;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= 0x0008;
+    if (event.buttons() & Qt::MiddleButton)
+        flags |= 0x0010;
     return flags;
 }
 
 class WheelFilter : public QObject {
-public:
+  public:
     explicit WheelFilter(std::function<void(std::int32_t)> wheelRolled)
         : wheelRolled_(std::move(wheelRolled)) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Wheel) return false;
+        if (event->type() != QEvent::Wheel)
+            return false;
         const auto& wheel = static_cast<const QWheelEvent&>(*event);
         const int distance = wheel.angleDelta().y();
         if (distance != 0) {
             // A turn against the gathered direction starts afresh.
-            if ((distance > 0) != (gathered_ > 0)) gathered_ = 0;
+            if ((distance > 0) != (gathered_ > 0))
+                gathered_ = 0;
             gathered_ += distance;
             if (gathered_ >= kNotch || gathered_ <= -kNotch) {
                 const int notch = gathered_ > 0 ? kNotch : -kNotch;
@@ -45,7 +52,7 @@ public:
         return true;  // every wheel event is ours, whatever it carried
     }
 
-private:
+  private:
     std::function<void(std::int32_t)> wheelRolled_;
     int gathered_ = 0;
 };
@@ -65,7 +72,8 @@ void InstallWheelHook(QWidget* box, std::function<void(std::int32_t deltaW)> whe
 }
 
 void RemoveWheelHook() {
-    if (HookedWindow && Hook) HookedWindow->removeEventFilter(Hook.get());
+    if (HookedWindow && Hook)
+        HookedWindow->removeEventFilter(Hook.get());
     HookedWindow = nullptr;
     Hook.reset();
 }

@@ -11,14 +11,15 @@
 namespace {
 
 class CharacterFileTest : public ::testing::Test {
-protected:
+  protected:
     void Load(const std::string& name, const std::string& contents) {
         folder_.Write(name, contents);
         LoadCharacterFile(name, folder_.Name(), glyphs_);
     }
     bool AllEmpty() const {
         for (const std::string& glyph : glyphs_.Glyphs) {
-            if (!glyph.empty()) return false;
+            if (!glyph.empty())
+                return false;
         }
         return true;
     }
@@ -104,8 +105,8 @@ TEST_P(FailedLoadTest, EmptiesEveryEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTest,
                          ::testing::Values("code129.chr", "codeFF.chr", "missing.chr", "",
-                                           "folder.chr", "pipe.chr", "sub/inner.chr",
-                                           "../good.chr", ".", ".."));
+                                           "folder.chr", "pipe.chr", "sub/inner.chr", "../good.chr",
+                                           ".", ".."));
 
 TEST_F(CharacterFileTest, ReadCharacterFileSaysWhy) {
     folder_.Write("bad.chr", "CHR_90\r\n");

@@ -19,7 +19,8 @@ std::vector<std::vector<double>> SegmentNumbers(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream numbers(line);
         lines.emplace_back();
-        for (double value; numbers >> value;) lines.back().push_back(value);
+        for (double value; numbers >> value;)
+            lines.back().push_back(value);
     }
     return lines;
 }
@@ -30,13 +31,14 @@ void ExpectSegments(const std::string& text, const std::vector<std::vector<doubl
     ASSERT_EQ(actual.size(), expected.size()) << text;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         ASSERT_EQ(actual[i].size(), 4u) << text;
-        for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(actual[i][j], expected[i][j], 1e-12) << text;
+        for (std::size_t j = 0; j < 4; ++j)
+            EXPECT_NEAR(actual[i][j], expected[i][j], 1e-12) << text;
     }
 }
 
 // Runs tracelyne-cli against a tool folder holding the made-up T and L.
 class CommandLineTest : public ::testing::Test {
-protected:
+  protected:
     CommandLineTest() {
         tool_.Write("default.chr", "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n");
         tool_.Write("other.chr", "CHR_54 5 0,0 1,1\r\n");
@@ -58,10 +60,29 @@ TEST_F(CommandLineTest, WritesTheProgramLikeTheConvertCommand) {
     const auto header = tool_.Write("head.txt", "%\nO0001\r\n");
     const auto footer = tool_.Write("foot.txt", "M30");
     const auto output = tool_.Path() / "out.nc";
-    ASSERT_EQ(Run({"--height", "42", "--x", "100", "--y", "50", "--z-retract", "0.1",
-                   "--z-approach", "0.02", "--z-depth", "-0.005", "--plunge-rate", "4",
-                   "--feedrate", "12.5", "--header", header.string(), "--footer",
-                   footer.string(), "-o", output.string(), "L"}),
+    ASSERT_EQ(Run({"--height",
+                   "42",
+                   "--x",
+                   "100",
+                   "--y",
+                   "50",
+                   "--z-retract",
+                   "0.1",
+                   "--z-approach",
+                   "0.02",
+                   "--z-depth",
+                   "-0.005",
+                   "--plunge-rate",
+                   "4",
+                   "--feedrate",
+                   "12.5",
+                   "--header",
+                   header.string(),
+                   "--footer",
+                   footer.string(),
+                   "-o",
+                   output.string(),
+                   "L"}),
               0)
         << err_.str();
     EXPECT_EQ(out_.str(), "");
@@ -103,8 +124,9 @@ struct CliFailure {
     int status;
     const char* mentions;
 };
-void PrintTo(const CliFailure& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CliFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineFailureTest : public CommandLineTest,
                                public ::testing::WithParamInterface<CliFailure> {};
@@ -114,7 +136,8 @@ TEST_P(CommandLineFailureTest, FailsLoudlyAndWritesNothing) {
     tool_.Write("keep.nc", "previous program");
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments) {
-        if (argument == "OUT") argument = output.string();
+        if (argument == "OUT")
+            argument = output.string();
     }
     EXPECT_EQ(Run(arguments), GetParam().status);
     EXPECT_NE(err_.str().find(GetParam().mentions), std::string::npos) << err_.str();
@@ -132,12 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"MissingFont", {"--font", "none.chr", "-o", "OUT", "T"}, 1, "none.chr"},
         CliFailure{"FontCodeOutOfRange", {"--font", "broken.chr", "-o", "OUT", "T"}, 1, "153"},
         CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 1, "--height"},
-        CliFailure{"LayoutFails", {"--height", "1.7e308", "-o", "OUT", "TTTTT"}, 1,
+        CliFailure{"LayoutFails",
+                   {"--height", "1.7e308", "-o", "OUT", "TTTTT"},
+                   1,
                    "Error in StringToGeometry"},
-        CliFailure{"BodyFails", {"--feedrate", "1e39", "-o", "OUT", "T"}, 1,
-                   "Error in GeometryToGCode!"},
-        CliFailure{"MissingHeader", {"--header", "/nonexistent/h", "-o", "OUT", "T"}, 1,
-                   "/nonexistent/h"},
+        CliFailure{
+            "BodyFails", {"--feedrate", "1e39", "-o", "OUT", "T"}, 1, "Error in GeometryToGCode!"},
+        CliFailure{
+            "MissingHeader", {"--header", "/nonexistent/h", "-o", "OUT", "T"}, 1, "/nonexistent/h"},
         CliFailure{"NoText", {"-o", "OUT"}, 2, "Usage"},
         CliFailure{"UnknownOption", {"--colour", "red", "T"}, 2, "Usage"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -145,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
     const auto folder = tool_.Path() / "locked";
     std::filesystem::create_directory(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const auto output = folder / "out.nc";
     EXPECT_EQ(Run({"-o", output.string(), "T"}), ::geteuid() == 0 ? 0 : 1) << err_.str();
     if (::geteuid() != 0) {

@@ -45,7 +45,8 @@ double AppendSourceSegments(std::string_view line, double penX, double scale,
         }
         const Point3D p{(pairs[i] - 'R' - left) * scale + penX, (9 - (pairs[i + 1] - 'R')) * scale,
                         0};
-        if (havePrevious) out.push_back({previous, p});
+        if (havePrevious)
+            out.push_back({previous, p});
         previous = p;
         havePrevious = true;
     }
@@ -85,8 +86,8 @@ TEST(DefaultFont, EveryShippedFileDefinesThePrintableCharacters) {
     for (const char* name :
          {"default.chr", "roman-duplex.chr", "roman-triplex.chr", "script-simplex.chr",
           "script-complex.chr", "cursive.chr", "times-roman.chr", "times-italic.chr",
-          "times-roman-bold.chr", "times-italic-bold.chr", "futura-light.chr",
-          "futura-medium.chr", "gothic-english.chr", "gothic-german.chr", "gothic-italian.chr"}) {
+          "times-roman-bold.chr", "times-italic-bold.chr", "futura-light.chr", "futura-medium.chr",
+          "gothic-english.chr", "gothic-german.chr", "gothic-italian.chr"}) {
         GlyphTable glyphs;
         ASSERT_FALSE(ReadCharacterFile(name, TRACELYNE_FONTS_DIR, glyphs)) << name;
         for (int code = 33; code <= 126; ++code) {

@@ -15,17 +15,16 @@
 
 namespace {
 
-
 const GCodeParams kExampleParams{0.1, 0.02, -0.005, 4, 12.5};
 
-const std::vector<Segment> kExampleSegments{{{1, 0.5, 0}, {1, 1.25, 0}},
-                                            {{1, 1.25, 0}, {1.5, 1.25, 0}},
-                                            {{2, 0.5, 0}, {2.3333333, 1, 0}}};
+const std::vector<Segment> kExampleSegments{
+    {{1, 0.5, 0}, {1, 1.25, 0}}, {{1, 1.25, 0}, {1.5, 1.25, 0}}, {{2, 0.5, 0}, {2.3333333, 1, 0}}};
 
 std::vector<std::filesystem::path> NcpFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("ncp")) files.push_back(entry.path());
+        if (entry.path().filename().string().starts_with("ncp"))
+            files.push_back(entry.path());
     }
     return files;
 }
@@ -61,8 +60,9 @@ struct BodyCase {
     std::vector<Segment> segments;
     const char* expected;
 };
-void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const BodyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildGCodeBodyTest : public ::testing::TestWithParam<BodyCase> {};
 
@@ -125,8 +125,9 @@ struct FailingCase {
     GCodeParams params;
     std::vector<Segment> segments;
 };
-void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const FailingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GCodeFailureTest : public ::testing::TestWithParam<FailingCase> {};
 

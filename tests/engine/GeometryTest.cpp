@@ -10,7 +10,6 @@
 
 namespace {
 
-
 TEST(SegmentList, AlwaysEndsWithOneAllZeroSpare) {
     SegmentList list;
     EXPECT_TRUE(list.Elements.empty());
@@ -37,8 +36,9 @@ struct ExtentsCase {
     Point3D min;
     Point3D max;
 };
-void PrintTo(const ExtentsCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ExtentsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ComputeExtentsTest : public ::testing::TestWithParam<ExtentsCase> {};
 

@@ -83,8 +83,9 @@ struct DefinitionCase {
     const char* text;
     std::vector<Segment> expected;
 };
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const DefinitionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DefinitionTest : public ::testing::TestWithParam<DefinitionCase> {};
 
@@ -109,21 +110,33 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"EmptyText", "10 1,2 3,4", "", {}},
         DefinitionCase{"BlanksOnlyAdvance", "", "  B", {{{26, 0, 0}, {26, 1, 0}}}},
         DefinitionCase{"UndefinedGlyphHasNoAdvance", "", "AB", {kMarkAt0}},
-        DefinitionCase{"ControlAndNonAsciiDropped", "10", "A\r\n\t\x80\xff\x7f" "B", {kMarkAt10}},
+        DefinitionCase{"ControlAndNonAsciiDropped",
+                       "10",
+                       "A\r\n\t\x80\xff\x7f"
+                       "B",
+                       {kMarkAt10}},
         DefinitionCase{"NoNumbersNoAdvance", " ;;,, x", "AB", {kMarkAt0}},
         DefinitionCase{"MissingNumbersReadZero", "10 1 2 3", "A", {{{1, 2, 0}, {3, 0, 0}}}},
         DefinitionCase{"LoneMinusReadsZero", "10 1 2 - 4", "A", {{{1, 2, 0}, {0, 4, 0}}}},
-        DefinitionCase{"SignedAndFractional", "10 -1.5 +2 .5 -0.25", "A",
-                       {{{-1.5, 2, 0}, {0.5, -0.25, 0}}}},
-        DefinitionCase{"SemicolonLiftsPen", "10 0,0 1,1;2,2 3,3", "A",
+        DefinitionCase{
+            "SignedAndFractional", "10 -1.5 +2 .5 -0.25", "A", {{{-1.5, 2, 0}, {0.5, -0.25, 0}}}},
+        DefinitionCase{"SemicolonLiftsPen",
+                       "10 0,0 1,1;2,2 3,3",
+                       "A",
                        {{{0, 0, 0}, {1, 1, 0}}, {{2, 2, 0}, {3, 3, 0}}}},
-        DefinitionCase{"BlankBeforeSemicolonJoins", "10 0,0 1,1 ;2,2 3,3", "A",
+        DefinitionCase{"BlankBeforeSemicolonJoins",
+                       "10 0,0 1,1 ;2,2 3,3",
+                       "A",
                        {{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {2, 2, 0}}, {{2, 2, 0}, {3, 3, 0}}}},
-        DefinitionCase{"PolylineContinues", "10 0,0 1,0 1,1", "AB",
+        DefinitionCase{"PolylineContinues",
+                       "10 0,0 1,0 1,1",
+                       "AB",
                        {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, kMarkAt10}},
-        DefinitionCase{"TrailingBlanksEndCleanly", "10 0,0 1,1   ", "AB",
-                       {{{0, 0, 0}, {1, 1, 0}}, kMarkAt10}},
-        DefinitionCase{"TrailingSemicolonAndBlanksEndCleanly", "10 0,0 1,1;  ", "AB",
+        DefinitionCase{
+            "TrailingBlanksEndCleanly", "10 0,0 1,1   ", "AB", {{{0, 0, 0}, {1, 1, 0}}, kMarkAt10}},
+        DefinitionCase{"TrailingSemicolonAndBlanksEndCleanly",
+                       "10 0,0 1,1;  ",
+                       "AB",
                        {{{0, 0, 0}, {1, 1, 0}}, kMarkAt10}},
         DefinitionCase{"LinesLaidOutOnOneBaseline", "10", "A\r\nB", {kMarkAt10}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -171,8 +184,9 @@ struct FailureCase {
     double height;
     std::size_t segmentsKept;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LayoutFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -182,28 +196,27 @@ TEST_P(LayoutFailureTest, KeepsCompletedSegmentsAndNeverWritesInfinity) {
     glyphs.Glyphs['A'] = "10 0,0 1,1";
     glyphs.Glyphs['Z'] = c.definition;
     SegmentList list;
-    const std::optional<Failure> failure =
-        StringToGeometry(c.text, c.height, 0, 0, glyphs, list);
+    const std::optional<Failure> failure = StringToGeometry(c.text, c.height, 0, 0, glyphs, list);
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->Description.find("Overflow"), std::string::npos) << failure->Description;
     EXPECT_EQ(failure->Description.find('\n'), std::string::npos);
     EXPECT_EQ(RealSegmentCount(list), c.segmentsKept);
     EXPECT_EQ(list.Elements.back(), Segment{});
     for (const Segment& s : list.Elements) {
-        for (double v : {s.Start.X, s.Start.Y, s.End.X, s.End.Y}) EXPECT_TRUE(std::isfinite(v));
+        for (double v : {s.Start.X, s.Start.Y, s.End.X, s.End.Y})
+            EXPECT_TRUE(std::isfinite(v));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayoutFailureTest,
-    ::testing::Values(FailureCase{"HugeAdvance", kHuge, "AZ", 21, 1},
-                      FailureCase{"HugeCoordinate", "10 0,0 " + kHuge + ",1", "AAZ", 21, 2},
-                      FailureCase{"HugeSecondStroke", "10 0,0 1,1;2,2 " + kHuge + ",3", "AZ", 21, 2},
-                      FailureCase{"ProductOverflows", "10 0,0 1" + std::string(300, '0') + ",1",
-                                  "AZ", 1e300, 1},
-                      FailureCase{"PenRunsOutOfRange", "10", "ZZZZZZZZZZAAZ", 1.7e308, 0},
-                      FailureCase{"InfiniteHeight", "10", "AZ",
-                                  std::numeric_limits<double>::infinity(), 0}),
+    ::testing::Values(
+        FailureCase{"HugeAdvance", kHuge, "AZ", 21, 1},
+        FailureCase{"HugeCoordinate", "10 0,0 " + kHuge + ",1", "AAZ", 21, 2},
+        FailureCase{"HugeSecondStroke", "10 0,0 1,1;2,2 " + kHuge + ",3", "AZ", 21, 2},
+        FailureCase{"ProductOverflows", "10 0,0 1" + std::string(300, '0') + ",1", "AZ", 1e300, 1},
+        FailureCase{"PenRunsOutOfRange", "10", "ZZZZZZZZZZAAZ", 1.7e308, 0},
+        FailureCase{"InfiniteHeight", "10", "AZ", std::numeric_limits<double>::infinity(), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

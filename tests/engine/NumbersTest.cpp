@@ -13,7 +13,9 @@ struct ParseCase {
     const char* text;
     double expected;
 };
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ParseNumberTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -27,19 +29,17 @@ TEST_P(ParseNumberTest, ReadsTheLeadingNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNumberTest,
     ::testing::Values(
-        ParseCase{"", 0.0}, ParseCase{"abc", 0.0}, ParseCase{"12", 12.0},
-        ParseCase{"2.50", 2.5}, ParseCase{"-0.75", -0.75}, ParseCase{"+2", 2.0},
-        ParseCase{".5", 0.5}, ParseCase{"5.", 5.0}, ParseCase{"1e3", 1000.0},
-        ParseCase{"1E-2", 0.01}, ParseCase{"1e+2x", 100.0}, ParseCase{"1e", 1.0},
-        ParseCase{"1e+", 1.0}, ParseCase{"3,5", 3.0}, ParseCase{"1.2.3", 1.2},
+        ParseCase{"", 0.0}, ParseCase{"abc", 0.0}, ParseCase{"12", 12.0}, ParseCase{"2.50", 2.5},
+        ParseCase{"-0.75", -0.75}, ParseCase{"+2", 2.0}, ParseCase{".5", 0.5}, ParseCase{"5.", 5.0},
+        ParseCase{"1e3", 1000.0}, ParseCase{"1E-2", 0.01}, ParseCase{"1e+2x", 100.0},
+        ParseCase{"1e", 1.0}, ParseCase{"1e+", 1.0}, ParseCase{"3,5", 3.0}, ParseCase{"1.2.3", 1.2},
         ParseCase{"3-4", 3.0}, ParseCase{"-", 0.0}, ParseCase{"+", 0.0}, ParseCase{".", 0.0},
         ParseCase{"+-3", 0.0}, ParseCase{"1 2", 12.0}, ParseCase{" \t\n-1 .\t5", -1.5},
         ParseCase{"1 e 2", 100.0}, ParseCase{"\r5", 0.0}, ParseCase{"&HFF", 255.0},
         ParseCase{"&hff", 255.0}, ParseCase{" &H 1 0", 16.0}, ParseCase{"&H", 0.0},
-        ParseCase{"&HG", 0.0}, ParseCase{"inf", 0.0}, ParseCase{"nan", 0.0},
-        ParseCase{"0x10", 0.0}, ParseCase{"1e-400", 0.0}, ParseCase{"-1e-400", -0.0},
-        ParseCase{"0e999999999999", 0.0}, ParseCase{"0.1", 0.1},
-        ParseCase{"1.7976931348623157e308", 1.7976931348623157e308},
+        ParseCase{"&HG", 0.0}, ParseCase{"inf", 0.0}, ParseCase{"nan", 0.0}, ParseCase{"0x10", 0.0},
+        ParseCase{"1e-400", 0.0}, ParseCase{"-1e-400", -0.0}, ParseCase{"0e999999999999", 0.0},
+        ParseCase{"0.1", 0.1}, ParseCase{"1.7976931348623157e308", 1.7976931348623157e308},
         ParseCase{"123456789012345678901234567890", 1.2345678901234568e29}));
 
 TEST(ParseNumberOverflow, NumbersBeyondADoubleAreReportedNotInfinite) {
@@ -61,7 +61,9 @@ struct FormatCase {
     double value;
     const char* expected;
 };
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.expected;
+}
 
 class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -71,17 +73,18 @@ TEST_P(FormatNumberTest, WritesHashZeroPointZeroHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatNumberTest,
-    ::testing::Values(
-        FormatCase{0.0, "0.0"}, FormatCase{-0.0, "0.0"}, FormatCase{12.0, "12.0"},
-        FormatCase{0.25, "0.25"}, FormatCase{-0.005, "-0.005"}, FormatCase{2.3333333, "2.3333"},
-        FormatCase{-0.75, "-0.75"}, FormatCase{1234.5, "1234.5"}, FormatCase{0.123456, "0.1235"},
-        FormatCase{1000.0, "1000.0"}, FormatCase{1234567.0, "1234567.0"},
-        // Rounded half away from zero from the shortest decimal form.
-        FormatCase{2.33335, "2.3334"}, FormatCase{1.03125, "1.0313"},
-        FormatCase{-0.00005, "-0.0001"}, FormatCase{0.00004999, "0.0"},
-        FormatCase{-0.00004, "0.0"}, FormatCase{9.99995, "10.0"}, FormatCase{-99.99999, "-100.0"},
-        FormatCase{0.9999999999999999, "1.0"}, FormatCase{1e-5, "0.0"}, FormatCase{1e22, "10000000000000000000000.0"},
-        FormatCase{5e-324, "0.0"}, FormatCase{3.83e-15, "0.0"}));
+    ::testing::Values(FormatCase{0.0, "0.0"}, FormatCase{-0.0, "0.0"}, FormatCase{12.0, "12.0"},
+                      FormatCase{0.25, "0.25"}, FormatCase{-0.005, "-0.005"},
+                      FormatCase{2.3333333, "2.3333"}, FormatCase{-0.75, "-0.75"},
+                      FormatCase{1234.5, "1234.5"}, FormatCase{0.123456, "0.1235"},
+                      FormatCase{1000.0, "1000.0"}, FormatCase{1234567.0, "1234567.0"},
+                      // Rounded half away from zero from the shortest decimal form.
+                      FormatCase{2.33335, "2.3334"}, FormatCase{1.03125, "1.0313"},
+                      FormatCase{-0.00005, "-0.0001"}, FormatCase{0.00004999, "0.0"},
+                      FormatCase{-0.00004, "0.0"}, FormatCase{9.99995, "10.0"},
+                      FormatCase{-99.99999, "-100.0"}, FormatCase{0.9999999999999999, "1.0"},
+                      FormatCase{1e-5, "0.0"}, FormatCase{1e22, "10000000000000000000000.0"},
+                      FormatCase{5e-324, "0.0"}, FormatCase{3.83e-15, "0.0"}));
 
 TEST(FormatNumber, RefusesInfinityAndNan) {
     std::string out;
@@ -138,7 +141,8 @@ TEST(NumbersLocale, CommaDecimalLocaleChangesNothing) {
     EXPECT_EQ(FormatNumber(-1234.5), "-1234.5");
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
-    if (!commaLocale) GTEST_SKIP() << "no comma-decimal locale installed; checked under " << chosen;
+    if (!commaLocale)
+        GTEST_SKIP() << "no comma-decimal locale installed; checked under " << chosen;
 }
 
 }  // namespace

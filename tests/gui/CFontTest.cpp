@@ -12,11 +12,11 @@
 class CFontTest : public QObject {
     Q_OBJECT
 
-    static const inline char* kNumericFields[] = {"txtHeight",    "txtXLoc",       "txtYLoc",
-                                                  "txtAngle",     "txtZRetract",   "txtZApproach",
-                                                  "txtZDepth",    "txtPlungeRate", "txtFeedrate"};
+    static const inline char* kNumericFields[] = {"txtHeight", "txtXLoc",       "txtYLoc",
+                                                  "txtAngle",  "txtZRetract",   "txtZApproach",
+                                                  "txtZDepth", "txtPlungeRate", "txtFeedrate"};
 
-private slots:
+  private slots:
     void firstRunState() {
         WindowFixture f;
         CFont& w = f.Open();
@@ -53,20 +53,48 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letters") << "txtXLoc" << "abc" << "0.0";
-        QTest::newRow("empty") << "txtXLoc" << "" << "0.0";
-        QTest::newRow("whole") << "txtYLoc" << "12" << "12.0";
-        QTest::newRow("trailing zero") << "txtAngle" << "2.50" << "2.5";
-        QTest::newRow("four decimals") << "txtZDepth" << "0.123456" << "0.1235";
-        QTest::newRow("comma") << "txtFeedrate" << "3,5" << "3.0";
-        QTest::newRow("negative") << "txtZRetract" << "-0.75" << "-0.75";
-        QTest::newRow("exponent") << "txtPlungeRate" << "1e3" << "1000.0";
-        QTest::newRow("beyond a double") << "txtPlungeRate" << "1e999" << "0.0";
-        QTest::newRow("cut to nine") << "txtYLoc" << "123456789.5" << "123456789";
-        QTest::newRow("approach has no limit") << "txtZApproach" << "123456789.5" << "123456789.5";
-        QTest::newRow("height zero") << "txtHeight" << "0" << "1.0";
-        QTest::newRow("height rounds to zero") << "txtHeight" << "0.00001" << "1.0";
-        QTest::newRow("negative height stays") << "txtHeight" << "-2" << "-2.0";
+        QTest::newRow("letters") << "txtXLoc"
+                                 << "abc"
+                                 << "0.0";
+        QTest::newRow("empty") << "txtXLoc"
+                               << ""
+                               << "0.0";
+        QTest::newRow("whole") << "txtYLoc"
+                               << "12"
+                               << "12.0";
+        QTest::newRow("trailing zero") << "txtAngle"
+                                       << "2.50"
+                                       << "2.5";
+        QTest::newRow("four decimals") << "txtZDepth"
+                                       << "0.123456"
+                                       << "0.1235";
+        QTest::newRow("comma") << "txtFeedrate"
+                               << "3,5"
+                               << "3.0";
+        QTest::newRow("negative") << "txtZRetract"
+                                  << "-0.75"
+                                  << "-0.75";
+        QTest::newRow("exponent") << "txtPlungeRate"
+                                  << "1e3"
+                                  << "1000.0";
+        QTest::newRow("beyond a double") << "txtPlungeRate"
+                                         << "1e999"
+                                         << "0.0";
+        QTest::newRow("cut to nine") << "txtYLoc"
+                                     << "123456789.5"
+                                     << "123456789";
+        QTest::newRow("approach has no limit") << "txtZApproach"
+                                               << "123456789.5"
+                                               << "123456789.5";
+        QTest::newRow("height zero") << "txtHeight"
+                                     << "0"
+                                     << "1.0";
+        QTest::newRow("height rounds to zero") << "txtHeight"
+                                               << "0.00001"
+                                               << "1.0";
+        QTest::newRow("negative height stays") << "txtHeight"
+                                               << "-2"
+                                               << "-2.0";
     }
 
     void restoreFormatsNumbers() {
@@ -227,10 +255,10 @@ private slots:
     void focusOrder() {
         WindowFixture f;
         CFont& w = f.Open();
-        const char* order[] = {"txtHeight",   "txtXLoc",      "txtYLoc",     "txtAngle",
-                               "txtZRetract", "txtZApproach", "txtZDepth",   "txtPlungeRate",
+        const char* order[] = {"txtHeight",   "txtXLoc",        "txtYLoc",     "txtAngle",
+                               "txtZRetract", "txtZApproach",   "txtZDepth",   "txtPlungeRate",
                                "txtFeedrate", "cmdConvertFont", "SSTab1Strip", "txtString",
-                               "Pic1",        "rtHeader",     "rtFooter"};
+                               "Pic1",        "rtHeader",       "rtFooter"};
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(order[0]));
@@ -242,7 +270,8 @@ private slots:
         // Behind the preview the chain goes on to the header, then the footer.
         auto nextTabStop = [](QWidget* from) {
             QWidget* next = from->nextInFocusChain();
-            while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
             return next->objectName();
         };
         QCOMPARE(nextTabStop(&w.Preview()), QStringLiteral("rtHeader"));

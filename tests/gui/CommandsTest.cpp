@@ -16,7 +16,8 @@ class CommandsTest : public QObject {
 
     static QByteArray ReadAll(const QString& path) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+        if (!file.open(QIODevice::ReadOnly))
+            return "<unreadable>";
         return file.readAll();
     }
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -41,12 +42,13 @@ class CommandsTest : public QObject {
         "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\nX1.5Y1.25\r\n"
         "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\nG00Z0.1\r\n";
 
-private slots:
+  private slots:
     void convertWritesHeaderBodyFooter() {
         WindowFixture f;
         f.Open();
         UseWorkedExample(f);
-        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(QStringLiteral("%\nO0001 (caf\u00e9 \u20ac)\nG90"));
+        f.Field<QPlainTextEdit>("rtHeader")
+            ->setPlainText(QStringLiteral("%\nO0001 (caf\u00e9 \u20ac)\nG90"));
         f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QStringLiteral("M30\n"));
         const QString path = f.folder.filePath(QStringLiteral("out.nc"));
         f.answers = {path};
@@ -54,15 +56,14 @@ private slots:
 
         // The header's last line runs on into the body; the footer gets one
         // more CR LF although it ends with a line break.
-        QCOMPARE(ReadAll(path), QByteArray("%\nO0001 (caf\xe9 ?)\nG90") + kWorkedBody +
-                                    QByteArray("M30\n\r\n"));
+        QCOMPARE(ReadAll(path),
+                 QByteArray("%\nO0001 (caf\xe9 ?)\nG90") + kWorkedBody + QByteArray("M30\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(f.requests.size(), 1u);
         const FileDialogRequest& request = f.requests[0];
         QVERIFY(request.Mode == FileDialogRequest::Kind::Save);
         QCOMPARE(request.Title, QStringLiteral("Save As"));
-        QCOMPARE(request.Filters,
-                 (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
+        QCOMPARE(request.Filters, (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
         QCOMPARE(request.Flags, 2129926);
         QCOMPARE(request.StartPath, QString());
     }
@@ -98,10 +99,18 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("feedrate");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("body writer fails") << "keep.nc" << "1e39" << "Error in GeometryToGCode!\r\n";
-        QTest::newRow("no such folder") << "no such folder/out.nc" << "10" << "no such folder";
-        QTest::newRow("a folder, not a file") << "folder.nc" << "10" << "folder.nc";
-        QTest::newRow("field out of range") << "keep.nc" << "1e999" << "Feedrate";
+        QTest::newRow("body writer fails") << "keep.nc"
+                                           << "1e39"
+                                           << "Error in GeometryToGCode!\r\n";
+        QTest::newRow("no such folder") << "no such folder/out.nc"
+                                        << "10"
+                                        << "no such folder";
+        QTest::newRow("a folder, not a file") << "folder.nc"
+                                              << "10"
+                                              << "folder.nc";
+        QTest::newRow("field out of range") << "keep.nc"
+                                            << "1e999"
+                                            << "Feedrate";
     }
 
     void failuresAreReportedAndLeaveTheOldProgram() {
@@ -127,7 +136,8 @@ private slots:
     }
 
     void readOnlyTargetIsRefused() {
-        if (::geteuid() == 0) QSKIP("root may write any file");
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
         WindowFixture f;
         f.Open();
         const QString path = f.folder.filePath(QStringLiteral("locked.nc"));

@@ -37,23 +37,33 @@ class NavigationTest : public QObject {
     // Runs one action of the script: "Z" and other single characters are
     // keys, then ldown, lup, rdown, rup, mdown (at A) and move, lupB (at B).
     static void Do(PreviewBox* pic, const QString& action) {
-        if (action.size() == 1) return Key(pic, action);
-        if (action == "ldown") return Mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, kA);
-        if (action == "rdown") return Mouse(pic, QEvent::MouseButtonPress, Qt::RightButton, kA);
-        if (action == "mdown") return Mouse(pic, QEvent::MouseButtonPress, Qt::MiddleButton, kA);
+        if (action.size() == 1)
+            return Key(pic, action);
+        if (action == "ldown")
+            return Mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, kA);
+        if (action == "rdown")
+            return Mouse(pic, QEvent::MouseButtonPress, Qt::RightButton, kA);
+        if (action == "mdown")
+            return Mouse(pic, QEvent::MouseButtonPress, Qt::MiddleButton, kA);
         // A drag's moves come with its buttons held.
         if (action == "move") {
-            return Mouse(pic, QEvent::MouseMove, Qt::NoButton, kB, Qt::LeftButton | Qt::RightButton);
+            return Mouse(pic, QEvent::MouseMove, Qt::NoButton, kB,
+                         Qt::LeftButton | Qt::RightButton);
         }
-        if (action == "lup") return Mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, kB);
-        if (action == "rup") return Mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, kB);
+        if (action == "lup")
+            return Mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, kB);
+        if (action == "rup")
+            return Mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, kB);
         QFAIL(qPrintable("unknown action " + action));
     }
 
     static QString State(const PreviewNavigation& n) {
-        if (n.Panning) return "Panning";
-        if (n.ZoomWindowArmed && n.RubberBandActive) return "Dragging";
-        if (n.ZoomWindowArmed) return "Armed";
+        if (n.Panning)
+            return "Panning";
+        if (n.ZoomWindowArmed && n.RubberBandActive)
+            return "Dragging";
+        if (n.ZoomWindowArmed)
+            return "Armed";
         return n.RubberBandActive ? "broken" : "Idle";
     }
 
@@ -69,7 +79,7 @@ class NavigationTest : public QObject {
         return w;
     }
 
-private slots:
+  private slots:
     void stateMachine_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("event");
@@ -77,26 +87,45 @@ private slots:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<bool>("viewChanges");
         const int arrow = Qt::ArrowCursor, cross = Qt::CrossCursor, hand = Qt::OpenHandCursor;
-        QTest::newRow("Idle, Z") << QStringList{} << "Z" << "Armed" << cross << false;
-        QTest::newRow("Idle, z") << QStringList{} << "z" << "Armed" << cross << false;
-        QTest::newRow("Idle, right down") << QStringList{} << "rdown" << "Panning" << hand << false;
-        QTest::newRow("Armed, Z") << QStringList{"Z"} << "Z" << "Idle" << arrow << false;
-        QTest::newRow("Armed, left down") << QStringList{"Z"} << "ldown" << "Dragging" << cross << false;
-        QTest::newRow("Dragging, move") << QStringList{"Z", "ldown"} << "move" << "Dragging" << cross << false;
-        QTest::newRow("Dragging, left up") << QStringList{"Z", "ldown", "move"} << "lup" << "Idle" << arrow << true;
-        QTest::newRow("Dragging, Z") << QStringList{"Z", "ldown", "move"} << "Z" << "Idle" << arrow << false;
-        QTest::newRow("Panning, move") << QStringList{"rdown"} << "move" << "Panning" << hand << true;
-        QTest::newRow("Panning, right up") << QStringList{"rdown", "move"} << "rup" << "Idle" << arrow << false;
-        QTest::newRow("Panning, Z") << QStringList{"rdown"} << "Z" << "Armed" << cross << false;
+        QTest::newRow("Idle, Z") << QStringList{} << "Z"
+                                 << "Armed" << cross << false;
+        QTest::newRow("Idle, z") << QStringList{} << "z"
+                                 << "Armed" << cross << false;
+        QTest::newRow("Idle, right down") << QStringList{} << "rdown"
+                                          << "Panning" << hand << false;
+        QTest::newRow("Armed, Z") << QStringList{"Z"} << "Z"
+                                  << "Idle" << arrow << false;
+        QTest::newRow("Armed, left down") << QStringList{"Z"} << "ldown"
+                                          << "Dragging" << cross << false;
+        QTest::newRow("Dragging, move") << QStringList{"Z", "ldown"} << "move"
+                                        << "Dragging" << cross << false;
+        QTest::newRow("Dragging, left up") << QStringList{"Z", "ldown", "move"} << "lup"
+                                           << "Idle" << arrow << true;
+        QTest::newRow("Dragging, Z") << QStringList{"Z", "ldown", "move"} << "Z"
+                                     << "Idle" << arrow << false;
+        QTest::newRow("Panning, move") << QStringList{"rdown"} << "move"
+                                       << "Panning" << hand << true;
+        QTest::newRow("Panning, right up") << QStringList{"rdown", "move"} << "rup"
+                                           << "Idle" << arrow << false;
+        QTest::newRow("Panning, Z") << QStringList{"rdown"} << "Z"
+                                    << "Armed" << cross << false;
         // Everything else leaves the state alone.
-        QTest::newRow("Armed, right down") << QStringList{"Z"} << "rdown" << "Armed" << cross << false;
-        QTest::newRow("Dragging, right down") << QStringList{"Z", "ldown"} << "rdown" << "Dragging" << cross << false;
-        QTest::newRow("Idle, left down") << QStringList{} << "ldown" << "Idle" << arrow << false;
-        QTest::newRow("Idle, left drag") << QStringList{"ldown", "move"} << "lup" << "Idle" << arrow << false;
-        QTest::newRow("Panning, left down") << QStringList{"rdown"} << "ldown" << "Panning" << hand << false;
-        QTest::newRow("Armed, middle down") << QStringList{"Z"} << "mdown" << "Armed" << cross << false;
-        QTest::newRow("Idle, other key") << QStringList{} << "q" << "Idle" << arrow << false;
-        QTest::newRow("Armed, click without a drag") << QStringList{"Z"} << "ldown" << "Dragging" << cross << false;
+        QTest::newRow("Armed, right down") << QStringList{"Z"} << "rdown"
+                                           << "Armed" << cross << false;
+        QTest::newRow("Dragging, right down") << QStringList{"Z", "ldown"} << "rdown"
+                                              << "Dragging" << cross << false;
+        QTest::newRow("Idle, left down") << QStringList{} << "ldown"
+                                         << "Idle" << arrow << false;
+        QTest::newRow("Idle, left drag") << QStringList{"ldown", "move"} << "lup"
+                                         << "Idle" << arrow << false;
+        QTest::newRow("Panning, left down") << QStringList{"rdown"} << "ldown"
+                                            << "Panning" << hand << false;
+        QTest::newRow("Armed, middle down") << QStringList{"Z"} << "mdown"
+                                            << "Armed" << cross << false;
+        QTest::newRow("Idle, other key") << QStringList{} << "q"
+                                         << "Idle" << arrow << false;
+        QTest::newRow("Armed, click without a drag") << QStringList{"Z"} << "ldown"
+                                                     << "Dragging" << cross << false;
     }
 
     void stateMachine() {
@@ -108,7 +137,8 @@ private slots:
         WindowFixture f;
         CFont& w = OpenWithText(f);
         PreviewBox* pic = &w.Preview();
-        for (const QString& action : before) Do(pic, action);
+        for (const QString& action : before)
+            Do(pic, action);
         const ViewWindow view = pic->View();
         Do(pic, event);
         QCOMPARE(State(w.Navigation()), state);
@@ -184,9 +214,13 @@ private slots:
         for (QPoint to : {QPoint(100, 70), QPoint(250, 20), kB}) {
             Mouse(pic, QEvent::MouseMove, Qt::NoButton, to, Qt::RightButton);
             const QPointF under = drawingPointAt(to);
-            QVERIFY2(std::fabs(under.x() - grabbed.x()) < 1e-4 && std::fabs(under.y() - grabbed.y()) < 1e-4,
+            QVERIFY2(std::fabs(under.x() - grabbed.x()) < 1e-4 &&
+                         std::fabs(under.y() - grabbed.y()) < 1e-4,
                      qPrintable(QStringLiteral("%1,%2 vs %3,%4")
-                                    .arg(under.x()).arg(under.y()).arg(grabbed.x()).arg(grabbed.y())));
+                                    .arg(under.x())
+                                    .arg(under.y())
+                                    .arg(grabbed.x())
+                                    .arg(grabbed.y())));
         }
         Mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, kB);
         QVERIFY(!w.Navigation().Panning);
@@ -203,7 +237,8 @@ private slots:
             << 120 << int(Qt::LeftButton | Qt::RightButton) << 0 << 1.333;
         QTest::newRow("towards, shift and control")
             << -120 << 0 << int(Qt::ShiftModifier | Qt::ControlModifier) << 0.75;
-        QTest::newRow("away, middle and shift") << 120 << int(Qt::MiddleButton) << int(Qt::ShiftModifier) << 1.333;
+        QTest::newRow("away, middle and shift")
+            << 120 << int(Qt::MiddleButton) << int(Qt::ShiftModifier) << 1.333;
         QTest::newRow("fast spin is one step") << 720 << 0 << 0 << 1.333;
     }
 
@@ -229,7 +264,8 @@ private slots:
         Wheel(&box, QPoint(0, 120), Qt::LeftButton | Qt::MiddleButton, Qt::ControlModifier);
         Wheel(&box, QPoint(0, -240), Qt::RightButton, Qt::ShiftModifier);
         // Fine wheels: four small steps make one notch; a turn back restarts.
-        for (int i = 0; i < 4; ++i) Wheel(&box, QPoint(0, 30));
+        for (int i = 0; i < 4; ++i)
+            Wheel(&box, QPoint(0, 30));
         Wheel(&box, QPoint(0, 60));
         Wheel(&box, QPoint(0, -60));
         Wheel(&box, QPoint(0, -60));
@@ -255,7 +291,8 @@ private slots:
         w.MouseWheelRolled(0);
         QCOMPARE(w.Preview().View().Width, static_cast<float>(width / 0.75));
         w.MouseWheelRolled(static_cast<std::int32_t>((1u << 16) | 0xFFFF));
-        QCOMPARE(w.Preview().View().Width, static_cast<float>(static_cast<float>(width / 0.75) / 1.333));
+        QCOMPARE(w.Preview().View().Width,
+                 static_cast<float>(static_cast<float>(width / 0.75) / 1.333));
     }
 
     void pointerDownMoveAndWheelAreDroppedDuringAPass() {

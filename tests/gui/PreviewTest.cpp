@@ -40,7 +40,7 @@ class PreviewTest : public QObject {
         }
     };
 
-private slots:
+  private slots:
     void initialViewFollowsTheAspect() {
         Fixture f;
         QCOMPARE(f.V().Left, 0.0f);
@@ -76,7 +76,8 @@ private slots:
         QTest::newRow("zero width fits by height")
             << 0.0 << 5.0 << static_cast<float>(5.0 / static_cast<float>(229.0 / 385.0)) << 5.0f;
         QTest::newRow("width above 100 becomes 100")
-            << 250.0 << 1.0 << 100.0f << static_cast<float>(100.0 / static_cast<float>(385.0 / 229.0));
+            << 250.0 << 1.0 << 100.0f
+            << static_cast<float>(100.0 / static_cast<float>(385.0 / 229.0));
         QTest::newRow("width fit") << 10.0 << 1.0 << 10.0f << tenHigh;
         QTest::newRow("exact zero height becomes 0.001") << 10.0 << 0.0 << 10.0f << tenHigh;
     }
@@ -193,7 +194,8 @@ private slots:
         f.view.SetViewWindow(-3, 7, 20, 5);
         const double top = f.V().Top;
         QCOMPARE(f.view.FlipY(top), top + f.V().Height);
-        for (double y : {-5.0, 0.0, 7.25, 30.0}) QCOMPARE(f.view.FlipY(f.view.FlipY(y)), y);
+        for (double y : {-5.0, 0.0, 7.25, 30.0})
+            QCOMPARE(f.view.FlipY(f.view.FlipY(y)), y);
     }
 
     void drawingPassPaintsBlueStrokesOnWhite() {
@@ -202,7 +204,7 @@ private slots:
         f.box.SetView({0.0f, 0.0f, 381.0f, 225.0f});
         f.view.ViewCentre = {190.5, 112.5, 0};
         f.Add(10.5, 100.5, 300.5, 100.5);  // horizontal, drawn at window Y 124.5
-        f.Add(50.5, 20.5, 50.5, 60.5);      // vertical, window Y 164.5 .. 204.5
+        f.Add(50.5, 20.5, 50.5, 60.5);     // vertical, window Y 164.5 .. 204.5
         f.view.DrawSegments();
         const QImage& picture = f.box.RetainedPicture();
         QCOMPARE(picture.size(), QSize(381, 225));

@@ -18,7 +18,7 @@ struct WindowFixture {
     QString settingsFile = folder.filePath(QStringLiteral("settings.ini"));
     Drawing drawing;
     QStringList warnings;
-    QStringList messages;  // boxes without the warning icon
+    QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
     QStringList viewed;
@@ -49,7 +49,8 @@ struct WindowFixture {
         prompts.AskForFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
             std::optional<QString> answer;
-            if (!answers.isEmpty()) answer = answers.takeFirst();
+            if (!answers.isEmpty())
+                answer = answers.takeFirst();
             return answer;
         };
         prompts.OpenInViewer = [this](const QString& path) {
@@ -77,4 +78,3 @@ struct WindowFixture {
         return blue;
     }
 };
-
