@@ -26,11 +26,26 @@ struct WindowFixture {
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
 
+    // The body writer's temporary files land in the fixture's folder.
+    QByteArray savedTmpDir = qgetenv("TMPDIR");
+
     WindowFixture() {
+        qputenv("TMPDIR", folder.path().toLocal8Bit());
         WriteFont(QStringLiteral("default.chr"),
                   "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
                   "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n");
     }
+    ~WindowFixture() {
+        window.reset();
+        if (savedTmpDir.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", savedTmpDir);
+        }
+    }
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
     void WriteFont(const QString& name, const QByteArray& contents) const {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
