@@ -69,11 +69,13 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& title, QR
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width = 0,
                   int height = 0) {
     auto* label = new QLabel(text, parent);
+    // Set, not inherited: the frames' style sheet keeps the window's font
+    // from their children.
+    label->setFont(InterfaceFont(8.25));
     if (width > 0) {
         label->setGeometry(x, y, width, height);
     } else {
         label->move(x, y);
-        label->setProperty("fits", true);  // sized to its text
         label->adjustSize();
     }
     return label;
@@ -82,6 +84,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width 
 FieldEdit* MakeField(QWidget* parent, const char* name, int x, int y, int maxLength) {
     auto* field = new FieldEdit(parent);
     field->setObjectName(QLatin1String(name));
+    field->setFont(InterfaceFont(8.25));
     field->setGeometry(x, y, 93, 19);
     field->setMaxLength(maxLength);
     return field;
@@ -123,6 +126,11 @@ void CFont::Warn(const QString& text) {
     prompts_.ShowMessage(MessageIcon::Warning, text);
 }
 
+void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
+    Warn(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())) +
+         QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
+}
+
 void CFont::WarnDrawingFailure(const std::exception& error) {
     Warn(QStringLiteral("The drawing cannot be shown: %1")
              .arg(QString::fromStdString(error.what())));
@@ -161,17 +169,8 @@ void CFont::BuildControls() {
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
+    cmdConvertFont_->setFont(InterfaceFont(8.25));
     connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
-    // The frames' style sheet keeps the client's font from their children.
-    for (QGroupBox* frame : {text, gcode}) {
-        for (QWidget* child : frame->findChildren<QWidget*>()) {
-            child->setFont(client->font());
-            if (auto* label = qobject_cast<QLabel*>(child);
-                label && label->property("fits").toBool()) {
-                label->adjustSize();
-            }
-        }
-    }
 
     // The tabbed container: a tab strip over three pages that share the
     // container's own coordinates, so every control sits where it is laid
@@ -355,10 +354,7 @@ void CFont::Regenerate() {
         if (const std::optional<Failure> failure =
                 StringToGeometry(Utf8ToLatin1(text.toStdString()), height, x, y, drawing_.Glyphs,
                                  drawing_.Segments)) {
-            Warn(QString::fromLatin1(
-                     kStringToGeometryFailureHeading.data(),
-                     static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
-                 QStringLiteral("\r\n") + QString::fromStdString(failure->Description));
+            WarnFailure(kStringToGeometryFailureHeading, *failure);
         }
         RotateGeometry({x, y, 0.0}, angle, drawing_.Segments);
         ComputeExtents(drawing_.Segments, drawing_.Bounds);

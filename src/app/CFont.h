@@ -6,11 +6,13 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "Drawing.h"
 #include "FileDialog.h"
 #include "Prompts.h"
 #include "SettingsStore.h"
+#include "font/Failure.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
@@ -78,6 +80,8 @@ class CFont : public QMainWindow {
     QList<QWidget*> TextFields() const;
     double FieldValue(const FieldEdit* field, const char* caption) const;
     void Warn(const QString& text);
+    // An engine failure: its fixed heading, CR LF, its description.
+    void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
     void WarnDrawingFailure(const std::exception& error);
     void OpenHelpText(const QString& fileName);

@@ -11,14 +11,6 @@
 #include "gcode/GCodeBody.h"
 #include "gcode/Program.h"
 
-namespace {
-
-QString FromLatin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 void CFont::ConvertToGCode() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
@@ -43,8 +35,7 @@ void CFont::ConvertToGCode() {
     // only once complete: a failure leaves an existing program as it was.
     std::string body;
     if (const std::optional<Failure> failure = GeometryToGCode(params, drawing_.Segments, body)) {
-        Warn(FromLatin1(kGeometryToGCodeFailureHeading) + QStringLiteral("\r\n") +
-             QString::fromStdString(failure->Description));
+        WarnFailure(kGeometryToGCodeFailureHeading, *failure);
         return;
     }
     // One byte per character; what Latin-1 cannot hold is written as "?".

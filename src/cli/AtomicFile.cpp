@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "font/FileDescriptor.h"
+
 namespace {
 
 std::string Reason(const std::string& what, const std::string& path) {
@@ -69,20 +71,14 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string contents;
+    if (!file.IsOpen()) {
         error = Reason("cannot open", path);
         return std::nullopt;
     }
-    std::string contents;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        contents.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read " + path;
+    if (!ReadToEnd(file.fd, contents)) {
+        error = Reason("cannot read", path);
         return std::nullopt;
     }
     return contents;

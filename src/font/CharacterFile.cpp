@@ -1,24 +1,21 @@
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
 #include <system_error>
 
 #include "CHRLoader.h"
+#include "FileDescriptor.h"
+#include "Numbers.h"
 
 namespace {
 
+// A code digit; anything else, a missing digit included, counts as 0.
 int CodeDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;  // anything else, a missing digit included, counts as 0
+    return std::max(0, HexDigitValue(c));
 }
 
 // Applies every glyph line of the file; returns the first code out of range.
@@ -66,35 +63,20 @@ std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_vie
     path += '/';
     path += name;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen()) {
         return Failure{"cannot open " + path + ": " + std::generic_category().message(errno)};
     }
     // Anything but a regular file (a folder, a pipe that would block, a
     // device) counts as a file that cannot be read.
-    std::string contents;
-    std::optional<Failure> failure;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        failure = Failure{"cannot read " + path + ": not a regular file"};
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                contents.append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                failure =
-                    Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
-                break;
-            }
-        }
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Failure{"cannot read " + path + ": not a regular file"};
     }
-    ::close(fd);
-    if (failure)
-        return failure;
+    std::string contents;
+    if (!ReadToEnd(file.fd, contents)) {
+        return Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
+    }
     if (const std::optional<int> badCode = ApplyGlyphLines(contents, glyphs)) {
         return Failure{path + ": character code " + std::to_string(*badCode) + " is above 128"};
     }

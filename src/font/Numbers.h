@@ -13,6 +13,9 @@
 // Returns nullopt when the number is beyond the range of a double.
 std::optional<double> ParseNumber(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1 for anything else.
+int HexDigitValue(char c);
+
 // Appends `value` in the pattern "###0.0###": optional "-", at least one
 // integer digit, ".", one to four decimals. The shortest decimal form that
 // reads back as the value is rounded half away from zero at four decimals

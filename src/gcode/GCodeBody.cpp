@@ -1,7 +1,6 @@
 #include "GCodeBody.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../font/FileDescriptor.h"
 #include "../font/Geometry.h"
 #include "../font/Numbers.h"
 
@@ -92,20 +92,6 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what + " " + path);
 }
 
-// Closes the descriptor when the scope ends, on failure paths too.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool Close() {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-};
-
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -119,26 +105,12 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 }
 
 std::string ReadAll(const std::string& path) {
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        ThrowFileError("cannot open the temporary file", path);
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        ThrowFileError("cannot read the temporary file", path);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string contents;
-    contents.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < contents.size()) {
-        const ssize_t n = ::read(file.fd, contents.data() + got, contents.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowFileError("cannot read the temporary file", path);
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    contents.resize(got);
+    if (!file.IsOpen())
+        ThrowFileError("cannot open the temporary file", path);
+    if (!ReadToEnd(file.fd, contents))
+        ThrowFileError("cannot read the temporary file", path);
     return contents;
 }
 
