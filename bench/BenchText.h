@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 
 // A text of the given length, typical of what users engrave.
 inline std::string TextOf(std::size_t length) {
@@ -29,8 +31,7 @@ inline const GlyphTable& DefaultFont() {
 // The keystroke chain: layout at height 5 from (10, 20), a turn of 12.5
 // degrees about it, extents.
 inline void LayOut(const std::string& text, SegmentList& segments, Extents& extents) {
-    if (StringToGeometry(text, 5.0, 10.0, 20.0, DefaultFont(), segments))
+    if (!StringToGeometry(text, 5.0, 10.0, 20.0, DefaultFont(), segments) ||
+        !RotateGeometry({10.0, 20.0, 0.0}, 12.5, segments) || !ComputeExtents(segments, extents))
         std::abort();
-    RotateGeometry({10.0, 20.0, 0.0}, 12.5, segments);
-    ComputeExtents(segments, extents);
 }

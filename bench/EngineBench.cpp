@@ -13,6 +13,7 @@
 
 #include "BenchText.h"
 #include "gcode/GCodeBody.h"
+#include "platform/TempFile.h"
 
 namespace {
 
@@ -62,16 +63,18 @@ void BM_GeometryToGCode(benchmark::State& state) {
     Extents extents;
     LayOut(TextOf(static_cast<std::size_t>(state.range(0))), segments, extents);
     const GCodeParams params{2.0, 0.5, -0.2, 100.0, 400.0};
-    std::string body;
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        if (GeometryToGCode(params, segments, body))
+        const Result<std::string> body = GeometryToGCode(params, segments);
+        if (!body)
             std::abort();
-        benchmark::DoNotOptimize(body.data());
+        bytes = body.Value().size();
+        benchmark::DoNotOptimize(body.Value().data());
         state.PauseTiming();
         folder.Empty();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_GeometryToGCode)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
@@ -101,7 +104,7 @@ void BM_ToCharsBaseline(benchmark::State& state) {
             put('Y', s.End.Y);
             buffer += "\r\n";
         }
-        std::string name = TempFileName();
+        const std::string name = TempFileName().Value();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0 || ::write(fd, buffer.data(), buffer.size()) < 0)
             std::abort();

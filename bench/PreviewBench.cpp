@@ -72,6 +72,7 @@ void BM_Keystroke(benchmark::State& state) {
     text->setPlainText(base);
     QTextCursor cursor(text->document());
     bool add = true;
+    const auto* preview = window.findChild<PreviewBox*>(QStringLiteral("Pic1"));
     for (auto _ : state) {
         cursor.movePosition(QTextCursor::End);
         if (add) {
@@ -80,7 +81,7 @@ void BM_Keystroke(benchmark::State& state) {
             cursor.deletePreviousChar();
         }
         add = !add;
-        benchmark::DoNotOptimize(window.Preview().RetainedPicture().constBits());
+        benchmark::DoNotOptimize(preview->RetainedPicture().constBits());
     }
 }
 BENCHMARK(BM_Keystroke)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);

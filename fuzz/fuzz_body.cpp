@@ -104,19 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string body;
     if (throughTheFile) {
         TempFolder();
-        const std::optional<Failure> failure = GeometryToGCode(params, segments, body);
-        if (failure)
-            FUZZ_CHECK(body.empty() && !failure->Description.empty());
+        const Result<std::string> written = GeometryToGCode(params, segments);
         std::filesystem::remove_all(TempFolder());
         std::filesystem::create_directory(TempFolder());
-        if (failure)
-            return 0;
-    } else {
-        try {
-            body = BuildGCodeBody(params, segments);
-        } catch (const std::overflow_error&) {
+        if (!written) {
+            FUZZ_CHECK(!written.Error().Description.empty());
             return 0;
         }
+        body = written.Value();
+    } else {
+        const Result<std::string> built = BuildGCodeBody(params, segments);
+        if (!built) {
+            FUZZ_CHECK(!built.Error().Description.empty());
+            return 0;
+        }
+        body = built.Value();
     }
 
     FUZZ_CHECK(body.size() >= 2 && body.ends_with("\r\n"));

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
 
 namespace {
 

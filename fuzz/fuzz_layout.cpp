@@ -10,8 +10,10 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
@@ -39,16 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(s.Start.Z == 0 && s.End.Z == 0);
     }
 
-    // Rotation and extents either work or report an overflow.
-    try {
-        RotateGeometry({x, y, 0}, angle, segments);
+    // Rotation either works, with every coordinate finite, or reports an
+    // overflow and leaves the drawing exactly as it was.
+    const std::vector<Segment> laid = segments.Elements;
+    if (RotateGeometry({x, y, 0}, angle, segments)) {
         Extents extents;
-        ComputeExtents(segments, extents);
+        FUZZ_CHECK(ComputeExtents(segments, extents).HasValue());
         FUZZ_CHECK(extents.Min.X <= extents.Max.X && extents.Min.Y <= extents.Max.Y);
         for (const Segment& s : segments.Elements) {
-            FUZZ_CHECK(std::isfinite(s.Start.X) && std::isfinite(s.End.Y));
+            FUZZ_CHECK(std::isfinite(s.Start.X) && std::isfinite(s.Start.Y));
+            FUZZ_CHECK(std::isfinite(s.End.X) && std::isfinite(s.End.Y));
         }
-    } catch (const std::overflow_error&) {
+    } else {
+        FUZZ_CHECK(segments.Elements == laid);
     }
     FUZZ_CHECK(segments.Elements.back() == Segment{});
     return 0;

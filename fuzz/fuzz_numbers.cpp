@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "font/Numbers.h"
+#include "base/Numbers.h"
 
 namespace {
 
@@ -45,10 +45,11 @@ void CheckFormat(Real value) {
     if (!std::isfinite(value))
         return;
     std::string text;
-    AppendNumber(text, value);
+    FUZZ_CHECK(AppendNumber(text, value).HasValue());
     FUZZ_CHECK(HasPatternShape(text));
-    const std::optional<double> back = ParseNumber(text);
-    FUZZ_CHECK(back.has_value());
+    const Result<double> parsed = ParseNumber(text);
+    FUZZ_CHECK(parsed.HasValue());
+    const double back = parsed.Value();
     // Within half a unit of the fourth decimal of the value as a user reads
     // it (a float's shortest form, not its exact binary value), allowing
     // for the rounding of the decimal forms on either side.
@@ -56,9 +57,9 @@ void CheckFormat(Real value) {
     const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
     double v = 0;
     std::from_chars(shortest, written.ptr, v);
-    FUZZ_CHECK(std::fabs(*back - v) <= 0.00005 + std::fabs(v) * 4e-16);
+    FUZZ_CHECK(std::fabs(back - v) <= 0.00005 + std::fabs(v) * 4e-16);
     std::string again;
-    AppendNumber(again, *back);
+    FUZZ_CHECK(AppendNumber(again, back).HasValue());
     FUZZ_CHECK(again == text);
 }
 
@@ -66,9 +67,9 @@ void CheckFormat(Real value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<double> parsed = ParseNumber(text);
+    const Result<double> parsed = ParseNumber(text);
     if (parsed)
-        FUZZ_CHECK(!std::isnan(*parsed) && !std::isinf(*parsed));
+        FUZZ_CHECK(std::isfinite(parsed.Value()));
 
     if (size >= sizeof(double)) {
         double value;

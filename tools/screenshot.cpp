@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/CFont.h"
-#include "font/ToolFolder.h"
+#include "platform/ToolFolder.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

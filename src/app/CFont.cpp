@@ -1,4 +1,4 @@
-#include "CFont.h"
+#include "app/CFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,92 +12,22 @@
 #include <exception>
 #include <limits>
 
-#include "AppIcon.h"
-#include "FieldEdit.h"
-#include "font/CHRLoader.h"
+#include "app/AppIcon.h"
+#include "app/Controls.h"
+#include "app/FieldEdit.h"
+#include "app/FieldValue.h"
+#include "app/TabPages.h"
+#include "base/Latin1.h"
+#include "base/Numbers.h"
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
-#include "font/Latin1.h"
-#include "font/Numbers.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 #include "preview/mWheel.h"
 
 namespace {
 
 constexpr int kFieldLength = 9;
-
-// Where Tahoma or Courier New is not installed, the closest metrics first:
-// Liberation's fonts match Arial and Courier New, and DejaVu's condensed
-// sans keeps the labels within their fields.
-void SubstituteMissingFonts() {
-    static const bool done = [] {
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans Condensed")});
-        QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                                   {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                                    QStringLiteral("DejaVu Sans Mono")});
-        return true;
-    }();
-    (void)done;
-}
-
-QFont InterfaceFont(double points) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
-
-QFont CodeFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.75);
-    return font;
-}
-
-// The themed frames: a titled group in the theme colour.
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& title, QRect geometry) {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid rgb(101, 86, 71); border-radius: 4px; margin-top: 7px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px;"
-        " color: rgb(101, 86, 71); font-weight: bold; }"));
-    return frame;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width = 0,
-                  int height = 0) {
-    auto* label = new QLabel(text, parent);
-    // Set, not inherited: the frames' style sheet keeps the window's font
-    // from their children.
-    label->setFont(InterfaceFont(8.25));
-    if (width > 0) {
-        label->setGeometry(x, y, width, height);
-    } else {
-        label->move(x, y);
-        label->adjustSize();
-    }
-    return label;
-}
-
-FieldEdit* MakeField(QWidget* parent, const char* name, int x, int y, int maxLength) {
-    auto* field = new FieldEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setFont(InterfaceFont(8.25));
-    field->setGeometry(x, y, 93, 19);
-    field->setMaxLength(maxLength);
-    return field;
-}
-
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setFont(font);
-    box->setTabChangesFocus(true);
-    return box;
-}
 
 }  // namespace
 
@@ -107,16 +37,13 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prom
       drawing_(drawing),
       settings_(settings),
       toolFolder_(std::move(toolFolder)),
-      prompts_(WithDesktopDefaults(std::move(prompts), this)),
-      pic1_(new PreviewBox),
-      view_(*pic1_, drawing.Segments, drawing.Bounds) {
+      prompts_(WithDesktopDefaults(std::move(prompts), this)) {
     setObjectName(QStringLiteral("CFont"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(AppIcon());
     SubstituteMissingFonts();
-    view_.ShowWarning = [this](const QString& text) { Warn(text); };
     BuildControls();
     BuildMenus();
     StartUp();
@@ -131,9 +58,9 @@ void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
          QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
 }
 
-void CFont::WarnDrawingFailure(const std::exception& error) {
+void CFont::WarnDrawingFailure(const Failure& failure) {
     Warn(QStringLiteral("The drawing cannot be shown: %1")
-             .arg(QString::fromStdString(error.what())));
+             .arg(QString::fromStdString(failure.Description)));
 }
 
 void CFont::BuildControls() {
@@ -142,7 +69,14 @@ void CFont::BuildControls() {
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setFont(InterfaceFont(8.25));
     setCentralWidget(client);
+    BuildTextFrame(client);
+    BuildGCodeFrame(client);
+    BuildTabPages(client);
+    SetTabOrder();
+    ConnectPreview();
+}
 
+void CFont::BuildTextFrame(QWidget* client) {
     QGroupBox* text =
         MakeFrame(client, "FramePlus1", QStringLiteral("Text Settings"), QRect(4, 4, 205, 129));
     MakeLabel(text, QStringLiteral("Text Height"), 12, 32);
@@ -153,7 +87,13 @@ void CFont::BuildControls() {
     txtYLoc_ = MakeField(text, "txtYLoc", 100, 76, kFieldLength);
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
+    connect(txtAngle_, &QLineEdit::textChanged, this, [this] {
+        if (loaded_)
+            Regenerate();
+    });
+}
 
+void CFont::BuildGCodeFrame(QWidget* client) {
     QGroupBox* gcode =
         MakeFrame(client, "FramePlus3", QStringLiteral("G-Code Settings"), QRect(4, 140, 205, 185));
     MakeLabel(gcode, QStringLiteral("Z Retract"), 12, 36, 89, 13);
@@ -171,57 +111,44 @@ void CFont::BuildControls() {
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
     cmdConvertFont_->setFont(InterfaceFont(8.25));
     connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
+}
 
-    // The tabbed container: a tab strip over three pages that share the
-    // container's own coordinates, so every control sits where it is laid
-    // out, measured from the container's top-left corner.
-    auto* container = new QWidget(client);
-    container->setObjectName(QStringLiteral("SSTab1"));
-    container->setGeometry(212, 4, 401, 321);
-    tabs_ = new QTabBar(container);
-    tabs_->setObjectName(QStringLiteral("SSTab1Strip"));
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
-    for (const char* caption : {"Font Preview", "GCode Header", "GCode Footer"}) {
-        tabs_->addTab(QLatin1String(caption));
-    }
-    const int stripHeight = std::max(20, tabs_->sizeHint().height());
-    tabs_->setGeometry(0, 0, 401, stripHeight);
-    auto* frame = new QFrame(container);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(0, stripHeight - 1, 401, 321 - stripHeight + 1);
-    QWidget* pages[3];
-    for (QWidget*& page : pages) {
-        page = new QWidget(container);
-        page->setGeometry(0, 0, 401, 321);
-    }
-    tabs_->raise();
-    connect(tabs_, &QTabBar::currentChanged, this, [pages](int index) {
-        for (int i = 0; i < 3; ++i)
-            pages[i]->setVisible(i == index);
-    });
-    for (int i = 1; i < 3; ++i)
-        pages[i]->hide();
-
-    auto* lblText = MakeLabel(pages[0], QStringLiteral("Enter text:"), 8, 36);
+void CFont::BuildTabPages(QWidget* client) {
+    tabs_ = new TabPages(client, "SSTab1", QRect(212, 4, 401, 321),
+                         {QStringLiteral("Font Preview"), QStringLiteral("GCode Header"),
+                          QStringLiteral("GCode Footer")});
+    QWidget* preview = &tabs_->Page(0);
+    auto* lblText = MakeLabel(preview, QStringLiteral("Enter text:"), 8, 36);
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setFont(InterfaceFont(9));
     lblText->adjustSize();
-    txtString_ = MakeTextBox(pages[0], "txtString", QRect(8, 52, 385, 25), InterfaceFont(9));
+    txtString_ = MakeTextBox(preview, "txtString", QRect(8, 52, 385, 25), InterfaceFont(9));
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pic1_->setParent(pages[0]);
+    connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
+        if (loaded_)
+            Regenerate();
+    });
+    pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
-    rtHeader_ = MakeTextBox(pages[1], "rtHeader", QRect(6, 28, 389, 285), CodeFont());
-    rtFooter_ = MakeTextBox(pages[2], "rtFooter", QRect(6, 28, 389, 285), CodeFont());
+    view_ = std::make_unique<PreviewView>(*pic1_, drawing_.Segments, drawing_.Bounds);
+    view_->ShowWarning = [this](const QString& text) { Warn(text); };
+    navigation_ = std::make_unique<PreviewNavigation>(*view_);
 
-    QWidget* order[] = {txtHeight_,    txtXLoc_,   txtYLoc_,       txtAngle_,    txtZRetract_,
-                        txtZApproach_, txtZDepth_, txtPlungeRate_, txtFeedrate_, cmdConvertFont_,
-                        tabs_,         txtString_, pic1_,          rtHeader_,    rtFooter_};
+    rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
+    rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
+}
+
+void CFont::SetTabOrder() {
+    QWidget* order[] = {txtHeight_,      txtXLoc_,   txtYLoc_,       txtAngle_,    txtZRetract_,
+                        txtZApproach_,   txtZDepth_, txtPlungeRate_, txtFeedrate_, cmdConvertFont_,
+                        &tabs_->Strip(), txtString_, pic1_,          rtHeader_,    rtFooter_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
 
+void CFont::ConnectPreview() {
     // The preview's keys and pointer drive the navigation. A failure of the
     // pass a pan asks for ends that move with a warning, never the tool.
     auto guarded = [this](auto action) {
@@ -229,27 +156,18 @@ void CFont::BuildControls() {
             try {
                 action(arguments...);
             } catch (const std::exception& error) {
-                WarnDrawingFailure(error);
+                WarnDrawingFailure(Failure{error.what()});
             }
         };
     };
     connect(pic1_, &PreviewBox::CharacterTyped, this,
-            guarded([this](QChar c) { navigation_.KeyTyped(c); }));
+            guarded([this](QChar c) { navigation_->KeyTyped(c); }));
     connect(pic1_, &PreviewBox::PointerDown, this,
-            guarded([this](int b, float x, float y) { navigation_.PointerDown(b, x, y); }));
+            guarded([this](int b, float x, float y) { navigation_->PointerDown(b, x, y); }));
     connect(pic1_, &PreviewBox::PointerMove, this,
-            guarded([this](float x, float y) { navigation_.PointerMove(x, y); }));
+            guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
     connect(pic1_, &PreviewBox::PointerUp, this,
-            guarded([this](int b, float x, float y) { navigation_.PointerUp(b, x, y); }));
-
-    connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
-    connect(txtAngle_, &QLineEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
+            guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
 }
 
 void CFont::BuildMenus() {
@@ -276,8 +194,8 @@ void CFont::BuildMenus() {
 }
 
 void CFont::StartUp() {
-    view_.SetInitialView();
-    tabs_->setCurrentIndex(0);
+    view_->SetInitialView();
+    tabs_->Strip().setCurrentIndex(0);
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
@@ -300,9 +218,9 @@ CFont::~CFont() {
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
-    if (view_.DrawBusy)
+    if (view_->DrawBusy)
         return;
-    view_.ZoomBy(deltaW > 0 ? 1.333 : 0.75);
+    view_->ZoomBy(deltaW > 0 ? 1.333 : 0.75);
 }
 
 QList<QWidget*> CFont::TextFields() const {
@@ -318,8 +236,9 @@ void CFont::RestoreSettings() {
             continue;
         }
         // A number beyond any double reads as 0, like text that is no number.
-        const double value = ParseNumber(stored.toStdString()).value_or(0.0);
-        static_cast<FieldEdit*>(field)->setText(QString::fromStdString(FormatNumber(value)));
+        const Result<double> value = ParseNumber(stored.toStdString());
+        const Result<std::string> shown = FormatNumber(value ? value.Value() : 0.0);
+        static_cast<FieldEdit*>(field)->setText(QString::fromStdString(shown.Value()));
     }
     rtHeader_->setPlainText(settings_.Get(QStringLiteral("GHeader"), QString()));
     rtFooter_->setPlainText(settings_.Get(QStringLiteral("GFooter"), QString()));
@@ -336,39 +255,53 @@ void CFont::SaveSettings() {
     settings_.Sync();
 }
 
-double CFont::FieldValue(const FieldEdit* field, const char* caption) const {
-    const std::optional<double> value = ParseNumber(field->text().toStdString());
-    if (!value)
-        throw FieldOutOfRange{QLatin1String(caption)};
-    return *value;
+std::optional<double> CFont::ReadField(const FieldEdit* field, const char* caption) {
+    const Result<double> value = FieldValue(*field, QLatin1String(caption));
+    if (!value) {
+        Warn(QString::fromStdString(value.Error().Description));
+        return std::nullopt;
+    }
+    return value.Value();
 }
 
 void CFont::Regenerate() {
-    try {
-        const double height = FieldValue(txtHeight_, "Text Height");
-        const QString text = txtString_->toPlainText();
-        const double angle = FieldValue(txtAngle_, "Text At Angle");
-        const double x = FieldValue(txtXLoc_, "Text X Location");
-        const double y = FieldValue(txtYLoc_, "Text Y Location");
+    const std::optional<double> height = ReadField(txtHeight_, "Text Height");
+    if (!height)
+        return;
+    const QString text = txtString_->toPlainText();
+    const std::optional<double> angle = ReadField(txtAngle_, "Text At Angle");
+    if (!angle)
+        return;
+    const std::optional<double> x = ReadField(txtXLoc_, "Text X Location");
+    if (!x)
+        return;
+    const std::optional<double> y = ReadField(txtYLoc_, "Text Y Location");
+    if (!y)
+        return;
 
-        if (const std::optional<Failure> failure =
-                StringToGeometry(Utf8ToLatin1(text.toStdString()), height, x, y, drawing_.Glyphs,
-                                 drawing_.Segments)) {
-            WarnFailure(kStringToGeometryFailureHeading, *failure);
-        }
-        RotateGeometry({x, y, 0.0}, angle, drawing_.Segments);
-        ComputeExtents(drawing_.Segments, drawing_.Bounds);
+    if (const Status laid = StringToGeometry(Utf8ToLatin1(text.toStdString()), *height, *x, *y,
+                                             drawing_.Glyphs, drawing_.Segments);
+        !laid) {
+        WarnFailure(kStringToGeometryFailureHeading, laid.Error());
+    }
+    if (const Status turned = RotateGeometry({*x, *y, 0.0}, *angle, drawing_.Segments); !turned) {
+        WarnDrawingFailure(turned.Error());
+        return;
+    }
+    if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured) {
+        WarnDrawingFailure(measured.Error());
+        return;
+    }
+    try {
         if (text.isEmpty()) {
             pic1_->Clear();
-        } else if (!view_.ZoomExtents()) {
+        } else if (!view_->ZoomExtents()) {
             // Nothing to fit (no stroke, or all on one point): show the
             // drawing as it now is rather than the previous one.
-            view_.DrawSegments();
+            view_->DrawSegments();
         }
-    } catch (const FieldOutOfRange& field) {
-        Warn(QStringLiteral("The value of %1 is beyond the range of numbers.").arg(field.caption));
     } catch (const std::exception& error) {
-        WarnDrawingFailure(error);
+        WarnDrawingFailure(Failure{error.what()});
     }
 }
 

@@ -4,15 +4,15 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "Drawing.h"
-#include "FileDialog.h"
-#include "Prompts.h"
-#include "SettingsStore.h"
-#include "font/Failure.h"
+#include "app/Drawing.h"
+#include "app/FileDialog.h"
+#include "app/Prompts.h"
+#include "app/SettingsStore.h"
+#include "base/Failure.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
@@ -20,7 +20,7 @@ class FieldEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
-class QAction;
+class TabPages;
 
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
@@ -58,32 +58,31 @@ class CFont : public QMainWindow {
 
     bool Loaded() const { return loaded_; }
     const QString& CharacterFileName() const { return characterFileName_; }
-    PreviewView& View() { return view_; }
-    PreviewBox& Preview() { return *pic1_; }
+    PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
-    PreviewNavigation& Navigation() { return navigation_; }
-    QTabBar& Tabs() { return *tabs_; }
+    PreviewNavigation& Navigation() { return *navigation_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
-    // A field whose text names a number beyond the range of a double.
-    struct FieldOutOfRange {
-        QString caption;
-    };
-
     void BuildControls();
+    void BuildTextFrame(QWidget* client);
+    void BuildGCodeFrame(QWidget* client);
+    void BuildTabPages(QWidget* client);
+    void SetTabOrder();
+    void ConnectPreview();
     void BuildMenus();
     void StartUp();
     QList<QWidget*> TextFields() const;
-    double FieldValue(const FieldEdit* field, const char* caption) const;
+    // The number in a field; a value beyond a double is warned about here.
+    std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
     // An engine failure: its fixed heading, CR LF, its description.
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
-    void WarnDrawingFailure(const std::exception& error);
+    void WarnDrawingFailure(const Failure& failure);
     void OpenHelpText(const QString& fileName);
 
     Drawing& drawing_;
@@ -102,14 +101,15 @@ class CFont : public QMainWindow {
     FieldEdit* txtPlungeRate_ = nullptr;
     FieldEdit* txtFeedrate_ = nullptr;
     QPushButton* cmdConvertFont_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    TabPages* tabs_ = nullptr;
     QPlainTextEdit* txtString_ = nullptr;
-    PreviewBox* pic1_;  // made first: the view below works on it
+    PreviewBox* pic1_ = nullptr;
     QPlainTextEdit* rtHeader_ = nullptr;
     QPlainTextEdit* rtFooter_ = nullptr;
 
-    PreviewView view_;
-    PreviewNavigation navigation_{view_};
+    // Made in the constructor's body, in this order, once the box exists.
+    std::unique_ptr<PreviewView> view_;
+    std::unique_ptr<PreviewNavigation> navigation_;
     bool wheelHooked_ = false;
     bool loaded_ = false;
     bool centred_ = false;

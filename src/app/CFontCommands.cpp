@@ -5,9 +5,10 @@
 #include <QSaveFile>
 #include <QTabBar>
 
-#include "CFont.h"
-#include "FieldEdit.h"
-#include "font/CHRLoader.h"
+#include "app/CFont.h"
+#include "app/FieldEdit.h"
+#include "app/TabPages.h"
+#include "font/CharacterFile.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Program.h"
 
@@ -20,27 +21,30 @@ void CFont::ConvertToGCode() {
         return;
 
     GCodeParams params;
-    try {
-        params.ZRetract = FieldValue(txtZRetract_, "Z Retract");
-        params.ZApproach = FieldValue(txtZApproach_, "Z Approach");
-        params.ZDepth = FieldValue(txtZDepth_, "Z Depth");
-        params.PlungeRate = FieldValue(txtPlungeRate_, "Plunge Feedrate");
-        params.Feedrate = FieldValue(txtFeedrate_, "Feedrate");
-    } catch (const FieldOutOfRange& field) {
-        Warn(QStringLiteral("The value of %1 is beyond the range of numbers.").arg(field.caption));
-        return;
+    const std::pair<FieldEdit*, const char*> fields[] = {{txtZRetract_, "Z Retract"},
+                                                         {txtZApproach_, "Z Approach"},
+                                                         {txtZDepth_, "Z Depth"},
+                                                         {txtPlungeRate_, "Plunge Feedrate"},
+                                                         {txtFeedrate_, "Feedrate"}};
+    double* values[] = {&params.ZRetract, &params.ZApproach, &params.ZDepth, &params.PlungeRate,
+                        &params.Feedrate};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const std::optional<double> value = ReadField(fields[i].first, fields[i].second);
+        if (!value)
+            return;
+        *values[i] = *value;
     }
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
-    std::string body;
-    if (const std::optional<Failure> failure = GeometryToGCode(params, drawing_.Segments, body)) {
-        WarnFailure(kGeometryToGCodeFailureHeading, *failure);
+    const Result<std::string> body = GeometryToGCode(params, drawing_.Segments);
+    if (!body) {
+        WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
         return;
     }
     // One byte per character; what Latin-1 cannot hold is written as "?".
     const std::string program =
-        ComposeProgram(rtHeader_->toPlainText().toLatin1().toStdString(), body,
+        ComposeProgram(rtHeader_->toPlainText().toLatin1().toStdString(), body.Value(),
                        rtFooter_->toPlainText().toLatin1().toStdString());
 
     auto cannotWrite = [&](const QString& reason) {
@@ -89,7 +93,7 @@ void CFont::ChooseFont() {
     settings_.Save(QStringLiteral("Character File"), name);
     settings_.Sync();
     characterFileName_ = name;
-    tabs_->setTabToolTip(0, QStringLiteral("Font Preview - ") + name);
+    tabs_->Strip().setTabToolTip(0, QStringLiteral("Font Preview - ") + name);
     LoadCharacterFile(name.toStdString(), toolFolder_.toStdString(), drawing_.Glyphs);
     Regenerate();
     cDlg_.InitDir.clear();

@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "app/FileDialog.h"
 
 std::optional<QString> FileDialog::ShowOpen(const Prompts& prompts) {
     return Show(prompts, FileDialogRequest::Kind::Open);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Prompts.h"
+#include "app/Prompts.h"
 
 // The window's one file dialog component, shared by the convert command
 // and Open Font File. Like the component it stands for, it keeps its

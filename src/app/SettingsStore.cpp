@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 namespace {
 const QString kGroup = QStringLiteral("General");

@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "CFont.h"
-#include "Drawing.h"
-#include "SettingsStore.h"
-#include "font/ToolFolder.h"
+#include "app/CFont.h"
+#include "app/Drawing.h"
+#include "app/SettingsStore.h"
+#include "platform/ToolFolder.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

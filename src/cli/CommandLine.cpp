@@ -1,20 +1,21 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 
-#include "AtomicFile.h"
-#include "font/CHRLoader.h"
+#include "base/Latin1.h"
+#include "base/Numbers.h"
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
-#include "font/Latin1.h"
-#include "font/Numbers.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Program.h"
+#include "platform/OutputFile.h"
 
 namespace {
 
@@ -43,33 +44,32 @@ struct CommandFailure : std::runtime_error {
 };
 
 double Number(const std::string& option, const std::string& text) {
-    const std::optional<double> value = ParseNumber(text);
+    const Result<double> value = ParseNumber(text);
     if (!value)
         throw CommandFailure(option + ": " + text + " is beyond the range of numbers");
-    return *value;
+    return value.Value();
 }
 
 std::string ReadTextFile(const std::string& path) {
     if (path.empty())
         return {};
-    std::string error;
-    std::optional<std::string> contents = ReadWholeFile(path, error);
+    Result<std::string> contents = ReadWholeFile(path);
     if (!contents)
-        throw CommandFailure(error);
-    return *contents;
+        throw CommandFailure(contents.Error().Description);
+    return std::move(contents).Value();
 }
 
 void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable& glyphs) {
     // A bare name lies in the tool's folder; anything with a "/" is a path.
-    std::optional<Failure> failure;
+    Status loaded;
     if (font.find('/') == std::string::npos) {
-        failure = ReadCharacterFile(font, toolFolder, glyphs);
+        loaded = ReadCharacterFile(font, toolFolder, glyphs);
     } else {
         const std::filesystem::path path(font);
-        failure = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
+        loaded = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
     }
-    if (failure)
-        throw CommandFailure("cannot load the character file: " + failure->Description);
+    if (!loaded)
+        throw CommandFailure("cannot load the character file: " + loaded.Error().Description);
 }
 
 void AppendShortest(std::string& out, double value) {
@@ -111,24 +111,23 @@ std::string Run(const Options& options, const std::string& toolFolder) {
     LoadFont(options.font, toolFolder, glyphs);
 
     SegmentList segments;
-    if (const auto failure =
-            StringToGeometry(Utf8ToLatin1(options.text), height, x, y, glyphs, segments)) {
-        throw CommandFailure(std::string(kStringToGeometryFailureHeading) + failure->Description);
+    if (const Status laid =
+            StringToGeometry(Utf8ToLatin1(options.text), height, x, y, glyphs, segments);
+        !laid) {
+        throw CommandFailure(std::string(kStringToGeometryFailureHeading) +
+                             laid.Error().Description);
     }
-    try {
-        RotateGeometry({x, y, 0.0}, angle, segments);
-    } catch (const std::exception& error) {
-        throw CommandFailure(std::string("cannot turn the text: ") + error.what());
-    }
+    if (const Status turned = RotateGeometry({x, y, 0.0}, angle, segments); !turned)
+        throw CommandFailure("cannot turn the text: " + turned.Error().Description);
     if (options.segmentsOnly)
         return SegmentLines(segments);
 
-    std::string body;
-    if (const auto failure = GeometryToGCode(params, segments, body)) {
+    const Result<std::string> body = GeometryToGCode(params, segments);
+    if (!body) {
         throw CommandFailure(std::string(kGeometryToGCodeFailureHeading) + " " +
-                             failure->Description);
+                             body.Error().Description);
     }
-    return ComposeProgram(header, body, footer);
+    return ComposeProgram(header, body.Value(), footer);
 }
 
 }  // namespace
@@ -183,8 +182,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
             out.flush();
             if (!out)
                 throw CommandFailure("cannot write to standard output");
-        } else if (const auto failure = WriteFileAtomically(options.outputFile, result)) {
-            throw CommandFailure(*failure);
+        } else if (const Status written = WriteFileAtomically(options.outputFile, result);
+                   !written) {
+            throw CommandFailure(written.Error().Description);
         }
         return 0;
     } catch (const CommandFailure& failure) {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "font/ToolFolder.h"
+#include "cli/CommandLine.h"
+#include "platform/ToolFolder.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
-#include "CHRLoader.h"
-#include "FileDescriptor.h"
-#include "Numbers.h"
+#include "base/Numbers.h"
+#include "font/CharacterFile.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ void EmptyTable(GlyphTable& glyphs) {
         glyph.clear();
 }
 
-std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_view folder,
-                                          GlyphTable& glyphs) {
+Status ApplyCharacterFile(std::string_view name, std::string_view folder, GlyphTable& glyphs) {
     // Only a bare name counts: the file must lie in the tool's own folder.
     if (name.empty())
         return Failure{"no character file is named"};
@@ -81,23 +80,22 @@ std::optional<Failure> ApplyCharacterFile(std::string_view name, std::string_vie
         return Failure{path + ": character code " + std::to_string(*badCode) + " is above 128"};
     }
     glyphs.Glyphs[32] = "13";
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<Failure> ReadCharacterFile(std::string_view name, std::string_view folder,
-                                         GlyphTable& glyphs) {
-    std::optional<Failure> failure;
+Status ReadCharacterFile(std::string_view name, std::string_view folder, GlyphTable& glyphs) {
+    Status status;
     try {
-        failure = ApplyCharacterFile(name, folder, glyphs);
+        status = ApplyCharacterFile(name, folder, glyphs);
     } catch (const std::bad_alloc&) {
-        failure = Failure{"out of memory reading the character file " + std::string(name)};
+        status = Failure{"out of memory reading the character file " + std::string(name)};
     }
     // A failed load leaves nothing behind, not even what was read before.
-    if (failure)
+    if (!status)
         EmptyTable(glyphs);
-    return failure;
+    return status;
 }
 
 void LoadCharacterFile(std::string_view name, std::string_view folder, GlyphTable& glyphs) {

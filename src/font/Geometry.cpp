@@ -1,22 +1,16 @@
-#include "Geometry.h"
+#include "font/Geometry.h"
 
 #include <cmath>
-#include <stdexcept>
 
 double Distance(const Point3D& a, const Point3D& b) {
     const double dx = b.X - a.X;
     const double dy = b.Y - a.Y;
-    const double result = std::sqrt(dx * dx + dy * dy);
-    if (!std::isfinite(result)) {
-        throw std::overflow_error("Overflow: a distance is beyond the range of numbers");
-    }
-    return result;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
-void ComputeExtents(const SegmentList& segments, Extents& extents) {
-    if (segments.Elements.empty()) {
-        throw std::out_of_range("Subscript out of range: the drawing has not been laid out");
-    }
+Status ComputeExtents(const SegmentList& segments, Extents& extents) {
+    if (segments.Elements.empty())
+        return Failure{"Subscript out of range: the drawing has not been laid out"};
     Point3D lowest = segments.Elements.front().Start;
     Point3D highest = lowest;
     const std::size_t count = RealSegmentCount(segments);
@@ -34,4 +28,5 @@ void ComputeExtents(const SegmentList& segments, Extents& extents) {
     }
     extents.Min = lowest;
     extents.Max = highest;
+    return {};
 }

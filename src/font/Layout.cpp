@@ -1,13 +1,12 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <stdexcept>
 #include <vector>
 
-#include "CHRLoader.h"
-#include "Numbers.h"
+#include "base/Numbers.h"
+#include "font/Layout.h"
 
-double NextNumber(std::string_view definition, std::size_t& position) {
+Result<double> NextNumber(std::string_view definition, std::size_t& position) {
     std::size_t start = position == 0 ? 0 : position - 1;
     while (start < definition.size() && !IsNumberCharacter(definition[start]))
         ++start;
@@ -17,10 +16,7 @@ double NextNumber(std::string_view definition, std::size_t& position) {
     while (end < definition.size() && IsNumberCharacter(definition[end]))
         ++end;
     position = end + 1;
-    const std::optional<double> value = ParseNumber(definition.substr(start, end - start));
-    if (!value)
-        throw std::overflow_error("Overflow: a number in a glyph definition is too large");
-    return *value;
+    return ParseNumber(definition.substr(start, end - start));
 }
 
 namespace {
@@ -48,39 +44,44 @@ bool NumberAhead(std::string_view definition, std::size_t position) {
 GlyphStrokes ReadGlyph(std::string_view definition) {
     GlyphStrokes glyph;
     std::size_t position = 1;
-    try {
-        glyph.Advance = NextNumber(definition, position);
-    } catch (const std::overflow_error&) {
+    const Result<double> advance = NextNumber(definition, position);
+    if (!advance) {
         glyph.AdvanceOverflows = true;
         return glyph;
     }
+    glyph.Advance = advance.Value();
+    // Reads the next number into `value`; false once one is out of range.
+    auto next = [&](double& value) {
+        const Result<double> number = NextNumber(definition, position);
+        if (number)
+            value = number.Value();
+        return number.HasValue();
+    };
     bool penUp = true;
     double lastX = 0.0;
     double lastY = 0.0;
-    try {
-        while (position < definition.size() && NumberAhead(definition, position)) {
-            GlyphStrokes::Piece piece{};
-            if (penUp) {
-                piece.StartX = NextNumber(definition, position);
-                piece.StartY = NextNumber(definition, position);
-                lastX = NextNumber(definition, position);
-                lastY = NextNumber(definition, position);
-                penUp = false;
-            } else {
-                piece.StartX = lastX;
-                piece.StartY = lastY;
-                lastX = NextNumber(definition, position);
-                lastY = NextNumber(definition, position);
+    while (position < definition.size() && NumberAhead(definition, position)) {
+        GlyphStrokes::Piece piece{};
+        if (penUp) {
+            if (!next(piece.StartX) || !next(piece.StartY)) {
+                glyph.PiecesOverflow = true;
+                break;
             }
-            piece.EndX = lastX;
-            piece.EndY = lastY;
-            glyph.Pieces.push_back(piece);
-            // A ";" right after the last number lifts the pen.
-            if (position <= definition.size() && definition[position - 1] == ';')
-                penUp = true;
+        } else {
+            piece.StartX = lastX;
+            piece.StartY = lastY;
         }
-    } catch (const std::overflow_error&) {
-        glyph.PiecesOverflow = true;
+        if (!next(lastX) || !next(lastY)) {
+            glyph.PiecesOverflow = true;
+            break;
+        }
+        penUp = false;
+        piece.EndX = lastX;
+        piece.EndY = lastY;
+        glyph.Pieces.push_back(piece);
+        // A ";" right after the last number lifts the pen.
+        if (position <= definition.size() && definition[position - 1] == ';')
+            penUp = true;
     }
     return glyph;
 }
@@ -110,9 +111,8 @@ bool IsDrawn(unsigned char code) {
 
 }  // namespace
 
-std::optional<Failure> StringToGeometry(std::string_view text, double height, double anchorX,
-                                        double anchorY, const GlyphTable& glyphs,
-                                        SegmentList& segments) {
+Status StringToGeometry(std::string_view text, double height, double anchorX, double anchorY,
+                        const GlyphTable& glyphs, SegmentList& segments) {
     try {
         ResetToSpare(segments);
         const double scale = height / 21.0;
@@ -159,7 +159,7 @@ std::optional<Failure> StringToGeometry(std::string_view text, double height, do
             if (!std::isfinite(penX))
                 return PlacementOverflow(code);
         }
-        return std::nullopt;
+        return {};
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }

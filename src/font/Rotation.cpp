@@ -1,10 +1,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
+#include <new>
 
-#include "CHRLoader.h"
-#include "Geometry.h"
+#include "font/Geometry.h"
+#include "font/Rotation.h"
 
 // The constants must stay the exact doubles the tool has always used.
 static_assert(std::bit_cast<std::uint64_t>(kHalfPi) == 0x3FF921FB54442D1Cu);
@@ -38,17 +38,32 @@ double PointAngle(const Point3D& centre, const Point3D& point) {
     return VectorAngle(point.X - centre.X, point.Y - centre.Y);
 }
 
-Point3D RotatePoint(const Point3D& centre, const Point3D& point, double angle) {
+namespace {
+
+// RotatePoint's arithmetic; a failure when the result would not be finite.
+// Never let inf or nan into the drawing.
+const Failure* TurnPoint(const Point3D& centre, const Point3D& point, double angle,
+                         Point3D& turned) {
+    static const Failure kDistanceOverflow{"Overflow: a distance is beyond the range of numbers"};
+    static const Failure kAngleOverflow{"Overflow: the angle is beyond the range of numbers"};
     const double radius = Distance(centre, point);
+    if (!std::isfinite(radius))
+        return &kDistanceOverflow;
     double theta = PointAngle(centre, point) + angle * kDegreesToRadians;
     if (theta < 0)
         theta += kTwoPi;
-    const Point3D turned{radius * std::cos(theta) + centre.X, radius * std::sin(theta) + centre.Y,
-                         0.0};
-    // Only an infinite angle gets here; never let nan into the drawing.
-    if (!std::isfinite(turned.X) || !std::isfinite(turned.Y)) {
-        throw std::overflow_error("Overflow: the angle is beyond the range of numbers");
-    }
+    turned = {radius * std::cos(theta) + centre.X, radius * std::sin(theta) + centre.Y, 0.0};
+    if (!std::isfinite(turned.X) || !std::isfinite(turned.Y))
+        return &kAngleOverflow;
+    return nullptr;
+}
+
+}  // namespace
+
+Result<Point3D> RotatePoint(const Point3D& centre, const Point3D& point, double angle) {
+    Point3D turned;
+    if (const Failure* failure = TurnPoint(centre, point, angle, turned))
+        return *failure;
     return turned;
 }
 
@@ -62,22 +77,35 @@ bool SameBits(const Point3D& a, const Point3D& b) {
 
 }  // namespace
 
-void RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
+Status RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
+    // Turned into a copy, taken only when every point made it: a failure
+    // part way must not leave half the strokes turned.
+    SegmentList turned;
+    try {
+        turned.Elements = segments.Elements;
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the text is too long to turn"};
+    }
     // Within a stroke each Start repeats the previous End; the same input
     // gives the same result, so it is turned once instead of twice.
     Point3D previousEnd;
     Point3D previousTurned;
     bool havePrevious = false;
-    const std::size_t count = RealSegmentCount(segments);
+    const std::size_t count = RealSegmentCount(turned);
     for (std::size_t i = 0; i < count; ++i) {
-        Segment& segment = segments.Elements[i];
-        const Point3D end = segment.End;
-        segment.Start = havePrevious && SameBits(segment.Start, previousEnd)
-                            ? previousTurned
-                            : RotatePoint(centre, segment.Start, angle);
-        segment.End = RotatePoint(centre, end, angle);
-        previousEnd = end;
+        const Segment& source = segments.Elements[i];
+        Segment& segment = turned.Elements[i];
+        if (havePrevious && SameBits(source.Start, previousEnd)) {
+            segment.Start = previousTurned;
+        } else if (const Failure* failure = TurnPoint(centre, source.Start, angle, segment.Start)) {
+            return *failure;
+        }
+        if (const Failure* failure = TurnPoint(centre, source.End, angle, segment.End))
+            return *failure;
+        previousEnd = source.End;
         previousTurned = segment.End;
         havePrevious = true;
     }
+    segments.Elements.swap(turned.Elements);
+    return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Point3D.h"
+#include "font/Point3D.h"
 
 // One straight pen stroke.
 struct Segment {

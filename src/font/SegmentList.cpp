@@ -1,4 +1,4 @@
-#include "SegmentList.h"
+#include "font/SegmentList.h"
 
 void ResetToSpare(SegmentList& list) {
     list.Elements.assign(1, Segment{});

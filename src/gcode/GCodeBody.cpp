@@ -1,45 +1,43 @@
-#include "GCodeBody.h"
+#include "gcode/GCodeBody.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <new>
-#include <stdexcept>
-#include <system_error>
-#include <vector>
 
-#include "../font/FileDescriptor.h"
-#include "../font/Geometry.h"
-#include "../font/Numbers.h"
+#include "base/Numbers.h"
+#include "font/Geometry.h"
+#include "platform/TempFile.h"
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr double kJoinTolerance = 0.003;
 
+// A number that cannot be written ends the body; the exception carries the
+// failure to the writer's boundary and never leaves this file.
+struct Unwritable {
+    Failure failure;
+};
+
 // Rounds a rate to the 32-bit float the machine words are written from.
 float ToRate(double rate) {
-    try {
-        return RoundToSingle(rate);
-    } catch (const std::overflow_error&) {
-        throw std::overflow_error("Overflow: a feed rate is beyond the range of 32-bit numbers");
-    }
+    const Result<float> single = RoundToSingle(rate);
+    if (!single)
+        throw Unwritable{{"Overflow: a feed rate is beyond the range of 32-bit numbers"}};
+    return single.Value();
+}
+
+template <class Real>
+void AppendValue(std::string& out, Real value) {
+    if (Status appended = AppendNumber(out, value); !appended)
+        throw Unwritable{appended.Error()};
 }
 
 void AppendWord(std::string& out, std::string_view word, double value) {
     out += word;
-    AppendNumber(out, value);
+    AppendValue(out, value);
 }
 
-}  // namespace
-
-std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segments) {
-    if (segments.Elements.empty()) {
-        throw std::out_of_range("Subscript out of range: the drawing has not been laid out");
-    }
+std::string BuildBody(const GCodeParams& params, const SegmentList& segments) {
     const std::size_t count = RealSegmentCount(segments);
 
     std::string out;
@@ -49,7 +47,10 @@ std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segment
     bool feedModeSet = false;
     for (std::size_t i = 0; i < count; ++i) {
         const Segment& segment = segments.Elements[i];
-        if (Distance(last, segment.Start) > kJoinTolerance) {
+        const double gap = Distance(last, segment.Start);
+        if (!std::isfinite(gap))
+            throw Unwritable{{"Overflow: a distance is beyond the range of numbers"}};
+        if (gap > kJoinTolerance) {
             AppendWord(out, "G00Z", params.ZRetract);
             out += kLineEnd;
             AppendWord(out, "X", segment.Start.X);
@@ -62,7 +63,7 @@ std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segment
             AppendWord(out, "G01Z", params.ZDepth);
             const float plungeRate = ToRate(params.PlungeRate);
             out += 'F';
-            AppendNumber(out, plungeRate);
+            AppendValue(out, plungeRate);
             out += kLineEnd;
             lastFeed = plungeRate;
             feedModeSet = true;
@@ -74,7 +75,7 @@ std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segment
         const float feedrate = ToRate(params.Feedrate);
         if (feedrate != lastFeed) {
             out += 'F';
-            AppendNumber(out, feedrate);
+            AppendValue(out, feedrate);
             lastFeed = feedrate;
         }
         feedModeSet = true;
@@ -86,73 +87,27 @@ std::string BuildGCodeBody(const GCodeParams& params, const SegmentList& segment
     return out;
 }
 
-namespace {
+}  // namespace
 
-[[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
-    throw std::system_error(errno, std::generic_category(), what + " " + path);
-}
-
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("cannot write the temporary file", path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments) {
+    if (segments.Elements.empty())
+        return Failure{"Subscript out of range: the drawing has not been laid out"};
+    try {
+        return BuildBody(params, segments);
+    } catch (const Unwritable& unwritable) {
+        return unwritable.failure;
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the program is too large"};
     }
 }
 
-std::string ReadAll(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::string contents;
-    if (!file.IsOpen())
-        ThrowFileError("cannot open the temporary file", path);
-    if (!ReadToEnd(file.fd, contents))
-        ThrowFileError("cannot read the temporary file", path);
-    return contents;
-}
-
-}  // namespace
-
-std::string TempFileName() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    if (pattern.back() != '/')
-        pattern += '/';
-    pattern += "ncpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkstemp creates the file exclusively with mode 0600: nobody can plant it.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowFileError("cannot create a temporary file in", pattern);
-    ::close(fd);
-    return std::string(name.data());
-}
-
-std::optional<Failure> GeometryToGCode(const GCodeParams& params, const SegmentList& segments,
-                                       std::string& body) {
-    body.clear();
+Result<std::string> GeometryToGCode(const GCodeParams& params, const SegmentList& segments) {
+    Result<std::string> moves = BuildGCodeBody(params, segments);
+    if (!moves)
+        return moves;
     try {
-        const std::string moves = BuildGCodeBody(params, segments);
-        const std::string path = TempFileName();
-        {
-            FileDescriptor file{::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-            if (file.fd < 0)
-                ThrowFileError("cannot open the temporary file", path);
-            WriteAll(file.fd, moves, path);
-            if (!file.Close())
-                ThrowFileError("cannot write the temporary file", path);
-        }
-        body = ReadAll(path);
-        return std::nullopt;
+        return PassThroughTempFile(moves.Value());
     } catch (const std::bad_alloc&) {
-        body.clear();
         return Failure{"Out of memory: the program is too large"};
-    } catch (const std::exception& error) {
-        body.clear();
-        return Failure{error.what()};
     }
 }

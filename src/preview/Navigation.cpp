@@ -1,4 +1,4 @@
-#include "Navigation.h"
+#include "preview/Navigation.h"
 
 namespace {
 

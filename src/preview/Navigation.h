@@ -2,8 +2,8 @@
 
 #include <QChar>
 
-#include "PreviewView.h"
 #include "font/Point3D.h"
+#include "preview/PreviewView.h"
 
 // Keys, rubber-band zoom and right-button pan over the preview: a small
 // state machine over the flags below. Idle (no flag), Armed

@@ -1,4 +1,4 @@
-#include "PreviewBox.h"
+#include "preview/PreviewBox.h"
 
 #include <qdrawutil.h>
 #include <QKeyEvent>

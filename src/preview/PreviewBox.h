@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "ViewWindow.h"
+#include "preview/ViewWindow.h"
 
 // One stroke in the box's logical coordinates.
 struct LogicalLine {

@@ -1,10 +1,11 @@
-#include "PreviewView.h"
+#include "preview/PreviewView.h"
 
 #include <QCoreApplication>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
-#include "font/Numbers.h"
+#include "base/Numbers.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ constexpr double kZeroSideReplacement = 0.001;
 constexpr double kLargestSide = 100.0;
 constexpr double kSmallestZoomedSide = 0.02;
 constexpr double kFarthestMove = 100000.0;
+
+// Single precision for the view; a value beyond it ends the operation with
+// the exception that the window's handlers turn into a warning.
+float Single(double value) {
+    const Result<float> single = RoundToSingle(value);
+    if (!single)
+        throw std::overflow_error(single.Error().Description);
+    return single.Value();
+}
 
 // Clears DrawBusy on every way out of a pass.
 struct BusyGuard {
@@ -27,7 +37,7 @@ PreviewView::PreviewView(PreviewBox& box, const SegmentList& segments, Extents& 
 
 void PreviewView::SetInitialView() {
     const double aspect = box_.AspectRatio();
-    box_.SetView({0.0f, 0.0f, 10.0f, RoundToSingle(10.0 / aspect)});
+    box_.SetView({0.0f, 0.0f, 10.0f, Single(10.0 / aspect)});
 }
 
 void PreviewView::DrawSegments() {
@@ -43,8 +53,8 @@ void PreviewView::DrawSegments() {
     lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Segment& s = segments_.Elements[i];
-        lines.push_back({RoundToSingle(s.Start.X), RoundToSingle(flip - s.Start.Y),
-                         RoundToSingle(s.End.X), RoundToSingle(flip - s.End.Y)});
+        lines.push_back(
+            {Single(s.Start.X), Single(flip - s.Start.Y), Single(s.End.X), Single(flip - s.End.Y)});
     }
     box_.DrawLines(lines, DrawColour);
 
@@ -79,18 +89,18 @@ void PreviewView::SetViewWindow(double left, double top, double width, double he
     // Fit by width, the requested height centred in the taller window.
     const double aspect = box_.AspectRatio();
     ViewWindow view;
-    view.Width = RoundToSingle(width);
-    view.Height = RoundToSingle(width / aspect);
-    view.Left = RoundToSingle(left);
-    view.Top = RoundToSingle(top - (width / aspect - height) / 2.0);
+    view.Width = Single(width);
+    view.Height = Single(width / aspect);
+    view.Left = Single(left);
+    view.Top = Single(top - (width / aspect - height) / 2.0);
     if (height > view.Height) {
         // Too short: fit by height, the requested width centred instead.
         const double inverse = static_cast<float>(static_cast<double>(box_.height()) /
                                                   static_cast<double>(box_.width()));
-        view.Height = RoundToSingle(height);
-        view.Width = RoundToSingle(height / inverse);
-        view.Left = RoundToSingle(left - (height / inverse - width) / 2.0);
-        view.Top = RoundToSingle(top);
+        view.Height = Single(height);
+        view.Width = Single(height / inverse);
+        view.Left = Single(left - (height / inverse - width) / 2.0);
+        view.Top = Single(top);
     }
     box_.SetView(view);
     ViewCentre = GetViewCentre();
@@ -104,35 +114,33 @@ void PreviewView::ZoomBy(double factor) {
         if (newWidth >= kSmallestZoomedSide && newWidth <= kLargestSide &&
             newHeight >= kSmallestZoomedSide && newHeight <= kLargestSide) {
             ViewCentre = GetViewCentre();
-            box_.SetView({RoundToSingle(ViewCentre.X - newWidth / 2.0),
-                          RoundToSingle(ViewCentre.Y - newHeight / 2.0), RoundToSingle(newWidth),
-                          RoundToSingle(newHeight)});
+            box_.SetView({Single(ViewCentre.X - newWidth / 2.0),
+                          Single(ViewCentre.Y - newHeight / 2.0), Single(newWidth),
+                          Single(newHeight)});
         }
         DrawSegments();
-    } catch (...) {
+    } catch (const std::exception&) {
         ResetView();
     }
 }
 
 void PreviewView::CentreViewOn(float x, float y) {
     const ViewWindow& v = box_.View();
-    const float cx =
-        RoundToSingle(static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0);
-    const float cy =
-        RoundToSingle(static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0);
+    const float cx = Single(static_cast<double>(v.Left) + static_cast<double>(v.Width) / 2.0);
+    const float cy = Single(static_cast<double>(v.Top) + static_cast<double>(v.Height) / 2.0);
     const double newLeft = static_cast<double>(v.Left) - (static_cast<double>(cx) - x);
     const double newTop = static_cast<double>(v.Top) - (static_cast<double>(cy) - y);
     if (newLeft < -kFarthestMove || newLeft > kFarthestMove || newTop < -kFarthestMove ||
         newTop > kFarthestMove) {
         return;
     }
-    box_.SetView({RoundToSingle(newLeft), RoundToSingle(newTop), v.Width, v.Height});
+    box_.SetView({Single(newLeft), Single(newTop), v.Width, v.Height});
     ViewCentre = GetViewCentre();
 }
 
 void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
-    const float w = RoundToSingle(std::fabs(static_cast<double>(x2) - x1));
-    const float h = RoundToSingle(std::fabs(static_cast<double>(y2) - y1));
+    const float w = Single(std::fabs(static_cast<double>(x2) - x1));
+    const float h = Single(std::fabs(static_cast<double>(y2) - y1));
     if (w == 0 || h == 0)
         return;
     const double flipped1 = FlipY(y1);
@@ -144,12 +152,12 @@ void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
 }
 
 bool PreviewView::ZoomExtents() {
-    float w = RoundToSingle(std::fabs(extents_.Max.X - extents_.Min.X));
-    float h = RoundToSingle(std::fabs(extents_.Max.Y - extents_.Min.Y));
-    const float left = RoundToSingle(extents_.Min.X - 0.025 * w);
-    const float bottom = RoundToSingle(extents_.Min.Y - 0.025 * h);
-    w = RoundToSingle(w * 0.05 + w);
-    h = RoundToSingle(h * 0.05 + h);
+    float w = Single(std::fabs(extents_.Max.X - extents_.Min.X));
+    float h = Single(std::fabs(extents_.Max.Y - extents_.Min.Y));
+    const float left = Single(extents_.Min.X - 0.025 * w);
+    const float bottom = Single(extents_.Min.Y - 0.025 * h);
+    w = Single(w * 0.05 + w);
+    h = Single(h * 0.05 + h);
     if (w == 0 && h == 0)
         return false;
     SetViewWindow(left, bottom, w, h);

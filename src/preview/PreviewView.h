@@ -4,10 +4,10 @@
 #include <QString>
 #include <functional>
 
-#include "PreviewBox.h"
 #include "font/Extents.h"
 #include "font/Point3D.h"
 #include "font/SegmentList.h"
+#include "preview/PreviewBox.h"
 
 // The view operations over the preview box: the drawing pass and the ways
 // the ViewWindow changes. ViewCentre is the centre as last recorded (by

@@ -1,4 +1,4 @@
-#include "mWheel.h"
+#include "preview/mWheel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScratchFolder.h"
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
 
 namespace {
 
@@ -110,13 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTest,
 
 TEST_F(CharacterFileTest, ReadCharacterFileSaysWhy) {
     folder_.Write("bad.chr", "CHR_90\r\n");
-    const std::optional<Failure> outOfRange = ReadCharacterFile("bad.chr", folder_.Name(), glyphs_);
-    ASSERT_TRUE(outOfRange);
-    EXPECT_NE(outOfRange->Description.find("144"), std::string::npos) << outOfRange->Description;
-    const std::optional<Failure> missing = ReadCharacterFile("none.chr", folder_.Name(), glyphs_);
-    ASSERT_TRUE(missing);
-    EXPECT_NE(missing->Description.find("none.chr"), std::string::npos) << missing->Description;
-    EXPECT_FALSE(ReadCharacterFile("bad.chr/..", folder_.Name(), glyphs_) == std::nullopt);
+    const Status outOfRange = ReadCharacterFile("bad.chr", folder_.Name(), glyphs_);
+    ASSERT_FALSE(outOfRange);
+    EXPECT_NE(outOfRange.Error().Description.find("144"), std::string::npos)
+        << outOfRange.Error().Description;
+    const Status missing = ReadCharacterFile("none.chr", folder_.Name(), glyphs_);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Error().Description.find("none.chr"), std::string::npos)
+        << missing.Error().Description;
+    EXPECT_FALSE(ReadCharacterFile("bad.chr/..", folder_.Name(), glyphs_));
 }
 
 }  // namespace

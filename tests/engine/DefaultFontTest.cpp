@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ double AppendSourceSegments(std::string_view line, double penX, double scale,
 
 TEST(DefaultFont, LaysOutTheHersheyRomanSimplexStrokes) {
     GlyphTable glyphs;
-    ASSERT_FALSE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs));
+    ASSERT_TRUE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs));
 
     std::string text;
     std::vector<Segment> expected;
@@ -72,7 +74,7 @@ TEST(DefaultFont, LaysOutTheHersheyRomanSimplexStrokes) {
     text += '|';
 
     SegmentList list;
-    ASSERT_FALSE(StringToGeometry(text, 10, 0, 0, glyphs, list));
+    ASSERT_TRUE(StringToGeometry(text, 10, 0, 0, glyphs, list));
     ASSERT_EQ(RealSegmentCount(list), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_DOUBLE_EQ(list.Elements[i].Start.X, expected[i].Start.X) << "segment " << i;
@@ -89,13 +91,13 @@ TEST(DefaultFont, EveryShippedFileDefinesThePrintableCharacters) {
           "times-roman-bold.chr", "times-italic-bold.chr", "futura-light.chr", "futura-medium.chr",
           "gothic-english.chr", "gothic-german.chr", "gothic-italian.chr"}) {
         GlyphTable glyphs;
-        ASSERT_FALSE(ReadCharacterFile(name, TRACELYNE_FONTS_DIR, glyphs)) << name;
+        ASSERT_TRUE(ReadCharacterFile(name, TRACELYNE_FONTS_DIR, glyphs)) << name;
         for (int code = 33; code <= 126; ++code) {
             EXPECT_FALSE(glyphs.Glyphs[static_cast<std::size_t>(code)].empty())
                 << name << " code " << code;
         }
         SegmentList list;
-        ASSERT_FALSE(StringToGeometry("Hello, World!", 5, 0, 0, glyphs, list)) << name;
+        ASSERT_TRUE(StringToGeometry("Hello, World!", 5, 0, 0, glyphs, list)) << name;
         EXPECT_GT(RealSegmentCount(list), 20u) << name;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "ScratchFolder.h"
 #include "gcode/GCodeBody.h"
+#include "platform/TempFile.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ std::vector<std::filesystem::path> NcpFiles(const std::filesystem::path& folder)
 
 TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileLeftBehind) {
     const ScopedTempDir temp;
-    std::string body;
-    ASSERT_FALSE(GeometryToGCode(kExampleParams, ListOf(kExampleSegments), body));
+    const Result<std::string> first = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
+    ASSERT_TRUE(first);
+    const std::string& body = first.Value();
     const std::string expected =
         "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\n"
         "X1.5Y1.25\r\n"
@@ -41,9 +43,9 @@ TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileLeftBehind) {
     EXPECT_EQ(body, expected);
 
     // Each call leaves one more owner-only "ncp" file holding the body.
-    std::string again;
-    ASSERT_FALSE(GeometryToGCode(kExampleParams, ListOf(kExampleSegments), again));
-    EXPECT_EQ(again, body);
+    const Result<std::string> again = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.Value(), body);
     const auto files = NcpFiles(temp.Folder().Path());
     ASSERT_EQ(files.size(), 2u);
     for (const auto& file : files) {
@@ -68,7 +70,7 @@ class BuildGCodeBodyTest : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(BuildGCodeBodyTest, ExactText) {
     const BodyCase& c = GetParam();
-    EXPECT_EQ(BuildGCodeBody(c.params, ListOf(c.segments)), c.expected);
+    EXPECT_EQ(BuildGCodeBody(c.params, ListOf(c.segments)).Value(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +126,7 @@ struct FailingCase {
     const char* name;
     GCodeParams params;
     std::vector<Segment> segments;
+    const char* says;  // words the message must contain
 };
 void PrintTo(const FailingCase& c, std::ostream* os) {
     *os << c.name;
@@ -131,61 +134,69 @@ void PrintTo(const FailingCase& c, std::ostream* os) {
 
 class GCodeFailureTest : public ::testing::TestWithParam<FailingCase> {};
 
-TEST_P(GCodeFailureTest, ReportsAndReturnsNothing) {
+TEST_P(GCodeFailureTest, ReportsWhyInOneLine) {
     const ScopedTempDir temp;
-    std::string body = "stale";
-    const std::optional<Failure> failure =
-        GeometryToGCode(GetParam().params, ListOf(GetParam().segments), body);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->Description.empty());
-    EXPECT_EQ(failure->Description.find('\n'), std::string::npos);
-    EXPECT_EQ(body, "");
+    const Result<std::string> body =
+        GeometryToGCode(GetParam().params, ListOf(GetParam().segments));
+    ASSERT_FALSE(body);
+    const std::string& description = body.Error().Description;
+    EXPECT_NE(description.find(GetParam().says), std::string::npos) << description;
+    EXPECT_EQ(description.find('\n'), std::string::npos);
+    EXPECT_TRUE(NcpFiles(temp.Folder().Path()).empty());
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GCodeFailureTest,
-    ::testing::Values(
-        FailingCase{"PlungeRateBeyondFloat", {1, 0, 0, 1e39, 1}, {{{1, 1, 0}, {2, 2, 0}}}},
-        FailingCase{"FeedrateBeyondFloat", {1, 0, 0, 1, -3.5e38}, {{{1, 1, 0}, {2, 2, 0}}}},
-        FailingCase{"DistanceOverflows", {1, 0, 0, 1, 1}, {{{1e200, 1, 0}, {2, 2, 0}}}},
-        FailingCase{"InfiniteHeight", {kInf, 0, 0, 1, 1}, {}},
-        FailingCase{"InfiniteCoordinate", {1, 0, 0, 1, 1}, {{{1, 1, 0}, {kInf, 2, 0}}}}),
+    ::testing::Values(FailingCase{"PlungeRateBeyondFloat",
+                                  {1, 0, 0, 1e39, 1},
+                                  {{{1, 1, 0}, {2, 2, 0}}},
+                                  "feed rate is beyond the range of 32-bit numbers"},
+                      FailingCase{"FeedrateBeyondFloat",
+                                  {1, 0, 0, 1, -3.5e38},
+                                  {{{1, 1, 0}, {2, 2, 0}}},
+                                  "feed rate is beyond the range of 32-bit numbers"},
+                      FailingCase{"DistanceOverflows",
+                                  {1, 0, 0, 1, 1},
+                                  {{{1e200, 1, 0}, {2, 2, 0}}},
+                                  "distance is beyond the range of numbers"},
+                      FailingCase{
+                          "InfiniteHeight", {kInf, 0, 0, 1, 1}, {}, "number is beyond the range"},
+                      FailingCase{"InfiniteCoordinate",
+                                  {1, 0, 0, 1, 1},
+                                  {{{1, 1, 0}, {kInf, 2, 0}}},
+                                  "number is beyond the range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeometryToGCode, RatesAtTheEdgeOfTheFloatRange) {
     // The largest float is fine; halfway to the next power of two overflows.
     const SegmentList list = ListOf({{{1, 1, 0}, {2, 2, 0}}});
-    EXPECT_NO_THROW(BuildGCodeBody({1, 0, 0, 3.4028234663852886e38, 1}, list));
-    EXPECT_THROW(BuildGCodeBody({1, 0, 0, 0x1.ffffffp127, 1}, list), std::overflow_error);
+    EXPECT_TRUE(BuildGCodeBody({1, 0, 0, 3.4028234663852886e38, 1}, list));
+    EXPECT_FALSE(BuildGCodeBody({1, 0, 0, 0x1.ffffffp127, 1}, list));
     // A huge rate that is never written is no failure: an empty drawing.
-    EXPECT_EQ(BuildGCodeBody({1, 0, 0, 1e300, 1e300}, ListOf({})), "G00Z1.0\r\n");
+    EXPECT_EQ(BuildGCodeBody({1, 0, 0, 1e300, 1e300}, ListOf({})).Value(), "G00Z1.0\r\n");
 }
 
 TEST(GeometryToGCode, NeverLaidOutFails) {
     const ScopedTempDir temp;
-    std::string body;
-    EXPECT_TRUE(GeometryToGCode(kExampleParams, SegmentList{}, body));
+    EXPECT_FALSE(GeometryToGCode(kExampleParams, SegmentList{}));
 }
 
 TEST(GeometryToGCode, UnusableTemporaryFolderIsReported) {
     const ScopedTempDir temp;
     const std::string missing = temp.Folder().Name() + "/no such folder";
     ::setenv("TMPDIR", missing.c_str(), 1);
-    std::string body;
-    const std::optional<Failure> failure =
-        GeometryToGCode(kExampleParams, ListOf(kExampleSegments), body);
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->Description.find("no such folder"), std::string::npos)
-        << failure->Description;
-    EXPECT_EQ(body, "");
+    const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
+    ASSERT_FALSE(body);
+    EXPECT_NE(body.Error().Description.find("no such folder"), std::string::npos)
+        << body.Error().Description;
 }
 
 TEST(TempFileName, FreshEmptyUniqueFiles) {
     const ScopedTempDir temp;
-    const std::string a = TempFileName();
-    const std::string b = TempFileName();
+    const std::string a = TempFileName().Value();
+    const std::string b = TempFileName().Value();
     EXPECT_NE(a, b);
     for (const std::string& name : {a, b}) {
         const std::filesystem::path path(name);

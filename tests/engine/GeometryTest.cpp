@@ -8,6 +8,9 @@
 
 #include "font/Geometry.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(SegmentList, AlwaysEndsWithOneAllZeroSpare) {
@@ -45,7 +48,7 @@ class ComputeExtentsTest : public ::testing::TestWithParam<ExtentsCase> {};
 TEST_P(ComputeExtentsTest, BoxOfBothEndPointsOfRealSegments) {
     const ExtentsCase& c = GetParam();
     Extents extents{{99, 99, 99}, {-99, -99, -99}};
-    ComputeExtents(ListOf(c.segments), extents);
+    ASSERT_TRUE(ComputeExtents(ListOf(c.segments), extents));
     EXPECT_EQ(extents.Min, c.min);
     EXPECT_EQ(extents.Max, c.max);
 }
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComputeExtents, FailsBeforeAnyLayoutAndLeavesExtentsAlone) {
     const Extents before{{1, 2, 3}, {4, 5, 6}};
     Extents extents = before;
-    EXPECT_THROW(ComputeExtents(SegmentList{}, extents), std::out_of_range);
+    EXPECT_FALSE(ComputeExtents(SegmentList{}, extents));
     EXPECT_EQ(extents, before);
 }
 
@@ -78,10 +81,10 @@ TEST(Distance, IsPlanar) {
     EXPECT_EQ(Distance({1, 1, 0}, {1, 1, 9}), 0.0);
 }
 
-TEST(Distance, OverflowIsAFailureNotInfinity) {
-    EXPECT_THROW(Distance({0, 0, 0}, {1e155, 0, 0}), std::overflow_error);
-    EXPECT_THROW(Distance({-1e308, 0, 0}, {1e308, 0, 0}), std::overflow_error);
-    EXPECT_NO_THROW(Distance({0, 0, 0}, {1e153, 1e153, 0}));
+TEST(Distance, OverflowIsInfiniteNeverNan) {
+    EXPECT_EQ(Distance({0, 0, 0}, {1e155, 0, 0}), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Distance({-1e308, 0, 0}, {1e308, 0, 0}), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isfinite(Distance({0, 0, 0}, {1e153, 1e153, 0})));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "font/CHRLoader.h"
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ class NextNumberTest : public ::testing::TestWithParam<NextNumberCase> {};
 TEST_P(NextNumberTest, ReadsOneRunOfNumberCharacters) {
     const NextNumberCase& c = GetParam();
     std::size_t position = c.from;
-    EXPECT_EQ(NextNumber(c.definition, position), c.value) << c.definition;
+    EXPECT_EQ(NextNumber(c.definition, position).Value(), c.value) << c.definition;
     EXPECT_EQ(position, c.after) << c.definition;
 }
 
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NextNumber, OverflowIsReported) {
     std::size_t position = 1;
-    EXPECT_THROW(NextNumber(std::string(400, '9'), position), std::overflow_error);
+    EXPECT_FALSE(NextNumber(std::string(400, '9'), position));
 }
 
 // A small font of the made-up glyphs: T, L and the loader's space.
@@ -60,7 +62,7 @@ std::vector<Segment> RealSegments(const SegmentList& list) {
 
 TEST(StringToGeometry, WorkedExample) {
     SegmentList list;
-    ASSERT_FALSE(StringToGeometry("T L", 42, 100, 50, MadeUpFont(), list));
+    ASSERT_TRUE(StringToGeometry("T L", 42, 100, 50, MadeUpFont(), list));
     const std::vector<Segment> expected{{{102, 92, 0}, {126, 92, 0}},
                                         {{114, 92, 0}, {114, 50, 0}},
                                         {{158, 92, 0}, {158, 50, 0}},
@@ -69,7 +71,7 @@ TEST(StringToGeometry, WorkedExample) {
     EXPECT_EQ(RealSegments(list), expected);
     EXPECT_EQ(list.Elements.back(), Segment{});
     Extents extents;
-    ComputeExtents(list, extents);
+    ASSERT_TRUE(ComputeExtents(list, extents));
     EXPECT_EQ(extents.Min, (Point3D{102, 50, 0}));
     EXPECT_EQ(extents.Max, (Point3D{174, 92, 0}));
 }
@@ -96,7 +98,7 @@ TEST_P(DefinitionTest, StrokesAndAdvance) {
     glyphs.Glyphs['B'] = "0 0,0 0,1";
     glyphs.Glyphs[' '] = "13";
     SegmentList list;
-    ASSERT_FALSE(StringToGeometry(c.text, 21, 0, 0, glyphs, list));
+    ASSERT_TRUE(StringToGeometry(c.text, 21, 0, 0, glyphs, list));
     EXPECT_EQ(RealSegments(list), c.expected);
     EXPECT_EQ(list.Elements.back(), Segment{});
 }
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringToGeometry, HeightZeroCollapsesOntoTheAnchor) {
     SegmentList list;
-    ASSERT_FALSE(StringToGeometry("TL", 0, 5, 6, MadeUpFont(), list));
+    ASSERT_TRUE(StringToGeometry("TL", 0, 5, 6, MadeUpFont(), list));
     ASSERT_EQ(list.Elements.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.Elements[i], (Segment{{5, 6, 0}, {5, 6, 0}}));
@@ -153,8 +155,8 @@ TEST(StringToGeometry, HeightZeroCollapsesOntoTheAnchor) {
 TEST(StringToGeometry, NegativeHeightIsAHalfTurnAboutTheAnchor) {
     SegmentList up;
     SegmentList down;
-    ASSERT_FALSE(StringToGeometry("T L", 42, 100, 50, MadeUpFont(), up));
-    ASSERT_FALSE(StringToGeometry("T L", -42, 100, 50, MadeUpFont(), down));
+    ASSERT_TRUE(StringToGeometry("T L", 42, 100, 50, MadeUpFont(), up));
+    ASSERT_TRUE(StringToGeometry("T L", -42, 100, 50, MadeUpFont(), down));
     ASSERT_EQ(up.Elements.size(), down.Elements.size());
     for (std::size_t i = 0; i + 1 < up.Elements.size(); ++i) {
         EXPECT_EQ(down.Elements[i].Start.X, 200 - up.Elements[i].Start.X);
@@ -170,7 +172,7 @@ TEST(StringToGeometry, LongTextsAndLongDefinitionsAreLaidOut) {
     GlyphTable glyphs;
     glyphs.Glyphs['A'] = "1" + std::string(40000, ' ') + "0,0 0,1";
     SegmentList list;
-    ASSERT_FALSE(StringToGeometry(std::string(40000, 'A'), 21, 0, 0, glyphs, list));
+    ASSERT_TRUE(StringToGeometry(std::string(40000, 'A'), 21, 0, 0, glyphs, list));
     ASSERT_EQ(RealSegmentCount(list), 40000u);
     EXPECT_EQ(list.Elements[39999], (Segment{{39999, 0, 0}, {39999, 1, 0}}));
 }
@@ -196,10 +198,11 @@ TEST_P(LayoutFailureTest, KeepsCompletedSegmentsAndNeverWritesInfinity) {
     glyphs.Glyphs['A'] = "10 0,0 1,1";
     glyphs.Glyphs['Z'] = c.definition;
     SegmentList list;
-    const std::optional<Failure> failure = StringToGeometry(c.text, c.height, 0, 0, glyphs, list);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->Description.find("Overflow"), std::string::npos) << failure->Description;
-    EXPECT_EQ(failure->Description.find('\n'), std::string::npos);
+    const Status laid = StringToGeometry(c.text, c.height, 0, 0, glyphs, list);
+    ASSERT_FALSE(laid);
+    const std::string& description = laid.Error().Description;
+    EXPECT_NE(description.find("Overflow"), std::string::npos) << description;
+    EXPECT_EQ(description.find('\n'), std::string::npos);
     EXPECT_EQ(RealSegmentCount(list), c.segmentsKept);
     EXPECT_EQ(list.Elements.back(), Segment{});
     for (const Segment& s : list.Elements) {

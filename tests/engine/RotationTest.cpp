@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "font/CHRLoader.h"
+#include "font/Rotation.h"
 
 namespace {
 
@@ -24,22 +24,22 @@ TEST(VectorAngle, CasesInOrderWithTheFixedConstants) {
 
 TEST(RotatePoint, QuarterTurnsShowTheConstantsInTheLastBits) {
     const Point3D origin{0, 0, 0};
-    const Point3D up = RotatePoint(origin, {10, 0, 0}, 90);
+    const Point3D up = RotatePoint(origin, {10, 0, 0}, 90).Value();
     EXPECT_NEAR(up.X, -3.83e-15, 0.01e-15);
     EXPECT_EQ(up.Y, 10.0);
     EXPECT_EQ(up.Z, 0.0);
-    const Point3D down = RotatePoint(origin, {10, 0, 0}, -90);
+    const Point3D down = RotatePoint(origin, {10, 0, 0}, -90).Value();
     EXPECT_NEAR(down.X, 3.37e-14, 0.01e-14);
     EXPECT_EQ(down.Y, -10.0);
-    const Point3D left = RotatePoint(origin, {-10, 0, 0}, 0);
+    const Point3D left = RotatePoint(origin, {-10, 0, 0}, 0).Value();
     EXPECT_EQ(left.X, -10.0);
     EXPECT_NEAR(left.Y, -1.65e-14, 0.01e-14);
 }
 
 TEST(RotatePoint, CentreStaysAndZBecomesZero) {
     const Point3D centre{3, 4, 7};
-    EXPECT_EQ(RotatePoint(centre, {3, 4, 9}, 33), (Point3D{3, 4, 0}));
-    const Point3D p = RotatePoint(centre, {5, 6, 2}, 0);
+    EXPECT_EQ(RotatePoint(centre, {3, 4, 9}, 33).Value(), (Point3D{3, 4, 0}));
+    const Point3D p = RotatePoint(centre, {5, 6, 2}, 0).Value();
     EXPECT_EQ(p.Z, 0.0);
     EXPECT_NEAR(p.X, 5.0, 1e-14);
     EXPECT_NEAR(p.Y, 6.0, 1e-14);
@@ -48,16 +48,20 @@ TEST(RotatePoint, CentreStaysAndZBecomesZero) {
 TEST(RotatePoint, SevenHundredTwentyDegreesAgreesWithZero) {
     const Point3D centre{1, 2, 0};
     const Point3D p{4.5, -3.25, 0};
-    const Point3D a = RotatePoint(centre, p, 720);
-    const Point3D b = RotatePoint(centre, p, 0);
+    const Point3D a = RotatePoint(centre, p, 720).Value();
+    const Point3D b = RotatePoint(centre, p, 0).Value();
     EXPECT_NEAR(a.X, b.X, 1e-13);
     EXPECT_NEAR(a.Y, b.Y, 1e-13);
 }
 
 TEST(RotatePoint, OverflowIsReported) {
-    EXPECT_THROW(RotatePoint({0, 0, 0}, {1e200, 0, 0}, 10), std::overflow_error);
-    EXPECT_THROW(RotatePoint({0, 0, 0}, {1, 0, 0}, std::numeric_limits<double>::infinity()),
-                 std::overflow_error);
+    const Result<Point3D> far = RotatePoint({0, 0, 0}, {1e200, 0, 0}, 10);
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.Error().Description, "Overflow: a distance is beyond the range of numbers");
+    const Result<Point3D> spun =
+        RotatePoint({0, 0, 0}, {1, 0, 0}, std::numeric_limits<double>::infinity());
+    ASSERT_FALSE(spun);
+    EXPECT_EQ(spun.Error().Description, "Overflow: the angle is beyond the range of numbers");
 }
 
 TEST(RotateGeometry, TurnsRealSegmentsAndKeepsJoinsAndSpare) {
@@ -66,18 +70,33 @@ TEST(RotateGeometry, TurnsRealSegmentsAndKeepsJoinsAndSpare) {
     AppendSegment(list, {{1, 0, 0}, {2, 1, 0}});
     AppendSegment(list, {{2, 1, 0}, {0, 3, 0}});
     const Point3D centre{0.5, 0.25, 0};
-    RotateGeometry(centre, 37.5, list);
+    ASSERT_TRUE(RotateGeometry(centre, 37.5, list));
     ASSERT_EQ(list.Elements.size(), 3u);
     EXPECT_EQ(list.Elements[0].End, list.Elements[1].Start);
-    EXPECT_EQ(list.Elements[0].Start, RotatePoint(centre, {1, 0, 0}, 37.5));
-    EXPECT_EQ(list.Elements[1].End, RotatePoint(centre, {0, 3, 0}, 37.5));
+    EXPECT_EQ(list.Elements[0].Start, RotatePoint(centre, {1, 0, 0}, 37.5).Value());
+    EXPECT_EQ(list.Elements[1].End, RotatePoint(centre, {0, 3, 0}, 37.5).Value());
     EXPECT_EQ(list.Elements[2], Segment{});
 
     SegmentList empty;
     ResetToSpare(empty);
-    RotateGeometry(centre, 90, empty);
+    ASSERT_TRUE(RotateGeometry(centre, 90, empty));
     ASSERT_EQ(empty.Elements.size(), 1u);
     EXPECT_EQ(empty.Elements[0], Segment{});
+}
+
+// A failure part way leaves every segment as it was: no drawing that is
+// half turned ever reaches the writer.
+TEST(RotateGeometry, FailurePartWayLeavesTheDrawingUntouched) {
+    SegmentList list;
+    ResetToSpare(list);
+    AppendSegment(list, {{1, 0, 0}, {2, 1, 0}});
+    AppendSegment(list, {{2, 1, 0}, {3, 0, 0}});
+    AppendSegment(list, {{1e200, 0, 0}, {1e200, 1, 0}});
+    const std::vector<Segment> before = list.Elements;
+    const Status turned = RotateGeometry({0, 0, 0}, 1, list);
+    ASSERT_FALSE(turned);
+    EXPECT_NE(turned.Error().Description.find("Overflow"), std::string::npos);
+    EXPECT_EQ(list.Elements, before);
 }
 
 }  // namespace

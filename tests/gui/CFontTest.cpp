@@ -31,16 +31,16 @@ class CFontTest : public QObject {
         QCOMPARE(f.Field<QPlainTextEdit>("rtFooter")->toPlainText(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
-        QCOMPARE(w.Tabs().currentIndex(), 0);
-        QCOMPARE(w.Tabs().tabText(0), QStringLiteral("Font Preview"));
-        QCOMPARE(w.Tabs().tabText(1), QStringLiteral("GCode Header"));
-        QCOMPARE(w.Tabs().tabText(2), QStringLiteral("GCode Footer"));
+        QCOMPARE(f.Tabs().currentIndex(), 0);
+        QCOMPARE(f.Tabs().tabText(0), QStringLiteral("Font Preview"));
+        QCOMPARE(f.Tabs().tabText(1), QStringLiteral("GCode Header"));
+        QCOMPARE(f.Tabs().tabText(2), QStringLiteral("GCode Footer"));
         QVERIFY(w.Loaded());
         QCOMPARE(f.drawing.Glyphs.Glyphs[32], std::string("13"));
         QCOMPARE(f.BluePixels(), 0);
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(w.centralWidget()->size(), QSize(617, 329));
-        QCOMPARE(w.Preview().geometry(), QRect(8, 84, 385, 229));
+        QCOMPARE(f.Pic1().geometry(), QRect(8, 84, 385, 229));
         QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 93, 19));
 
         w.show();
@@ -274,7 +274,7 @@ class CFontTest : public QObject {
                 next = next->nextInFocusChain();
             return next->objectName();
         };
-        QCOMPARE(nextTabStop(&w.Preview()), QStringLiteral("rtHeader"));
+        QCOMPARE(nextTabStop(&f.Pic1()), QStringLiteral("rtHeader"));
         QCOMPARE(nextTabStop(w.findChild<QWidget*>(QStringLiteral("rtHeader"))),
                  QStringLiteral("rtFooter"));
     }

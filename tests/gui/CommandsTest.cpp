@@ -171,7 +171,7 @@ class CommandsTest : public QObject {
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
         QCOMPARE(w.Dialog().InitDir, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
-        QCOMPARE(w.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
+        QCOMPARE(f.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
         QVERIFY(f.warnings.isEmpty());
 
         // Saved at once: the next start loads it.

@@ -136,7 +136,7 @@ class NavigationTest : public QObject {
         QFETCH(bool, viewChanges);
         WindowFixture f;
         CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        PreviewBox* pic = &f.Pic1();
         for (const QString& action : before)
             Do(pic, action);
         const ViewWindow view = pic->View();
@@ -149,8 +149,8 @@ class NavigationTest : public QObject {
 
     void zoomKeysInEveryCase() {
         WindowFixture f;
-        CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        OpenWithText(f);
+        PreviewBox* pic = &f.Pic1();
         const float width = pic->View().Width;
         Key(pic, QStringLiteral("c"));
         QCOMPARE(pic->View().Width, static_cast<float>(width / 1.1));
@@ -170,7 +170,7 @@ class NavigationTest : public QObject {
         for (int i = 0; i < 2; ++i) {
             WindowFixture f;
             CFont& w = OpenWithText(f);
-            PreviewBox* pic = &w.Preview();
+            PreviewBox* pic = &f.Pic1();
             Key(pic, QStringLiteral("Z"));
             const QPoint from = i == 0 ? kA : kB;
             const QPoint to = i == 0 ? kB : kA;
@@ -185,8 +185,8 @@ class NavigationTest : public QObject {
 
     void rubberBandOutlineLiesOverTheStrokes() {
         WindowFixture f;
-        CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        OpenWithText(f);
+        PreviewBox* pic = &f.Pic1();
         const QImage strokes = pic->RetainedPicture();
         Key(pic, QStringLiteral("Z"));
         Mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, kA);
@@ -203,7 +203,7 @@ class NavigationTest : public QObject {
     void panKeepsThePointUnderThePointer() {
         WindowFixture f;
         CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        PreviewBox* pic = &f.Pic1();
         PreviewView& view = w.View();
         auto drawingPointAt = [&](QPoint pixel) {
             const QPointF logical = pic->ToLogical(QPointF(pixel));
@@ -248,8 +248,8 @@ class NavigationTest : public QObject {
         QFETCH(int, modifiers);
         QFETCH(double, factor);
         WindowFixture f;
-        CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        OpenWithText(f);
+        PreviewBox* pic = &f.Pic1();
         const float width = pic->View().Width;
         QVERIFY(Wheel(pic, QPoint(0, distance), Qt::MouseButtons(buttons),
                       Qt::KeyboardModifiers(modifiers)));
@@ -287,18 +287,18 @@ class NavigationTest : public QObject {
     void mouseWheelRolledZeroZoomsOut() {
         WindowFixture f;
         CFont& w = OpenWithText(f);
-        const float width = w.Preview().View().Width;
+        const float width = f.Pic1().View().Width;
         w.MouseWheelRolled(0);
-        QCOMPARE(w.Preview().View().Width, static_cast<float>(width / 0.75));
+        QCOMPARE(f.Pic1().View().Width, static_cast<float>(width / 0.75));
         w.MouseWheelRolled(static_cast<std::int32_t>((1u << 16) | 0xFFFF));
-        QCOMPARE(w.Preview().View().Width,
+        QCOMPARE(f.Pic1().View().Width,
                  static_cast<float>(static_cast<float>(width / 0.75) / 1.333));
     }
 
     void pointerDownMoveAndWheelAreDroppedDuringAPass() {
         WindowFixture f;
         CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        PreviewBox* pic = &f.Pic1();
         w.View().DrawBusy = true;
         const ViewWindow view = pic->View();
         Do(pic, QStringLiteral("rdown"));
@@ -321,7 +321,7 @@ class NavigationTest : public QObject {
     void noWheelAfterTheWindowCloses() {
         WindowFixture f;
         CFont& w = OpenWithText(f);
-        PreviewBox* pic = &w.Preview();
+        PreviewBox* pic = &f.Pic1();
         w.close();
         const ViewWindow view = pic->View();
         Wheel(pic, QPoint(0, 120));

@@ -25,7 +25,7 @@ class PreviewTest : public QObject {
         }
         void Add(double x1, double y1, double x2, double y2) {
             AppendSegment(segments, {{x1, y1, 0}, {x2, y2, 0}});
-            ComputeExtents(segments, extents);
+            QVERIFY(ComputeExtents(segments, extents));
         }
         const ViewWindow& V() const { return box.View(); }
         int BluePixels() const {

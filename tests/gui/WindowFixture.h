@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -54,8 +55,11 @@ struct WindowFixture {
     void Store(const QString& key, const QString& value) {
         SettingsStore(settingsFile).Save(key, value);
     }
+    // Each start gets a fresh drawing, as a new run of the tool would: what
+    // an earlier window loaded must not stand in for this one's start-up.
     CFont& Open() {
         window.reset();
+        drawing = Drawing{};
         store = std::make_unique<SettingsStore>(settingsFile);
         Prompts prompts;
         prompts.ShowMessage = [this](MessageIcon icon, const QString& text) {
@@ -79,11 +83,13 @@ struct WindowFixture {
     T* Field(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
+    PreviewBox& Pic1() const { return *Field<PreviewBox>("Pic1"); }
+    QTabBar& Tabs() const { return *Field<QTabBar>("SSTab1Strip"); }
     QString Stored(const QString& key) const {
         return SettingsStore(settingsFile).Get(key, QStringLiteral("<absent>"));
     }
     int BluePixels() const {
-        const QImage& picture = window->Preview().RetainedPicture();
+        const QImage& picture = Pic1().RetainedPicture();
         int blue = 0;
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {

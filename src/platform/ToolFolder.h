@@ -1,5 +1,7 @@
 #pragma once
 
+// POSIX (Linux): where the running executable lies.
+
 #include <string>
 
 // The folder of the running executable, without a trailing "/". Character

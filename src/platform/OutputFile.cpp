@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "platform/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,17 +9,17 @@
 #include <system_error>
 #include <vector>
 
-#include "font/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
-std::string Reason(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::generic_category().message(errno);
+Failure Reason(const std::string& what, const std::string& path) {
+    return {what + " " + path + ": " + std::generic_category().message(errno)};
 }
 
 }  // namespace
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::string pattern = path + ".XXXXXX";
     std::vector<char> staging(pattern.begin(), pattern.end());
     staging.push_back('\0');
@@ -28,7 +28,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
         return Reason("cannot create a file beside", path);
     const std::string stagingPath(staging.data());
 
-    auto abandon = [&](const std::string& reason) {
+    auto abandon = [&](Failure reason) -> Status {
         ::close(fd);
         ::unlink(stagingPath.c_str());
         return reason;
@@ -58,28 +58,24 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     if (::fsync(fd) != 0)
         return abandon(Reason("cannot write", path));
     if (::close(fd) != 0) {
-        const std::string reason = Reason("cannot write", path);
+        Failure reason = Reason("cannot write", path);
         ::unlink(stagingPath.c_str());
         return reason;
     }
     if (::rename(stagingPath.c_str(), path.c_str()) != 0) {
-        const std::string reason = Reason("cannot replace", path);
+        Failure reason = Reason("cannot replace", path);
         ::unlink(stagingPath.c_str());
         return reason;
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
+Result<std::string> ReadWholeFile(const std::string& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string contents;
-    if (!file.IsOpen()) {
-        error = Reason("cannot open", path);
-        return std::nullopt;
-    }
-    if (!ReadToEnd(file.fd, contents)) {
-        error = Reason("cannot read", path);
-        return std::nullopt;
-    }
+    if (!file.IsOpen())
+        return Reason("cannot open", path);
+    if (!ReadToEnd(file.fd, contents))
+        return Reason("cannot read", path);
     return contents;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// POSIX: a file descriptor that closes itself.
+
 #include <string>
 
 // An open POSIX file descriptor, closed when the scope ends (failure paths

@@ -1,4 +1,4 @@
-#include "ToolFolder.h"
+#include "platform/ToolFolder.h"
 
 #include <filesystem>
 #include <system_error>

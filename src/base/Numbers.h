@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/Result.h"
 
 // The one way text becomes a number, for field values and glyph definitions.
 // Blanks, tabs and line feeds are skipped wherever they stand ("1 2" is 12);
@@ -10,8 +11,8 @@
 // (E or e, optional sign, digits); reading stops at the first character that
 // cannot continue the number. "&H" starts a hexadecimal whole number. No
 // leading number gives 0. The decimal separator is "." in every locale.
-// Returns nullopt when the number is beyond the range of a double.
-std::optional<double> ParseNumber(std::string_view text);
+// Fails when the number is beyond the range of a double.
+Result<double> ParseNumber(std::string_view text);
 
 // The value of a hexadecimal digit (either case), or -1 for anything else.
 int HexDigitValue(char c);
@@ -20,14 +21,14 @@ int HexDigitValue(char c);
 // integer digit, ".", one to four decimals. The shortest decimal form that
 // reads back as the value is rounded half away from zero at four decimals
 // (2.33335 gives 2.3334). A value that rounds to zero is written "0.0".
-// Throws std::overflow_error for inf or nan, which must never be written.
-void AppendNumber(std::string& out, double value);
+// Fails, appending nothing, for inf or nan, which must never be written.
+Status AppendNumber(std::string& out, double value);
 
 // The same for a 32-bit value, rounded from the shortest form of the float.
-void AppendNumber(std::string& out, float value);
+Status AppendNumber(std::string& out, float value);
 
-std::string FormatNumber(double value);
+Result<std::string> FormatNumber(double value);
 
-// Rounds to single precision. Throws std::overflow_error where the rounded
-// value leaves the float range (or is nan): the old platform's overflow.
-float RoundToSingle(double value);
+// Rounds to single precision. Fails where the rounded value leaves the float
+// range (or is nan): the old platform's overflow.
+Result<float> RoundToSingle(double value);

@@ -1,4 +1,4 @@
-#include "Latin1.h"
+#include "base/Latin1.h"
 
 #include <cstddef>
 
@@ -33,7 +33,10 @@ std::string Utf8ToLatin1(std::string_view utf8) {
             ++taken;
         }
         i += taken;
-        if (taken == length && codePoint < 0x100)
+        // An overlong form (E0 81 8C for "L") spells a character the short
+        // way would have; it is malformed, not that character.
+        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (taken == length && codePoint >= kShortest[length] && codePoint < 0x100)
             out.push_back(static_cast<char>(codePoint));
     }
     return out;

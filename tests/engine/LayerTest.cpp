@@ -1,0 +1,116 @@
+// The layers of src/ and the includes each may use. The build cannot stop
+// a header-only include across layers (one include root serves them all),
+// so this test reads every include under src/ instead.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lowest first; a layer may include its own and those before it, except
+// that the command line stands beside the window's layers, not above them.
+const std::vector<std::string> kLayers = {"base",   "platform", "font", "toolpath", "gcode",
+                                          "export", "preview",  "app",  "cli"};
+
+std::optional<std::size_t> LayerIndex(const std::string& name) {
+    for (std::size_t i = 0; i < kLayers.size(); ++i) {
+        if (kLayers[i] == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool IsQtLayer(const std::string& layer) {
+    return layer == "preview" || layer == "app";
+}
+
+// Why the line `include` in a file of `layer` breaks the order, or nothing.
+std::optional<std::string> Violation(const std::string& layer, const std::string& include) {
+    const std::size_t quote = include.find('"');
+    const std::size_t angle = include.find('<');
+    if (angle != std::string::npos && (quote == std::string::npos || angle < quote)) {
+        const std::string header = include.substr(angle + 1, include.find('>') - angle - 1);
+        const bool qt = header.starts_with("Q") || header.starts_with("qt");
+        if (qt && !IsQtLayer(layer))
+            return layer + " includes Qt (" + header + ")";
+        return std::nullopt;
+    }
+    if (quote == std::string::npos)
+        return std::nullopt;
+    const std::string header = include.substr(quote + 1, include.find('"', quote + 1) - quote - 1);
+    if (header.find("../") != std::string::npos)
+        return "an include climbs with ../: " + header;
+    const std::size_t slash = header.find('/');
+    if (slash == std::string::npos)
+        return "an include not written from src/: " + header;
+    const std::string target = header.substr(0, slash);
+    const std::optional<std::size_t> from = LayerIndex(layer);
+    const std::optional<std::size_t> to = LayerIndex(target);
+    if (!from || !to)
+        return "an include outside the layers: " + header;
+    const bool beside = layer == "cli" && IsQtLayer(target);
+    if (*to > *from || beside)
+        return layer + " reaches " + target + " (" + header + ")";
+    return std::nullopt;
+}
+
+struct IncludeRow {
+    const char* layer;
+    const char* include;
+    bool allowed;
+};
+
+class LayerRuleTest : public ::testing::TestWithParam<IncludeRow> {};
+
+TEST_P(LayerRuleTest, AllowsOnlyTheLayersBelow) {
+    const IncludeRow& row = GetParam();
+    EXPECT_EQ(!Violation(row.layer, row.include).has_value(), row.allowed)
+        << row.layer << ": " << row.include;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LayerRuleTest,
+    ::testing::Values(IncludeRow{"gcode", "#include \"font/Layout.h\"", true},
+                      IncludeRow{"font", "#include \"gcode/GCodeBody.h\"", false},
+                      IncludeRow{"font", "#include \"base/Numbers.h\"", true},
+                      IncludeRow{"base", "#include \"platform/FileDescriptor.h\"", false},
+                      IncludeRow{"preview", "#include \"app/CFont.h\"", false},
+                      IncludeRow{"app", "#include \"preview/PreviewView.h\"", true},
+                      IncludeRow{"cli", "#include \"app/CFont.h\"", false},
+                      IncludeRow{"cli", "#include \"export/Svg.h\"", true},
+                      IncludeRow{"font", "#include <QString>", false},
+                      IncludeRow{"gcode", "#include <QtCore/QFile>", false},
+                      IncludeRow{"preview", "#include <QImage>", true},
+                      IncludeRow{"font", "#include <vector>", true},
+                      IncludeRow{"gcode", "#include \"../font/Layout.h\"", false},
+                      IncludeRow{"font", "#include \"Layout.h\"", false}));
+
+TEST(Layers, EveryIncludeUnderSrcKeepsTheOrder) {
+    const std::filesystem::path src = TRACELYNE_SOURCE_DIR "/src";
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const std::string layer = std::filesystem::relative(entry.path(), src).begin()->string();
+        ASSERT_TRUE(LayerIndex(layer).has_value()) << "a folder outside the layers: " << layer;
+        ++files;
+        std::ifstream in(entry.path());
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (!line.starts_with("#include"))
+                continue;
+            const std::optional<std::string> violation = Violation(layer, line);
+            EXPECT_FALSE(violation.has_value())
+                << entry.path().string() << ":" << number << ": " << *violation;
+        }
+    }
+    EXPECT_GT(files, 30u);
+}
+
+}  // namespace
