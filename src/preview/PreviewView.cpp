@@ -44,6 +44,7 @@ void PreviewView::DrawSegments() {
     if (DrawBusy)
         return;
     const BusyGuard busy(DrawBusy);
+    ++PassCount;
     box_.Clear();
     DrawColour = QColor(0, 0, 255);
 

@@ -23,6 +23,9 @@ class PreviewView {
 
     Point3D ViewCentre{};
     bool DrawBusy = false;
+    // Drawing passes made so far (a pass dropped while busy does not count):
+    // shows whether an operation drew.
+    std::size_t PassCount = 0;
     QColor DrawColour = QColor(0, 0, 255);
 
     // Start-up: Left 0, Top 0, Width 10, Height 10 / aspect. ViewCentre is

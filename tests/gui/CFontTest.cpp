@@ -183,6 +183,32 @@ class CFontTest : public QObject {
         QVERIFY(f.warnings.isEmpty());
     }
 
+    // A text change that waits in the event queue is handled inside the
+    // drawing pass's yield: it lays the new text out while the outer pass is
+    // still on the stack. The outer pass gathered its lines before the yield,
+    // so it never reads the list being rebuilt; the nested pass is dropped,
+    // and the next pass shows the new text.
+    void regenerationDuringTheYieldOfAPass() {
+        WindowFixture f;
+        f.Store(QStringLiteral("txtString"), QStringLiteral("L"));
+        CFont& w = f.Open();
+        auto* text = f.Field<QPlainTextEdit>("txtString");
+        const QString longText(2000, QLatin1Char('T'));
+        QMetaObject::invokeMethod(
+            text, [text, longText] { text->setPlainText(longText); }, Qt::QueuedConnection);
+        const std::size_t passes = w.View().PassCount;
+        w.Regenerate();
+        QCOMPARE(text->toPlainText(), longText);
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u * 2000u);
+        QCOMPARE(w.View().PassCount, passes + 1);  // the nested pass was dropped
+        QVERIFY(!w.View().DrawBusy);
+        const int outerPixels = f.BluePixels();
+        QVERIFY(outerPixels > 0);
+        w.View().DrawSegments();
+        QVERIFY(f.BluePixels() != outerPixels);
+        QVERIFY(f.warnings.isEmpty());
+    }
+
     void textWithoutStrokesShowsAnEmptyPreview() {
         WindowFixture f;
         f.Open();

@@ -35,7 +35,7 @@ class NavigationTest : public QObject {
     }
 
     // Runs one action of the script: "Z" and other single characters are
-    // keys, then ldown, lup, rdown, rup, mdown (at A) and move, lupB (at B).
+    // keys, then ldown, lupA, rdown, mdown (at A) and move, lup, rup (at B).
     static void Do(PreviewBox* pic, const QString& action) {
         if (action.size() == 1)
             return Key(pic, action);
@@ -52,6 +52,8 @@ class NavigationTest : public QObject {
         }
         if (action == "lup")
             return Mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, kB);
+        if (action == "lupA")
+            return Mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, kA);
         if (action == "rup")
             return Mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, kB);
         QFAIL(qPrintable("unknown action " + action));
@@ -124,8 +126,8 @@ class NavigationTest : public QObject {
                                             << "Armed" << cross << false;
         QTest::newRow("Idle, other key") << QStringList{} << "q"
                                          << "Idle" << arrow << false;
-        QTest::newRow("Armed, click without a drag") << QStringList{"Z"} << "ldown"
-                                                     << "Dragging" << cross << false;
+        QTest::newRow("Armed, click without a drag") << QStringList{"Z", "ldown"} << "lupA"
+                                                     << "Idle" << arrow << false;
     }
 
     void stateMachine() {
@@ -145,6 +147,22 @@ class NavigationTest : public QObject {
         QCOMPARE(static_cast<int>(pic->cursor().shape()), cursor);
         QCOMPARE(!SameView(view, pic->View()), viewChanges);
         QVERIFY(f.warnings.isEmpty());
+    }
+
+    // A click with the rectangle zoom armed ends the mode: an empty rectangle
+    // zooms nowhere and draws nothing.
+    void armedClickWithoutADragZoomsNothing() {
+        WindowFixture f;
+        CFont& w = OpenWithText(f);
+        PreviewBox* pic = &f.Pic1();
+        Do(pic, "Z");
+        const ViewWindow view = pic->View();
+        const std::size_t passes = w.View().PassCount;
+        Do(pic, "ldown");
+        Do(pic, "lupA");
+        QCOMPARE(State(w.Navigation()), QStringLiteral("Idle"));
+        QVERIFY(SameView(view, pic->View()));
+        QCOMPARE(w.View().PassCount, passes);
     }
 
     void zoomKeysInEveryCase() {
