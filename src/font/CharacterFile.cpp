@@ -18,8 +18,9 @@ int CodeDigit(char c) {
     return std::max(0, HexDigitValue(c));
 }
 
-// Applies every glyph line of the file; returns the first code out of range.
-std::optional<int> ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
+// Applies every glyph line of the file. Two hexadecimal digits reach every
+// code of the table, 00 to FF.
+void ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
     std::size_t lineStart = 0;
     while (lineStart < contents.size()) {
         // Lines end in CR LF, LF or CR; a last line without an end counts too.
@@ -38,12 +39,9 @@ std::optional<int> ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs
         const int high = line.size() > 4 ? CodeDigit(line[4]) : 0;
         const int low = line.size() > 5 ? CodeDigit(line[5]) : 0;
         const int code = 16 * high + low;
-        if (code >= GlyphTable::kSize)
-            return code;
         glyphs.Glyphs[static_cast<std::size_t>(code)] =
             line.size() > 6 ? std::string(line.substr(6)) : std::string();
     }
-    return std::nullopt;
 }
 
 void EmptyTable(GlyphTable& glyphs) {
@@ -76,10 +74,10 @@ Status ApplyCharacterFile(std::string_view name, std::string_view folder, GlyphT
     if (!ReadToEnd(file.fd, contents)) {
         return Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
     }
-    if (const std::optional<int> badCode = ApplyGlyphLines(contents, glyphs)) {
-        return Failure{path + ": character code " + std::to_string(*badCode) + " is above 128"};
-    }
+    ApplyGlyphLines(contents, glyphs);
     glyphs.Glyphs[32] = "13";
+    // Read into numbers once here, so that layout parses nothing.
+    ReadAllGlyphs(glyphs);
     return {};
 }
 

@@ -3,9 +3,28 @@
 #include <array>
 #include <string>
 
-// Glyph definitions by character code 0 to 128; an empty string is a glyph
-// with neither strokes nor advance. Layout only uses codes 32 to 127.
+#include "font/GlyphDefinition.h"
+
+// Glyph definitions by Latin-1 code 0 to 255; an empty string is a glyph
+// with neither strokes nor advance. Layout draws codes 32 to 127 and 160 to
+// 255.
 struct GlyphTable {
-    static constexpr int kSize = 129;
+    static constexpr int kSize = 256;
     std::array<std::string, kSize> Glyphs;
+
+    // Each definition read into numbers, together with the text it was read
+    // from: the loader reads every entry once, so a keystroke parses nothing;
+    // an entry changed since is read again when next used.
+    struct ReadEntry {
+        bool Valid = false;
+        std::string Source;
+        GlyphStrokes Strokes;
+    };
+    mutable std::array<ReadEntry, kSize> Read;
 };
+
+// The strokes of `code`, read from its definition unless already read.
+const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code);
+
+// Reads every entry now (after a load).
+void ReadAllGlyphs(const GlyphTable& glyphs);

@@ -1,94 +1,23 @@
-#include <array>
-#include <cmath>
-#include <new>
-#include <vector>
-
-#include "base/Numbers.h"
 #include "font/Layout.h"
 
-Result<double> NextNumber(std::string_view definition, std::size_t& position) {
-    std::size_t start = position == 0 ? 0 : position - 1;
-    while (start < definition.size() && !IsNumberCharacter(definition[start]))
-        ++start;
-    if (start >= definition.size())
-        return 0.0;
-    std::size_t end = start;
-    while (end < definition.size() && IsNumberCharacter(definition[end]))
-        ++end;
-    position = end + 1;
-    return ParseNumber(definition.substr(start, end - start));
-}
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "font/Arc.h"
 
 namespace {
 
-// A glyph definition read once per layout: its numbers in font units, so a
-// character that appears a thousand times is scanned only once.
-struct GlyphStrokes {
-    struct Piece {
-        double StartX, StartY, EndX, EndY;
-    };
-    double Advance = 0.0;
-    std::vector<Piece> Pieces;
-    bool AdvanceOverflows = false;  // the advance itself is out of range
-    bool PiecesOverflow = false;    // a number after the last piece is out of range
-};
-
-bool NumberAhead(std::string_view definition, std::size_t position) {
-    for (std::size_t i = position - 1; i < definition.size(); ++i) {
-        if (IsNumberCharacter(definition[i]))
-            return true;
-    }
-    return false;
-}
-
-GlyphStrokes ReadGlyph(std::string_view definition) {
-    GlyphStrokes glyph;
-    std::size_t position = 1;
-    const Result<double> advance = NextNumber(definition, position);
-    if (!advance) {
-        glyph.AdvanceOverflows = true;
-        return glyph;
-    }
-    glyph.Advance = advance.Value();
-    // Reads the next number into `value`; false once one is out of range.
-    auto next = [&](double& value) {
-        const Result<double> number = NextNumber(definition, position);
-        if (number)
-            value = number.Value();
-        return number.HasValue();
-    };
-    bool penUp = true;
-    double lastX = 0.0;
-    double lastY = 0.0;
-    while (position < definition.size() && NumberAhead(definition, position)) {
-        GlyphStrokes::Piece piece{};
-        if (penUp) {
-            if (!next(piece.StartX) || !next(piece.StartY)) {
-                glyph.PiecesOverflow = true;
-                break;
-            }
-        } else {
-            piece.StartX = lastX;
-            piece.StartY = lastY;
-        }
-        if (!next(lastX) || !next(lastY)) {
-            glyph.PiecesOverflow = true;
-            break;
-        }
-        penUp = false;
-        piece.EndX = lastX;
-        piece.EndY = lastY;
-        glyph.Pieces.push_back(piece);
-        // A ";" right after the last number lifts the pen.
-        if (position <= definition.size() && definition[position - 1] == ';')
-            penUp = true;
-    }
-    return glyph;
-}
-
+// The character as UTF-8 for a message, with its code.
 std::string CharacterName(unsigned char code) {
     std::string name = "\"";
-    name += static_cast<char>(code);
+    if (code < 0x80) {
+        name += static_cast<char>(code);
+    } else {
+        name += static_cast<char>(0xC0 | (code >> 6));
+        name += static_cast<char>(0x80 | (code & 0x3F));
+    }
     name += "\" (code ";
     name += std::to_string(code);
     name += ')';
@@ -105,61 +34,206 @@ Failure PlacementOverflow(unsigned char code) {
             " leaves the range of numbers; the text height or position is too large"};
 }
 
-bool IsDrawn(unsigned char code) {
-    return code >= 32 && code < 128;
+bool Finite(const Segment& s) {
+    return std::isfinite(s.Start.X) && std::isfinite(s.Start.Y) && std::isfinite(s.End.X) &&
+           std::isfinite(s.End.Y);
+}
+
+// The lines of a text: CR LF, LF and CR each end one. Without line breaks
+// (the one-line layout) the whole text is one line and breaks are dropped
+// like any other control code.
+std::vector<std::string_view> SplitLines(std::string_view text, bool lineBreaks) {
+    std::vector<std::string_view> lines;
+    if (!lineBreaks) {
+        lines.push_back(text);
+        return lines;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Mirrors a segment about the vertical through the anchor, then hands it on.
+class MirrorSink : public SegmentSink {
+  public:
+    MirrorSink(double anchorX, unsigned char& code, SegmentSink& next)
+        : twiceAnchorX_(2.0 * anchorX), code_(code), next_(next) {}
+    Status Add(const Segment& s) override {
+        const Segment mirrored{{twiceAnchorX_ - s.Start.X, s.Start.Y, 0.0},
+                               {twiceAnchorX_ - s.End.X, s.End.Y, 0.0}};
+        if (!Finite(mirrored))
+            return PlacementOverflow(code_);
+        return next_.Add(mirrored);
+    }
+
+  private:
+    double twiceAnchorX_;
+    unsigned char& code_;  // the character being placed, for the message
+    SegmentSink& next_;
+};
+
+class Layouter {
+  public:
+    Layouter(double height, double anchorX, double anchorY, const TextLayout& layout,
+             const GlyphTable& glyphs, SegmentSink& sink)
+        : height_(height),
+          scale_(height / 21.0),
+          anchorX_(anchorX),
+          anchorY_(anchorY),
+          layout_(layout),
+          glyphs_(glyphs),
+          mirror_(anchorX, code_, sink),
+          out_(layout.Mirror ? static_cast<SegmentSink&>(mirror_) : sink) {}
+
+    Status Run(std::string_view text, bool lineBreaks) {
+        if (!std::isfinite(scale_) || !std::isfinite(anchorX_) || !std::isfinite(anchorY_)) {
+            return Failure{"Overflow: the text height or position is beyond the range of numbers"};
+        }
+        const std::vector<std::string_view> lines = SplitLines(text, lineBreaks);
+        const double pitch = layout_.LineSpacing * height_;
+        double shiftY = 0.0;
+        if (layout_.VAlign == VerticalAlign::Top) {
+            shiftY = -height_;
+        } else if (layout_.VAlign == VerticalAlign::Middle) {
+            shiftY = (static_cast<double>(lines.size() - 1) * pitch - height_) / 2.0;
+        }
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            // Zero terms are left out, not added: the first line of a plain
+            // layout stands exactly on the anchor, bit for bit.
+            double baseline = anchorY_;
+            if (k > 0)
+                baseline -= static_cast<double>(k) * pitch;
+            if (layout_.VAlign != VerticalAlign::Baseline)
+                baseline += shiftY;
+            double penX = anchorX_;
+            if (layout_.Align != HorizontalAlign::Left) {
+                const double width = LineWidth(lines[k]);
+                penX += layout_.Align == HorizontalAlign::Centre ? -width / 2.0 : -width;
+            }
+            if (Status laid = LayOutLine(lines[k], penX, baseline); !laid)
+                return laid;
+        }
+        return {};
+    }
+
+  private:
+    // The sum of the advances the pen makes over the line.
+    double LineWidth(std::string_view line) const {
+        double width = 0.0;
+        for (const char c : line) {
+            const auto code = static_cast<unsigned char>(c);
+            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty())
+                width += Advance(code);
+        }
+        return width;
+    }
+
+    double Advance(unsigned char code) const {
+        const GlyphStrokes& glyph = StrokesOf(glyphs_, code);
+        const double advance = glyph.AdvanceOverflows ? 0.0 : glyph.Advance * scale_;
+        if (layout_.LetterSpacing == 0.0 || glyphs_.Glyphs[code].empty())
+            return advance;
+        return advance + layout_.LetterSpacing * height_;
+    }
+
+    Status LayOutLine(std::string_view line, double penX, double baseline) {
+        for (const char c : line) {
+            code_ = static_cast<unsigned char>(c);
+            if (!IsDrawnCode(code_))
+                continue;
+            const GlyphStrokes& glyph = StrokesOf(glyphs_, code_);
+            if (glyph.AdvanceOverflows)
+                return DefinitionOverflow(code_);
+            const double advance = Advance(code_);
+            if (!std::isfinite(advance))
+                return PlacementOverflow(code_);
+            for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
+                const Segment segment{
+                    {piece.StartX * scale_ + penX, piece.StartY * scale_ + baseline, 0.0},
+                    {piece.EndX * scale_ + penX, piece.EndY * scale_ + baseline, 0.0}};
+                if (!Finite(segment))
+                    return PlacementOverflow(code_);
+                if (Status placed = Place(segment); !placed)
+                    return placed;
+            }
+            if (glyph.PiecesOverflow)
+                return DefinitionOverflow(code_);
+            penX += advance;
+            if (!std::isfinite(penX))
+                return PlacementOverflow(code_);
+        }
+        return {};
+    }
+
+    Status Place(const Segment& segment) {
+        if (layout_.ArcRadius != 0.0)
+            return BendOntoArc(segment, anchorX_, anchorY_, layout_.ArcRadius, out_);
+        return out_.Add(segment);
+    }
+
+    double height_;
+    double scale_;
+    double anchorX_;
+    double anchorY_;
+    const TextLayout& layout_;
+    const GlyphTable& glyphs_;
+    unsigned char code_ = 0;
+    MirrorSink mirror_;
+    SegmentSink& out_;
+};
+
+// How many segments a straight layout makes, so the list grows once.
+std::size_t ExpectedSegments(std::string_view text, const GlyphTable& glyphs) {
+    std::size_t expected = 1;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (IsDrawnCode(code))
+            expected += StrokesOf(glyphs, code).Pieces.size();
+    }
+    return expected;
+}
+
+Status LayOutIntoList(std::string_view text, double height, double anchorX, double anchorY,
+                      const TextLayout& layout, bool lineBreaks, const GlyphTable& glyphs,
+                      SegmentList& segments) {
+    try {
+        ResetToSpare(segments);
+        segments.Elements.reserve(ExpectedSegments(text, glyphs));
+        SegmentListSink sink(segments);
+        return Layouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, lineBreaks);
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the text is too long to lay out"};
+    }
 }
 
 }  // namespace
 
+bool IsDrawnCode(unsigned char code) {
+    return (code >= 32 && code < 128) || code >= 160;
+}
+
 Status StringToGeometry(std::string_view text, double height, double anchorX, double anchorY,
                         const GlyphTable& glyphs, SegmentList& segments) {
+    return LayOutIntoList(text, height, anchorX, anchorY, TextLayout{}, false, glyphs, segments);
+}
+
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const GlyphTable& glyphs, SegmentList& segments) {
+    return LayOutIntoList(text, height, anchorX, anchorY, layout, true, glyphs, segments);
+}
+
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const GlyphTable& glyphs, SegmentSink& sink) {
     try {
-        ResetToSpare(segments);
-        const double scale = height / 21.0;
-        if (!std::isfinite(scale) || !std::isfinite(anchorX) || !std::isfinite(anchorY)) {
-            return Failure{"Overflow: the text height or position is beyond the range of numbers"};
-        }
-
-        std::array<std::optional<GlyphStrokes>, 128> read;
-        std::size_t expected = 1;
-        for (const char c : text) {
-            const auto code = static_cast<unsigned char>(c);
-            if (!IsDrawn(code))
-                continue;
-            if (!read[code])
-                read[code] = ReadGlyph(glyphs.Glyphs[code]);
-            expected += read[code]->Pieces.size();
-        }
-        segments.Elements.reserve(expected);
-
-        double penX = anchorX;
-        for (const char c : text) {
-            const auto code = static_cast<unsigned char>(c);
-            if (!IsDrawn(code))
-                continue;
-            const GlyphStrokes& glyph = *read[code];
-            if (glyph.AdvanceOverflows)
-                return DefinitionOverflow(code);
-            const double advance = glyph.Advance * scale;
-            if (!std::isfinite(advance))
-                return PlacementOverflow(code);
-            for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
-                const Segment segment{
-                    {piece.StartX * scale + penX, piece.StartY * scale + anchorY, 0.0},
-                    {piece.EndX * scale + penX, piece.EndY * scale + anchorY, 0.0}};
-                if (!std::isfinite(segment.Start.X) || !std::isfinite(segment.Start.Y) ||
-                    !std::isfinite(segment.End.X) || !std::isfinite(segment.End.Y)) {
-                    return PlacementOverflow(code);
-                }
-                AppendSegment(segments, segment);
-            }
-            if (glyph.PiecesOverflow)
-                return DefinitionOverflow(code);
-            penX += advance;
-            if (!std::isfinite(penX))
-                return PlacementOverflow(code);
-        }
-        return {};
+        return Layouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, true);
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }

@@ -1,29 +1,34 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "base/Result.h"
+#include "font/GlyphDefinition.h"
 #include "font/GlyphTable.h"
 #include "font/SegmentList.h"
+#include "font/SegmentSink.h"
+#include "font/TextLayout.h"
 
 // First line of the box that shows a layout failure.
 inline constexpr std::string_view kStringToGeometryFailureHeading = "Error in StringToGeometry ";
 
-// The characters that make up numbers in a glyph definition.
-inline bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
-// Reads the next number of a glyph definition from the 1-based `position`
-// on and moves the position past it. With no number left it gives 0 and
-// leaves the position alone. Fails when the number is beyond the range of a
-// double.
-Result<double> NextNumber(std::string_view definition, std::size_t& position);
-
-// Lays `text` (one byte per character, Latin-1) out in `segments`: glyphs
-// scaled so that 21 font units are `height`, the first glyph's origin at
-// (anchorX, anchorY). Codes below 32 and above 127 are skipped. On a failure
-// the segments completed before it stay, followed by the spare.
+// Lays `text` (one byte per character, Latin-1) out in `segments` as one
+// line: glyphs scaled so that 21 font units are `height`, the first glyph's
+// origin at (anchorX, anchorY). Codes below 32 (line breaks included) and
+// 128 to 159 are skipped, and so are codes without a definition. On a
+// failure the segments completed before it stay, followed by the spare.
 Status StringToGeometry(std::string_view text, double height, double anchorX, double anchorY,
                         const GlyphTable& glyphs, SegmentList& segments);
+
+// The same with line breaks (CR LF, LF or CR) starting new lines, and the
+// alignment, spacing, mirror and arc of `layout`. With the default layout
+// a text without line breaks gives exactly StringToGeometry's drawing.
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const GlyphTable& glyphs, SegmentList& segments);
+
+// The same, passing each segment on as it is made: nothing is kept.
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const GlyphTable& glyphs, SegmentSink& sink);
+
+// Whether layout draws a character of this code when the font defines it.
+bool IsDrawnCode(unsigned char code);

@@ -92,8 +92,6 @@ class FailedLoadTest : public CharacterFileTest,
 TEST_P(FailedLoadTest, EmptiesEveryEntry) {
     Load("good.chr", "CHR_41 A\r\n");
     ASSERT_EQ(glyphs_.Glyphs['A'], " A");
-    folder_.Write("code129.chr", "CHR_41 A\r\nCHR_81 out of range\r\nCHR_42 B\r\n");
-    folder_.Write("codeFF.chr", "CHR_ff\r\n");
     std::filesystem::create_directory(folder_.Path() / "folder.chr");
     ::mkfifo((folder_.Path() / "pipe.chr").c_str(), 0600);
     std::filesystem::create_directory(folder_.Path() / "sub");
@@ -104,16 +102,24 @@ TEST_P(FailedLoadTest, EmptiesEveryEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTest,
-                         ::testing::Values("code129.chr", "codeFF.chr", "missing.chr", "",
+                         ::testing::Values("missing.chr", "",
                                            "folder.chr", "pipe.chr", "sub/inner.chr", "../good.chr",
                                            ".", ".."));
 
+// Codes 80 to FF are Latin-1: a file that has them loads whole (such a file
+// once failed as a whole).
+TEST_F(CharacterFileTest, LatinOneCodesUpToFFLoad) {
+    Load("latin.chr", "CHR_41 A\r\nCHR_81 control\r\nCHR_D8 O slash\r\nCHR_ff y umlaut\r\n");
+    EXPECT_EQ(glyphs_.Glyphs['A'], " A");
+    EXPECT_EQ(glyphs_.Glyphs[0x81], " control");
+    EXPECT_EQ(glyphs_.Glyphs[0xD8], " O slash");
+    EXPECT_EQ(glyphs_.Glyphs[0xFF], " y umlaut");
+    EXPECT_EQ(glyphs_.Glyphs[32], "13");
+}
+
 TEST_F(CharacterFileTest, ReadCharacterFileSaysWhy) {
     folder_.Write("bad.chr", "CHR_90\r\n");
-    const Status outOfRange = ReadCharacterFile("bad.chr", folder_.Name(), glyphs_);
-    ASSERT_FALSE(outOfRange);
-    EXPECT_NE(outOfRange.Error().Description.find("144"), std::string::npos)
-        << outOfRange.Error().Description;
+    ASSERT_TRUE(ReadCharacterFile("bad.chr", folder_.Name(), glyphs_));
     const Status missing = ReadCharacterFile("none.chr", folder_.Name(), glyphs_);
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.Error().Description.find("none.chr"), std::string::npos)

@@ -42,7 +42,7 @@ class CommandLineTest : public ::testing::Test {
     CommandLineTest() {
         tool_.Write("default.chr", "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n");
         tool_.Write("other.chr", "CHR_54 5 0,0 1,1\r\n");
-        tool_.Write("broken.chr", "CHR_99\r\n");
+        std::filesystem::create_directory(tool_.Path() / "folder.chr");
     }
     int Run(const std::vector<std::string>& arguments) {
         out_.str("");
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineFailureTest,
     ::testing::Values(
         CliFailure{"MissingFont", {"--font", "none.chr", "-o", "OUT", "T"}, 1, "none.chr"},
-        CliFailure{"FontCodeOutOfRange", {"--font", "broken.chr", "-o", "OUT", "T"}, 1, "153"},
+        CliFailure{"FontIsAFolder", {"--font", "folder.chr", "-o", "OUT", "T"}, 1, "not a regular file"},
         CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 1, "--height"},
         CliFailure{"LayoutFails",
                    {"--height", "1.7e308", "-o", "OUT", "TTTTT"},
