@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "JhfToChr.h"
 
@@ -34,6 +37,39 @@ TEST(JhfToChr, NamesItsSourceAndTheAcknowledgement) {
     const std::string comments = chr.substr(0, chr.find("CHR_"));
     EXPECT_NE(comments.find("rowmans.jhf"), std::string::npos);
     EXPECT_NE(comments.find("A. V. Hershey"), std::string::npos);
+}
+
+// Whole sets whose glyphs are all one upright bar, or all blank: nothing to
+// build marks from that looks like one, yet every addition must still come
+// out, as numbers.
+std::string SetOf(const char* glyphLine, int glyphs) {
+    std::string jhf;
+    for (int i = 0; i < glyphs; ++i)
+        jhf += glyphLine;
+    return jhf;
+}
+
+TEST(JhfToChr, AddsLatin1OnlyToAWholeSetAndLeavesItsAsciiLinesAlone) {
+    const std::regex glyphLine("CHR_[0-9A-F]{2} [0-9.-]+( [0-9.,; -]+)?");
+    for (const auto& [glyph, tilde] : {std::pair{"12345  3JZRFR[\n", "CHR_7E 16 8,21 8,0\r\n"},
+                                       std::pair{"12345  1JZ\n", "CHR_7E 16\r\n"}}) {
+        SCOPED_TRACE(glyph);
+        const std::string partial = GlyphLines(JhfToChr(SetOf(glyph, 94), "set.jhf"));
+        const std::string whole = GlyphLines(JhfToChr(SetOf(glyph, 95), "set.jhf"));
+        EXPECT_EQ(partial.find("CHR_7E"), std::string::npos);
+        EXPECT_EQ(partial.find("CHR_A0"), std::string::npos);
+        const std::string asciiLines = partial + tilde;
+        ASSERT_EQ(whole.substr(0, asciiLines.size()), asciiLines);
+        EXPECT_EQ(whole.substr(asciiLines.size(), 12), "CHR_A0 13\r\nC");
+        std::istringstream lines(whole);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            ++count;
+            EXPECT_TRUE(std::regex_match(line.substr(0, line.size() - 1), glyphLine)) << line;
+        }
+        EXPECT_EQ(count, 95 + 86);
+    }
 }
 
 }  // namespace
