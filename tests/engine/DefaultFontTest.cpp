@@ -102,4 +102,29 @@ TEST(DefaultFont, EveryShippedFileDefinesThePrintableCharacters) {
     }
 }
 
+// The symbols of machine plates, in Latin-1: each is drawn with its own
+// strokes and moves the pen by its own advance.
+TEST(DefaultFont, PlateSymbolsAreDrawnWithTheirAdvances) {
+    GlyphTable glyphs;
+    ASSERT_TRUE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs));
+    const std::string text = "\xD8" "12 \xB1" "0.05 \xB0" "C";  // Ø12 ±0.05 °C
+    SegmentList whole;
+    ASSERT_TRUE(LayOutText(text, 10, 0, 0, TextLayout{}, glyphs, whole));
+    std::vector<Segment> expected;
+    double pen = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        ASSERT_FALSE(glyphs.Glyphs[code].empty()) << int{code};
+        SegmentList one;
+        ASSERT_TRUE(StringToGeometry(std::string(1, c), 10, pen, 0, glyphs, one));
+        if (code != ' ') {
+            EXPECT_GT(RealSegmentCount(one), 0u) << int{code};
+        }
+        expected.insert(expected.end(), one.Elements.begin(), one.Elements.end() - 1);
+        std::size_t position = 1;
+        pen += NextNumber(glyphs.Glyphs[code], position).Value() * (10 / 21.0);
+    }
+    EXPECT_EQ(std::vector<Segment>(whole.Elements.begin(), whole.Elements.end() - 1), expected);
+}
+
 }  // namespace
