@@ -1,4 +1,4 @@
-// An arbitrary glyph definition, text, height and anchor: the layout either
+// An arbitrary glyph definition, text, height, anchor and layout options: the layout either
 // succeeds or reports a failure, and the segment list always ends with its
 // all-zero spare and holds no inf or nan.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -22,6 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double x = input.ConsumeFloatingPointInRange(-1e6, 1e6);
     const double y = input.ConsumeFloatingPointInRange(-1e6, 1e6);
     const double angle = input.ConsumeFloatingPointInRange(-1000.0, 1000.0);
+    const bool plain = input.ConsumeBool();
+    TextLayout layout;
+    layout.Align = input.PickValueInArray(
+        {HorizontalAlign::Left, HorizontalAlign::Centre, HorizontalAlign::Right});
+    layout.VAlign = input.PickValueInArray(
+        {VerticalAlign::Baseline, VerticalAlign::Top, VerticalAlign::Middle});
+    layout.LineSpacing = input.ConsumeFloatingPointInRange(0.01, 10.0);
+    layout.LetterSpacing = input.ConsumeFloatingPointInRange(-2.0, 2.0);
+    layout.Mirror = input.ConsumeBool();
+    layout.ArcRadius = input.ConsumeBool() ? input.ConsumeFloatingPoint<double>() : 0.0;
     const std::string text = input.ConsumeRandomLengthString(256);
     const std::string definition = input.ConsumeRemainingBytesAsString();
 
@@ -31,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     glyphs.Glyphs[' '] = "13";
 
     SegmentList segments;
-    (void)StringToGeometry(text, height, x, y, glyphs, segments);
+    if (plain) {
+        (void)StringToGeometry(text, height, x, y, glyphs, segments);
+    } else {
+        (void)LayOutText(text, height, x, y, layout, glyphs, segments);
+    }
 
     FUZZ_CHECK(!segments.Elements.empty());
     FUZZ_CHECK(segments.Elements.back() == Segment{});

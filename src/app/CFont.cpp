@@ -1,14 +1,19 @@
 #include "app/CFont.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextDocument>
+#include <array>
 #include <exception>
 #include <limits>
 
@@ -16,7 +21,10 @@
 #include "app/Controls.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/LayoutSettings.h"
+#include "app/SpacingDialog.h"
 #include "app/TabPages.h"
+#include "app/TextBoxes.h"
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
@@ -45,6 +53,8 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prom
     setWindowIcon(AppIcon());
     SubstituteMissingFonts();
     BuildControls();
+    // The controls sit at fixed places: no resizing, no maximising.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     BuildMenus();
     StartUp();
 }
@@ -58,9 +68,13 @@ void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
          QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
 }
 
+QString CFont::DrawingFailureText(const Failure& failure) {
+    return QStringLiteral("The drawing cannot be shown: %1")
+        .arg(QString::fromStdString(failure.Description));
+}
+
 void CFont::WarnDrawingFailure(const Failure& failure) {
-    Warn(QStringLiteral("The drawing cannot be shown: %1")
-             .arg(QString::fromStdString(failure.Description)));
+    Warn(DrawingFailureText(failure));
 }
 
 void CFont::BuildControls() {
@@ -87,10 +101,14 @@ void CFont::BuildTextFrame(QWidget* client) {
     txtYLoc_ = MakeField(text, "txtYLoc", 100, 76, kFieldLength);
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
-    connect(txtAngle_, &QLineEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
+    // Every field of the text regenerates, so the preview and the program
+    // always show the values as they stand.
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (loaded_)
+                Regenerate();
+        });
+    }
 }
 
 void CFont::BuildGCodeFrame(QWidget* client) {
@@ -123,7 +141,8 @@ void CFont::BuildTabPages(QWidget* client) {
     lblText->setFont(InterfaceFont(9));
     lblText->adjustSize();
     txtString_ = MakeTextBox(preview, "txtString", QRect(8, 52, 385, 25), InterfaceFont(9));
-    txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text of several lines scrolls within the fixed box.
+    txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
         if (loaded_)
@@ -132,6 +151,10 @@ void CFont::BuildTabPages(QWidget* client) {
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
+    pic1_->setToolTip(QStringLiteral(
+        "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
+        "the left button zooms to a rectangle. Drag with the right button to pan; the wheel "
+        "zooms."));
     view_ = std::make_unique<PreviewView>(*pic1_, drawing_.Segments, drawing_.Bounds);
     view_->ShowWarning = [this](const QString& text) { Warn(text); };
     navigation_ = std::make_unique<PreviewNavigation>(*view_);
@@ -170,27 +193,124 @@ void CFont::ConnectPreview() {
             guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
 }
 
-void CFont::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* chooseFont = file->addAction(QStringLiteral("Open Font File"));
-    chooseFont->setObjectName(QStringLiteral("mnuChooseFont"));
-    connect(chooseFont, &QAction::triggered, this, &CFont::ChooseFont);
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
+                           const std::function<void()>& command) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, command);
+    return action;
+}
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* readme = help->addAction(QStringLiteral("Open Readme File"));
-    readme->setObjectName(QStringLiteral("mnuReadme"));
-    connect(readme, &QAction::triggered, this, &CFont::OpenReadme);
-    QAction* createFonts = help->addAction(QStringLiteral("Creating Font Files"));
-    createFonts->setObjectName(QStringLiteral("mnuCreateFonts"));
-    connect(createFonts, &QAction::triggered, this, &CFont::OpenCreateFonts);
-    QAction* about = help->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &CFont::ShowAbout);
+QMenu* CFont::AddMenu(const QString& title, const char* name) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+void CFont::BuildMenus() {
+    QMenu* file = AddMenu(QStringLiteral("File"), "mnuFile");
+    AddCommand(file, QStringLiteral("Open Font File"), "mnuChooseFont", [this] { ChooseFont(); });
+    file->addSeparator();
+    AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
+    BuildLayoutMenu();
+    BuildViewMenu();
+    QMenu* help = AddMenu(QStringLiteral("Help"), "mnuHelp");
+    AddCommand(help, QStringLiteral("Open Readme File"), "mnuReadme", [this] { OpenReadme(); });
+    AddCommand(help, QStringLiteral("Creating Font Files"), "mnuCreateFonts",
+               [this] { OpenCreateFonts(); });
+    AddCommand(help, QStringLiteral("About"), "mnuAbout", [this] { ShowAbout(); });
+}
+
+void CFont::BuildLayoutMenu() {
+    layoutMenu_ = AddMenu(QStringLiteral("Layout"), "mnuLayout");
+    auto addChoices = [this](const auto& choices, auto apply) {
+        auto* group = new QActionGroup(this);
+        for (const auto& [text, name, value] : choices) {
+            QAction* action =
+                AddCommand(layoutMenu_, QLatin1String(text), name, [this, apply, value] {
+                    TextLayout changed = layout_;
+                    apply(changed, value);
+                    SetLayout(changed);
+                });
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+    };
+    struct AlignChoice {
+        const char* text;
+        const char* name;
+        HorizontalAlign value;
+    };
+    struct VAlignChoice {
+        const char* text;
+        const char* name;
+        VerticalAlign value;
+    };
+    addChoices(std::array{AlignChoice{"Align Left", "mnuAlignLeft", HorizontalAlign::Left},
+                          AlignChoice{"Align Centre", "mnuAlignCentre", HorizontalAlign::Centre},
+                          AlignChoice{"Align Right", "mnuAlignRight", HorizontalAlign::Right}},
+               [](TextLayout& layout, HorizontalAlign value) { layout.Align = value; });
+    layoutMenu_->addSeparator();
+    addChoices(std::array{VAlignChoice{"Baseline", "mnuBaseline", VerticalAlign::Baseline},
+                          VAlignChoice{"Top", "mnuTop", VerticalAlign::Top},
+                          VAlignChoice{"Middle", "mnuMiddle", VerticalAlign::Middle}},
+               [](TextLayout& layout, VerticalAlign value) { layout.VAlign = value; });
+    layoutMenu_->addSeparator();
+    QAction* mirror = AddCommand(layoutMenu_, QStringLiteral("Mirror"), "mnuMirror", [this] {
+        TextLayout changed = layout_;
+        changed.Mirror = !changed.Mirror;
+        SetLayout(changed);
+    });
+    mirror->setCheckable(true);
+    AddCommand(layoutMenu_, QStringLiteral("Spacing and Arc..."), "mnuSpacingAndArc",
+               [this] { ChooseSpacingAndArc(); });
+}
+
+void CFont::BuildViewMenu() {
+    QMenu* view = AddMenu(QStringLiteral("View"), "mnuView");
+    showMarks_ =
+        AddCommand(view, QStringLiteral("Show Origin and Size"), "mnuShowOriginAndSize", [this] {
+            view_->ShowMarks = showMarks_->isChecked();
+            if (loaded_)
+                Regenerate();
+        });
+    showMarks_->setCheckable(true);
+    showMarks_->setChecked(true);
+}
+
+// The checks of the Layout menu follow the layout, whoever changed it.
+void CFont::SyncLayoutMenu() {
+    for (QAction* action : layoutMenu_->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("mnuAlignLeft"))
+            action->setChecked(layout_.Align == HorizontalAlign::Left);
+        else if (name == QLatin1String("mnuAlignCentre"))
+            action->setChecked(layout_.Align == HorizontalAlign::Centre);
+        else if (name == QLatin1String("mnuAlignRight"))
+            action->setChecked(layout_.Align == HorizontalAlign::Right);
+        else if (name == QLatin1String("mnuBaseline"))
+            action->setChecked(layout_.VAlign == VerticalAlign::Baseline);
+        else if (name == QLatin1String("mnuTop"))
+            action->setChecked(layout_.VAlign == VerticalAlign::Top);
+        else if (name == QLatin1String("mnuMiddle"))
+            action->setChecked(layout_.VAlign == VerticalAlign::Middle);
+        else if (name == QLatin1String("mnuMirror"))
+            action->setChecked(layout_.Mirror);
+    }
+}
+
+void CFont::SetLayout(const TextLayout& layout) {
+    layout_ = layout;
+    SyncLayoutMenu();
+    if (loaded_)
+        Regenerate();
+}
+
+void CFont::ChooseSpacingAndArc() {
+    SpacingDialog dialog(
+        layout_, [this](const QString& text) { Warn(text); }, this);
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+        SetLayout(dialog.Chosen());
 }
 
 void CFont::StartUp() {
@@ -199,12 +319,13 @@ void CFont::StartUp() {
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
-    characterFileName_ =
-        settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr"));
-    setWindowTitle(characterFileName_.isEmpty()
-                       ? QStringLiteral("Tracelyne to G-Code - Character File Not Found")
-                       : QStringLiteral("Tracelyne to G-Code - ") + characterFileName_);
-    LoadCharacterFile(characterFileName_.toStdString(), toolFolder_.toStdString(), drawing_.Glyphs);
+    layout_ = RestoreTextLayout(settings_);
+    SyncLayoutMenu();
+    view_->ShowMarks = settings_.Get(QStringLiteral("ShowOriginAndSize"), QStringLiteral("1")) !=
+                       QLatin1String("0");
+    if (showMarks_)
+        showMarks_->setChecked(view_->ShowMarks);
+    LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
@@ -214,7 +335,35 @@ void CFont::StartUp() {
 
 CFont::~CFont() {
     if (wheelHooked_)
-        RemoveWheelHook();
+        RemoveWheelHook(pic1_);
+}
+
+void CFont::LoadFont(const QString& name) {
+    characterFileName_ = name;
+    // The folder's name goes to the file system as its own bytes, whatever
+    // their encoding.
+    const Status loaded =
+        ReadCharacterFile(QFile::encodeName(name).toStdString(),
+                          QFile::encodeName(toolFolder_).toStdString(), drawing_.Glyphs);
+    fontLoaded_ = loaded.HasValue();
+    fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
+    ShowCaption();
+    if (!fontLoaded_ && !name.isEmpty()) {
+        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                 .arg(name, fontFailure_));
+    }
+}
+
+void CFont::ShowCaption() {
+    if (characterFileName_.isEmpty()) {
+        setWindowTitle(QStringLiteral("Tracelyne to G-Code - Character File Not Found"));
+    } else if (!fontLoaded_) {
+        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_ +
+                       QStringLiteral(" (not loaded)"));
+    } else {
+        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_);
+    }
+    tabs_->Strip().setTabToolTip(0, QStringLiteral("Font Preview - ") + characterFileName_);
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
@@ -246,12 +395,15 @@ void CFont::RestoreSettings() {
 
 void CFont::SaveSettings() {
     for (QWidget* field : TextFields()) {
-        const QString text = field == txtString_ ? txtString_->toPlainText()
-                                                 : static_cast<FieldEdit*>(field)->text();
+        const QString text =
+            field == txtString_ ? RawText(*txtString_) : static_cast<FieldEdit*>(field)->text();
         settings_.Save(field->objectName(), text);
     }
-    settings_.Save(QStringLiteral("GHeader"), rtHeader_->toPlainText());
-    settings_.Save(QStringLiteral("GFooter"), rtFooter_->toPlainText());
+    settings_.Save(QStringLiteral("GHeader"), RawText(*rtHeader_));
+    settings_.Save(QStringLiteral("GFooter"), RawText(*rtFooter_));
+    SaveTextLayout(layout_, settings_);
+    settings_.Save(QStringLiteral("ShowOriginAndSize"),
+                   view_->ShowMarks ? QStringLiteral("1") : QStringLiteral("0"));
     settings_.Sync();
 }
 
@@ -264,52 +416,61 @@ std::optional<double> CFont::ReadField(const FieldEdit* field, const char* capti
     return value.Value();
 }
 
-void CFont::Regenerate() {
-    const std::optional<double> height = ReadField(txtHeight_, "Text Height");
-    if (!height)
-        return;
-    const QString text = txtString_->toPlainText();
-    const std::optional<double> angle = ReadField(txtAngle_, "Text At Angle");
-    if (!angle)
-        return;
-    const std::optional<double> x = ReadField(txtXLoc_, "Text X Location");
-    if (!x)
-        return;
-    const std::optional<double> y = ReadField(txtYLoc_, "Text Y Location");
-    if (!y)
-        return;
-
-    if (const Status laid = StringToGeometry(Utf8ToLatin1(text.toStdString()), *height, *x, *y,
-                                             drawing_.Glyphs, drawing_.Segments);
+std::optional<QString> CFont::RebuildDrawing() {
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
+    const Result<double> angle = FieldValue(*txtAngle_, QStringLiteral("Text At Angle"));
+    const Result<double> x = FieldValue(*txtXLoc_, QStringLiteral("Text X Location"));
+    const Result<double> y = FieldValue(*txtYLoc_, QStringLiteral("Text Y Location"));
+    for (const Result<double>* field : {&height, &angle, &x, &y}) {
+        if (!*field)
+            return QString::fromStdString(field->Error().Description);
+    }
+    const std::string text = Utf8ToLatin1(RawText(*txtString_).toStdString());
+    if (const Status laid = LayOutText(text, height.Value(), x.Value(), y.Value(), layout_,
+                                       drawing_.Glyphs, drawing_.Segments);
         !laid) {
-        WarnFailure(kStringToGeometryFailureHeading, laid.Error());
+        return QString::fromLatin1(kStringToGeometryFailureHeading.data(),
+                                   static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
+               QStringLiteral("\r\n") + QString::fromStdString(laid.Error().Description);
     }
-    if (const Status turned = RotateGeometry({*x, *y, 0.0}, *angle, drawing_.Segments); !turned) {
-        WarnDrawingFailure(turned.Error());
-        return;
-    }
-    if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured) {
-        WarnDrawingFailure(measured.Error());
-        return;
-    }
-    try {
-        if (text.isEmpty()) {
-            pic1_->Clear();
-        } else if (!view_->ZoomExtents()) {
-            // Nothing to fit (no stroke, or all on one point): show the
-            // drawing as it now is rather than the previous one.
-            view_->DrawSegments();
+    const Point3D anchor{x.Value(), y.Value(), 0.0};
+    if (const Status turned = RotateGeometry(anchor, angle.Value(), drawing_.Segments); !turned)
+        return DrawingFailureText(turned.Error());
+    if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured)
+        return DrawingFailureText(measured.Error());
+    view_->Anchor = anchor;
+    return std::nullopt;
+}
+
+bool CFont::Regenerate(const QString& context) {
+    std::optional<QString> failure = RebuildDrawing();
+    if (!failure) {
+        try {
+            if (txtString_->document()->isEmpty()) {
+                pic1_->Clear();
+            } else if (!view_->ZoomExtents()) {
+                // Nothing to fit (no stroke, or all on one point): show the
+                // drawing as it now is rather than the previous one.
+                view_->DrawSegments();
+            }
+        } catch (const std::exception& error) {
+            failure = DrawingFailureText(Failure{error.what()});
         }
-    } catch (const std::exception& error) {
-        WarnDrawingFailure(Failure{error.what()});
     }
+    drawingFailed_ = failure.has_value();
+    if (failure) {
+        // Never leave the drawing of earlier fields on show.
+        pic1_->Clear();
+        Warn(context + *failure);
+    }
+    return !drawingFailed_;
 }
 
 void CFont::closeEvent(QCloseEvent* event) {
     SaveSettings();
     event->accept();
     if (wheelHooked_) {
-        RemoveWheelHook();
+        RemoveWheelHook(pic1_);
         wheelHooked_ = false;
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "app/Prompts.h"
 #include "app/SettingsStore.h"
 #include "base/Failure.h"
+#include "font/TextLayout.h"
+#include "gcode/GCodeParams.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
@@ -21,6 +24,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class TabPages;
+class QMenu;
+class QAction;
 
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
@@ -38,8 +43,10 @@ class CFont : public QMainWindow {
 
     ~CFont() override;
 
-    // Rebuilds the drawing from the fields and refits (or clears) the preview.
-    void Regenerate();
+    // Rebuilds the drawing from the fields and refits (or clears) the
+    // preview. A failure is warned about (after `context`, when given),
+    // clears the preview and returns false; Convert then refuses.
+    bool Regenerate(const QString& context = {});
 
     // One wheel step over the preview, from the wheel hook: the wheel
     // distance in the upper 16 bits, so a positive value zooms in and
@@ -57,6 +64,9 @@ class CFont : public QMainWindow {
     void ShowAbout();
 
     bool Loaded() const { return loaded_; }
+    // Whether the character file named in the caption could be loaded.
+    bool FontLoaded() const { return fontLoaded_; }
+    const TextLayout& Layout() const { return layout_; }
     const QString& CharacterFileName() const { return characterFileName_; }
     PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
@@ -74,6 +84,19 @@ class CFont : public QMainWindow {
     void SetTabOrder();
     void ConnectPreview();
     void BuildMenus();
+    void BuildLayoutMenu();
+    QMenu* AddMenu(const QString& title, const char* name);
+    QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
+                        const std::function<void()>& command);
+    void BuildViewMenu();
+    void SetLayout(const TextLayout& layout);
+    void ChooseSpacingAndArc();
+    void LoadFont(const QString& name);
+    void ShowCaption();
+    // The drawing from the fields: the warning text of a failure, if any.
+    std::optional<QString> RebuildDrawing();
+    // The checks before writing; false when the user keeps the program back.
+    bool PreflightAccepted(const GCodeParams& params);
     void StartUp();
     QList<QWidget*> TextFields() const;
     // The number in a field; a value beyond a double is warned about here.
@@ -83,6 +106,8 @@ class CFont : public QMainWindow {
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
     void WarnDrawingFailure(const Failure& failure);
+    static QString DrawingFailureText(const Failure& failure);
+    void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
 
     Drawing& drawing_;
@@ -112,6 +137,12 @@ class CFont : public QMainWindow {
     std::unique_ptr<PreviewNavigation> navigation_;
     bool wheelHooked_ = false;
     bool loaded_ = false;
+    bool fontLoaded_ = false;
+    QString fontFailure_;  // why the character file could not be loaded
+    bool drawingFailed_ = false;
+    TextLayout layout_;
+    QMenu* layoutMenu_ = nullptr;
+    QAction* showMarks_ = nullptr;
     bool centred_ = false;
     QString characterFileName_;
 };

@@ -7,17 +7,28 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
+#include "app/FieldValue.h"
 #include "app/TabPages.h"
+#include "app/TextBoxes.h"
+#include "base/LineEnds.h"
 #include "font/CharacterFile.h"
 #include "gcode/GCodeBody.h"
+#include "gcode/Preflight.h"
 #include "gcode/Program.h"
 
 void CFont::ConvertToGCode() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
+    cDlg_.DefaultSuffix = QStringLiteral("nc");
     const std::optional<QString> path = cDlg_.ShowSave(prompts_);
+    cDlg_.DefaultSuffix.clear();
     if (!path)
+        return;
+
+    // The program is made from the fields as they stand now, never from a
+    // drawing that an earlier value left behind.
+    if (!Regenerate(QStringLiteral("The G-code program was not written.\r\n\r\n")))
         return;
 
     GCodeParams params;
@@ -34,6 +45,8 @@ void CFont::ConvertToGCode() {
             return;
         *values[i] = *value;
     }
+    if (!PreflightAccepted(params))
+        return;
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
@@ -43,9 +56,10 @@ void CFont::ConvertToGCode() {
         return;
     }
     // One byte per character; what Latin-1 cannot hold is written as "?".
+    // Header and footer lines end in CR LF like the body's.
     const std::string program =
-        ComposeProgram(rtHeader_->toPlainText().toLatin1().toStdString(), body.Value(),
-                       rtFooter_->toPlainText().toLatin1().toStdString());
+        ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body.Value(),
+                       WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
 
     auto cannotWrite = [&](const QString& reason) {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
@@ -69,13 +83,38 @@ void CFont::ConvertToGCode() {
     }
 }
 
+bool CFont::PreflightAccepted(const GCodeParams& params) {
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
+    const std::string text = RawText(*txtString_).toStdString();
+    PreflightInput input;
+    input.FontLoaded = fontLoaded_;
+    input.Strokes = RealSegmentCount(drawing_.Segments);
+    input.Params = params;
+    input.Height = height ? height.Value() : 0.0;
+    input.Text = text;
+    input.Glyphs = &drawing_.Glyphs;
+    const std::vector<PreflightFinding> findings = PreflightFindings(input);
+    if (findings.empty())
+        return true;
+    QString question = QStringLiteral("Before the program is written:\n");
+    for (const PreflightFinding& finding : findings)
+        question += QStringLiteral("\n- ") + QString::fromStdString(finding.Text);
+    question += QStringLiteral("\n\nWrite the program anyway?");
+    return prompts_.AskYesNo(question);
+}
+
 void CFont::ChooseFont() {
     cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
     cDlg_.InitDir = toolFolder_;
+    // Fonts lie in the tool's folder: start there, with no name filled in,
+    // and keep the convert command's last program name for its next use.
+    const QString lastProgram = cDlg_.FileName;
+    cDlg_.FileName.clear();
     const std::optional<QString> chosen = cDlg_.ShowOpen(prompts_);
+    cDlg_.FileName = lastProgram;
     if (!chosen) {
         cDlg_.InitDir.clear();
         return;
@@ -92,9 +131,7 @@ void CFont::ChooseFont() {
     }
     settings_.Save(QStringLiteral("Character File"), name);
     settings_.Sync();
-    characterFileName_ = name;
-    tabs_->Strip().setTabToolTip(0, QStringLiteral("Font Preview - ") + name);
-    LoadCharacterFile(name.toStdString(), toolFolder_.toStdString(), drawing_.Glyphs);
+    LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
 }

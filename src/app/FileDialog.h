@@ -19,6 +19,7 @@ class FileDialog {
     QStringList Filter;  // the choices of file type
     QString DialogTitle;
     int Flags = 0;
+    QString DefaultSuffix;  // added to a chosen name without an extension
 
     // Shows the dialog through `ask`; nothing on cancel. The chosen name is
     // kept for the next use.

@@ -35,14 +35,17 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
         prompts.AskForFile = [parent](const FileDialogRequest& request) -> std::optional<QString> {
             const QString filters = request.Filters.join(QStringLiteral(";;"));
             for (;;) {
-                // Qt asks before overwriting an existing file in a save dialog.
-                const QString chosen = request.Mode == FileDialogRequest::Kind::Save
-                                           ? QFileDialog::getSaveFileName(
-                                                 parent, request.Title, request.StartPath, filters)
-                                           : QFileDialog::getOpenFileName(
-                                                 parent, request.Title, request.StartPath, filters);
-                if (chosen.isEmpty())
+                // Qt asks before overwriting an existing file in a save
+                // dialog, for the name with its default suffix added.
+                QFileDialog dialog(parent, request.Title, request.StartPath, filters);
+                const bool save = request.Mode == FileDialogRequest::Kind::Save;
+                dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+                dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+                if (!request.DefaultSuffix.isEmpty())
+                    dialog.setDefaultSuffix(request.DefaultSuffix);
+                if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                     return std::nullopt;
+                const QString chosen = dialog.selectedFiles().constFirst();
                 if (request.Mode == FileDialogRequest::Kind::Save &&
                     (request.Flags & kRefuseReadOnly) != 0 && IsWriteProtected(chosen)) {
                     QMessageBox::warning(parent, request.Title,
@@ -56,6 +59,16 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
             }
         };
     }
+    if (!prompts.AskYesNo) {
+        prompts.AskYesNo = [parent](const QString& text) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tracelyne"), text,
+                            QMessageBox::Yes | QMessageBox::No, parent);
+            box.setDefaultButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes;
+        };
+    }
+    if (!prompts.RunDialog)
+        prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
     if (!prompts.OpenInViewer) {
         prompts.OpenInViewer = [](const QString& path) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

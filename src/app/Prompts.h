@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning };
@@ -17,6 +18,7 @@ struct FileDialogRequest {
     QString StartPath;  // a folder, or a file name to start from
     QStringList Filters;
     int Flags = 0;
+    QString DefaultSuffix;  // added to a name typed without an extension
 };
 
 // Everything the window shows or starts outside itself, behind seams so
@@ -29,6 +31,11 @@ struct Prompts {
     // Opens a text file in the desktop's viewer without waiting; false when
     // no viewer could be started.
     std::function<bool(const QString& path)> OpenInViewer;
+    // A modal question with a warning icon and Yes/No, No the default: true
+    // for Yes.
+    std::function<bool(const QString& text)> AskYesNo;
+    // Runs a dialog of the window modally: QDialog::Accepted or Rejected.
+    std::function<int(QDialog& dialog)> RunDialog;
 };
 
 // The real dialogs, message boxes and viewer, for any seam left empty.

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-std::string Utf8ToLatin1(std::string_view utf8) {
-    std::string out;
+std::u32string DecodeUtf8(std::string_view utf8) {
+    std::u32string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -36,7 +36,17 @@ std::string Utf8ToLatin1(std::string_view utf8) {
         // An overlong form (E0 81 8C for "L") spells a character the short
         // way would have; it is malformed, not that character.
         constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (taken == length && codePoint >= kShortest[length] && codePoint < 0x100)
+        if (taken == length && codePoint >= kShortest[length])
+            out.push_back(codePoint);
+    }
+    return out;
+}
+
+std::string Utf8ToLatin1(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char32_t codePoint : DecodeUtf8(utf8)) {
+        if (codePoint < 0x100)
             out.push_back(static_cast<char>(codePoint));
     }
     return out;

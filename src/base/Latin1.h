@@ -7,3 +7,6 @@
 // every code point below 256 as its byte; other code points and malformed
 // bytes are dropped (layout would drop them anyway as codes above 127).
 std::string Utf8ToLatin1(std::string_view utf8);
+
+// The code points of UTF-8 text, malformed bytes and overlong forms dropped.
+std::u32string DecodeUtf8(std::string_view utf8);

@@ -86,6 +86,71 @@ QPointF PreviewBox::ToLogical(const QPointF& widgetPosition) const {
 }
 
 void PreviewBox::DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour) {
+    DrawLinesWith(lines, QPen(colour, 0));
+}
+
+void PreviewBox::DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour) {
+    QPen pen(colour, 0);
+    pen.setStyle(Qt::DashLine);
+    DrawLinesWith(lines, pen);
+}
+
+namespace {
+
+constexpr double kMarkRadius = 4.0;  // pixels
+
+// A logical point as a pixel of the picture, when it lies within it.
+std::optional<QPointF> PixelWithin(const ViewWindow& view, QSize size, double x, double y) {
+    const double px = (x - static_cast<double>(view.Left)) / view.Width * size.width();
+    const double py = (y - static_cast<double>(view.Top)) / view.Height * size.height();
+    if (!std::isfinite(px) || !std::isfinite(py) || px < -kMarkRadius || py < -kMarkRadius ||
+        px > size.width() + kMarkRadius || py > size.height() + kMarkRadius) {
+        return std::nullopt;
+    }
+    return QPointF(px, py);
+}
+
+}  // namespace
+
+void PreviewBox::DrawCross(double x, double y, const QColor& colour) {
+    if (picture_.size() != DrawableSize())
+        Clear();
+    const std::optional<QPointF> at = PixelWithin(view_, DrawableSize(), x, y);
+    if (!at)
+        return;
+    QPainter painter(&picture_);
+    painter.setPen(QPen(colour, 0));
+    painter.drawLine(*at - QPointF(kMarkRadius, 0), *at + QPointF(kMarkRadius, 0));
+    painter.drawLine(*at - QPointF(0, kMarkRadius), *at + QPointF(0, kMarkRadius));
+    update();
+}
+
+void PreviewBox::DrawCircle(double x, double y, const QColor& colour) {
+    if (picture_.size() != DrawableSize())
+        Clear();
+    const std::optional<QPointF> at = PixelWithin(view_, DrawableSize(), x, y);
+    if (!at)
+        return;
+    QPainter painter(&picture_);
+    painter.setPen(QPen(colour, 0));
+    painter.drawEllipse(*at, kMarkRadius, kMarkRadius);
+    update();
+}
+
+void PreviewBox::DrawCornerText(const QString& text, const QColor& colour) {
+    if (picture_.size() != DrawableSize())
+        Clear();
+    QPainter painter(&picture_);
+    painter.setPen(colour);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.drawText(QRect(QPoint(3, 0), DrawableSize() - QSize(6, 2)),
+                     Qt::AlignLeft | Qt::AlignBottom, text);
+    update();
+}
+
+void PreviewBox::DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen& pen) {
     if (picture_.size() != DrawableSize())
         Clear();
     const QSize size = DrawableSize();
@@ -103,7 +168,7 @@ void PreviewBox::DrawLines(const std::vector<LogicalLine>& lines, const QColor& 
             visible.emplace_back(x1, y1, x2, y2);
     }
     QPainter painter(&picture_);
-    painter.setPen(QPen(colour, 0));
+    painter.setPen(pen);
     painter.drawLines(visible.data(), static_cast<int>(visible.size()));
     update();
 }

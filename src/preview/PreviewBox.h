@@ -36,6 +36,13 @@ class PreviewBox : public QWidget {
     // Persistent drawing: acts on the retained picture.
     void Clear();
     void DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour);
+    // Marks of a fixed size in pixels at a logical point: a cross, a circle.
+    void DrawCross(double x, double y, const QColor& colour);
+    void DrawCircle(double x, double y, const QColor& colour);
+    // A short text in the bottom-left corner.
+    void DrawCornerText(const QString& text, const QColor& colour);
+    // Dashed lines, for moves that do not cut.
+    void DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour);
     const QImage& RetainedPicture() const { return picture_; }
 
     // Transient drawing: a rectangle outline over the picture, in logical
@@ -68,6 +75,7 @@ class PreviewBox : public QWidget {
 
   private:
     QPointF ToPixel(double x, double y) const;
+    void DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen& pen);
 
     ViewWindow view_;
     QImage picture_;

@@ -10,8 +10,11 @@
 namespace {
 
 constexpr double kZeroSideReplacement = 0.001;
-constexpr double kLargestSide = 100.0;
+// A zoom stops at these sides; a fit shows the whole drawing whatever its size.
+constexpr double kLargestZoomedSide = 200000.0;
 constexpr double kSmallestZoomedSide = 0.02;
+const QColor kMarkColour(160, 160, 160);
+const QColor kTravelColour(200, 200, 200);
 constexpr double kFarthestMove = 100000.0;
 
 // Single precision for the view; a value beyond it ends the operation with
@@ -49,6 +52,17 @@ void PreviewView::DrawSegments() {
     DrawColour = QColor(0, 0, 255);
 
     const double flip = 2.0 * ViewCentre.Y;
+    if (ShowMarks)
+        DrawMarks(flip);
+    if (!TravelMoves.empty()) {
+        std::vector<LogicalLine> travel;
+        travel.reserve(TravelMoves.size());
+        for (const Segment& s : TravelMoves) {
+            travel.push_back({Single(s.Start.X), Single(flip - s.Start.Y), Single(s.End.X),
+                              Single(flip - s.End.Y)});
+        }
+        box_.DrawDashedLines(travel, kTravelColour);
+    }
     const std::size_t count = RealSegmentCount(segments_);
     std::vector<LogicalLine> lines;
     lines.reserve(count);
@@ -62,6 +76,20 @@ void PreviewView::DrawSegments() {
     // The box repaints; events that arrive meanwhile are handled with
     // DrawBusy still set, so a nested pass returns at once.
     QCoreApplication::processEvents();
+}
+
+void PreviewView::DrawMarks(double flip) {
+    box_.DrawCross(0.0, flip, kMarkColour);
+    box_.DrawCircle(Anchor.X, flip - Anchor.Y, kMarkColour);
+    if (RealSegmentCount(segments_) == 0)
+        return;
+    const Result<std::string> width = FormatNumber(extents_.Max.X - extents_.Min.X);
+    const Result<std::string> height = FormatNumber(extents_.Max.Y - extents_.Min.Y);
+    if (width && height) {
+        box_.DrawCornerText(QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
+                                QString::fromStdString(height.Value()),
+                            kMarkColour);
+    }
 }
 
 Point3D PreviewView::GetViewCentre() const {
@@ -82,10 +110,6 @@ void PreviewView::SetViewWindow(double left, double top, double width, double he
         width = kZeroSideReplacement;
     if (height == 0)
         height = kZeroSideReplacement;
-    if (width > kLargestSide)
-        width = kLargestSide;
-    if (height > kLargestSide)
-        height = kLargestSide;
 
     // Fit by width, the requested height centred in the taller window.
     const double aspect = box_.AspectRatio();
@@ -112,8 +136,8 @@ void PreviewView::ZoomBy(double factor) {
         const ViewWindow& v = box_.View();
         const double newWidth = v.Width / factor;
         const double newHeight = v.Height / factor;
-        if (newWidth >= kSmallestZoomedSide && newWidth <= kLargestSide &&
-            newHeight >= kSmallestZoomedSide && newHeight <= kLargestSide) {
+        if (newWidth >= kSmallestZoomedSide && newWidth <= kLargestZoomedSide &&
+            newHeight >= kSmallestZoomedSide && newHeight <= kLargestZoomedSide) {
             ViewCentre = GetViewCentre();
             box_.SetView({Single(ViewCentre.X - newWidth / 2.0),
                           Single(ViewCentre.Y - newHeight / 2.0), Single(newWidth),

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "font/Extents.h"
 #include "font/Point3D.h"
@@ -28,6 +29,14 @@ class PreviewView {
     std::size_t PassCount = 0;
     QColor DrawColour = QColor(0, 0, 255);
 
+    // Grey marks drawn under the strokes: a cross at the machine origin, a
+    // circle at the anchor, and the drawing's size in the corner.
+    bool ShowMarks = false;
+    Point3D Anchor{};
+    // Moves with the pen up, drawn dashed under the strokes in the order the
+    // program makes them; empty when not shown.
+    std::vector<Segment> TravelMoves;
+
     // Start-up: Left 0, Top 0, Width 10, Height 10 / aspect. ViewCentre is
     // not recorded.
     void SetInitialView();
@@ -46,6 +55,8 @@ class PreviewView {
     PreviewBox& Box() { return box_; }
 
   private:
+    void DrawMarks(double flip);
+
     PreviewBox& box_;
     const SegmentList& segments_;
     Extents& extents_;

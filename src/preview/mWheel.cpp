@@ -25,16 +25,23 @@ std::int32_t ButtonAndKeyFlags(const QWheelEvent& event) {
     return flags;
 }
 
+// Owned by the box it filters, so it ends with the box.
 class WheelFilter : public QObject {
   public:
-    explicit WheelFilter(std::function<void(std::int32_t)> wheelRolled)
-        : wheelRolled_(std::move(wheelRolled)) {}
+    WheelFilter(QObject* box, std::function<void(std::int32_t)> wheelRolled)
+        : QObject(box), wheelRolled_(std::move(wheelRolled)) {
+        setObjectName(QLatin1String(kName));
+    }
+    static constexpr const char* kName = "mWheelHook";
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::Wheel)
             return false;
         const auto& wheel = static_cast<const QWheelEvent&>(*event);
-        const int distance = wheel.angleDelta().y();
+        // X11 turns a vertical wheel into a horizontal one while Alt is held.
+        int distance = wheel.angleDelta().y();
+        if (distance == 0 && (wheel.modifiers() & Qt::AltModifier))
+            distance = wheel.angleDelta().x();
         if (distance != 0) {
             // A turn against the gathered direction starts afresh.
             if ((distance > 0) != (gathered_ > 0))
@@ -57,23 +64,20 @@ class WheelFilter : public QObject {
     int gathered_ = 0;
 };
 
-// The hooked box and the filter that stands between it and its own wheel
-// handling, valid between installation and removal.
-QPointer<QWidget> HookedWindow;
-std::unique_ptr<WheelFilter> Hook;
-
 }  // namespace
 
 void InstallWheelHook(QWidget* box, std::function<void(std::int32_t deltaW)> wheelRolled) {
-    RemoveWheelHook();
-    HookedWindow = box;
-    Hook = std::make_unique<WheelFilter>(std::move(wheelRolled));
-    box->installEventFilter(Hook.get());
+    RemoveWheelHook(box);
+    box->installEventFilter(new WheelFilter(box, std::move(wheelRolled)));
 }
 
-void RemoveWheelHook() {
-    if (HookedWindow && Hook)
-        HookedWindow->removeEventFilter(Hook.get());
-    HookedWindow = nullptr;
-    Hook.reset();
+void RemoveWheelHook(QWidget* box) {
+    if (box == nullptr)
+        return;
+    const auto hooks =
+        box->findChildren<QObject*>(QLatin1String(WheelFilter::kName), Qt::FindDirectChildrenOnly);
+    for (QObject* hook : hooks) {
+        box->removeEventFilter(hook);
+        delete hook;
+    }
 }

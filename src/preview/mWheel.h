@@ -12,8 +12,11 @@ class QWidget;
 // lower 16 bits (1 left, 2 right, 4 shift, 8 control, 16 middle). Only
 // vertical turns count; small steps of fine wheels and touchpads are
 // gathered until a notch's worth (120) is reached, and one notch or more in
-// one event is one call. Horizontal and phase-only events are swallowed.
+// one event is one call. With Alt held, where the platform reports the turn
+// as horizontal, the horizontal distance counts; other horizontal and
+// phase-only events are swallowed. Each box has its own hook: installing
+// replaces the box's earlier one and leaves other boxes alone.
 void InstallWheelHook(QWidget* box, std::function<void(std::int32_t deltaW)> wheelRolled);
 
 // Gives the box its own wheel handling back.
-void RemoveWheelHook();
+void RemoveWheelHook(QWidget* box);

@@ -155,27 +155,28 @@ class CFontTest : public QObject {
         QCOMPARE(f.drawing.Glyphs.Glyphs[32], std::string());
     }
 
-    void regeneratesOnTextAndAngleOnly() {
+    void regeneratesOnEveryField() {
         WindowFixture f;
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
         QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 1.0);
 
-        // Height and position wait for the next regeneration.
+        // Height and position show at once, like the text and the angle.
         f.Field("txtHeight")->setText(QStringLiteral("42"));
-        f.Field("txtXLoc")->setText(QStringLiteral("100"));
-        QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 1.0);
-
-        f.Field("txtAngle")->setText(QStringLiteral("0"));
         QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 42.0);
+        f.Field("txtXLoc")->setText(QStringLiteral("100"));
         QVERIFY(std::fabs(f.drawing.Segments.Elements[0].Start.X - 104.0) < 1e-12);
+        f.Field("txtYLoc")->setText(QStringLiteral("-8"));
+        QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 34.0);
+        f.Field("txtAngle")->setText(QStringLiteral("90"));
+        QVERIFY(std::fabs(f.drawing.Segments.Elements[0].Start.X - 58.0) < 1e-9);
 
-        // A line break lays out like nothing at all.
+        // A line break starts a new line 1.6 heights below.
+        f.Field("txtAngle")->setText(QStringLiteral("0"));
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L\nT"));
-        const SegmentList twoLines = f.drawing.Segments;
-        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("LT"));
-        QCOMPARE(f.drawing.Segments.Elements, twoLines.Elements);
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 4u);
+        QVERIFY(std::fabs(f.drawing.Segments.Elements[2].Start.Y - (-8 + 42 - 1.6 * 42)) < 1e-9);
         QVERIFY(f.BluePixels() > 0);
 
         f.Field<QPlainTextEdit>("txtString")->clear();
@@ -228,16 +229,18 @@ class CFontTest : public QObject {
         QVERIFY(f.warnings[0].startsWith(QStringLiteral("Error in StringToGeometry \r\n")));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
 
+        // A failed layout clears the preview rather than show a half drawing.
+        QCOMPARE(f.BluePixels(), 0);
+
         // Strokes too far apart to turn: a warning, not a crash.
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         f.warnings.clear();
         f.Field("txtHeight")->setText(QStringLiteral("1e200"));
-        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY(f.warnings[0].contains(QStringLiteral("Overflow")));
 
         f.warnings.clear();
         f.Field("txtHeight")->setText(QStringLiteral("1e999"));
-        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TT"));
         QCOMPARE(f.warnings,
                  QStringList{"The value of Text Height is beyond the range of numbers."});
     }

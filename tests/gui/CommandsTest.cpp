@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QtTest>
 
@@ -25,13 +26,13 @@ class CommandsTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    // The drawing of the body writer's worked example, as if just laid out.
+    // The fields that lay out the body writer's worked example.
     static void UseWorkedExample(WindowFixture& f) {
-        SegmentList& list = f.drawing.Segments;
-        ResetToSpare(list);
-        AppendSegment(list, {{1, 0.5, 0}, {1, 1.25, 0}});
-        AppendSegment(list, {{1, 1.25, 0}, {1.5, 1.25, 0}});
-        AppendSegment(list, {{2, 0.5, 0}, {2.3333333, 1, 0}});
+        f.Field("txtHeight")->setText(QStringLiteral("21"));
+        f.Field("txtXLoc")->setText(QStringLiteral("0"));
+        f.Field("txtYLoc")->setText(QStringLiteral("0"));
+        f.Field("txtAngle")->setText(QStringLiteral("0"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("W"));
         f.Field("txtZRetract")->setText(QStringLiteral("0.1"));
         f.Field("txtZApproach")->setText(QStringLiteral("0.02"));
         f.Field("txtZDepth")->setText(QStringLiteral("-0.005"));
@@ -55,10 +56,12 @@ class CommandsTest : public QObject {
         f.window->findChild<QPushButton*>(QStringLiteral("cmdConvertFont"))->click();
 
         // The header's last line runs on into the body; the footer gets one
-        // more CR LF although it ends with a line break.
-        QCOMPARE(ReadAll(path),
-                 QByteArray("%\nO0001 (caf\xe9 ?)\nG90") + kWorkedBody + QByteArray("M30\n\r\n"));
+        // more CR LF although it ends with a line break. The boxes' line
+        // breaks are written CR LF, like the body's.
+        QCOMPARE(ReadAll(path), QByteArray("%\r\nO0001 (caf\xe9 ?)\r\nG90") + kWorkedBody +
+                                    QByteArray("M30\r\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
+        QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.requests.size(), 1u);
         const FileDialogRequest& request = f.requests[0];
         QVERIFY(request.Mode == FileDialogRequest::Kind::Save);
@@ -170,7 +173,7 @@ class CommandsTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
         QCOMPARE(w.Dialog().InitDir, QString());
-        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - other.chr"));
         QCOMPARE(f.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
         QVERIFY(f.warnings.isEmpty());
 
@@ -204,6 +207,200 @@ class CommandsTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
         QVERIFY(f.drawing.Segments.Elements == before);
         QCOMPARE(w.Dialog().InitDir, f.folder.path());
+    }
+
+    // Open Font File starts in the tool's folder with no name, even after a
+    // conversion, and the conversion's next dialog starts from its own name.
+    void openFontFileStartsInTheToolFolderAfterAConversion() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseWorkedExample(f);
+        const QString program = f.folder.filePath(QStringLiteral("plate.nc"));
+        f.answers = {program, std::nullopt, program};
+        w.ConvertToGCode();
+        w.ChooseFont();
+        w.ConvertToGCode();
+        QCOMPARE(f.requests.size(), 3u);
+        QCOMPARE(f.requests[1].StartPath, f.folder.path());
+        QCOMPARE(f.requests[2].StartPath, program);
+    }
+
+    // A name typed without an extension gets ".nc"; one with any extension
+    // keeps it.
+    void typedNameWithoutExtensionGetsNc_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "plate"
+                                      << "plate.nc";
+        QTest::newRow("other extension") << "plate.ngc"
+                                         << "plate.ngc";
+        QTest::newRow("nc already") << "plate.nc"
+                                    << "plate.nc";
+    }
+
+    void typedNameWithoutExtensionGetsNc() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseWorkedExample(f);
+        f.answers = {f.folder.filePath(typed)};
+        w.ConvertToGCode();
+        QVERIFY(QFileInfo::exists(f.folder.filePath(written)));
+        QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
+        if (typed != written)
+            QVERIFY(!QFileInfo::exists(f.folder.filePath(typed)));
+    }
+
+    // What the program is made from is what the fields say at the moment
+    // of converting: a new X shows in the program's first move.
+    void convertUsesTheFieldsAsTheyStand() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseWorkedExample(f);
+        const QSignalBlocker quiet(f.Field("txtXLoc"));  // no regeneration on the way
+        f.Field("txtXLoc")->setText(QStringLiteral("50"));
+        const QString path = f.folder.filePath(QStringLiteral("moved.nc"));
+        f.answers = {path};
+        w.ConvertToGCode();
+        QVERIFY(ReadAll(path).startsWith("G00Z0.1\r\nX51.0Y0.5\r\n"));
+    }
+
+    // After a failed regeneration nothing is written, and the warning
+    // names the failure.
+    void failedDrawingIsNeverWritten() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseWorkedExample(f);
+        f.Field("txtHeight")->setText(QStringLiteral("1e153"));
+        f.Field("txtAngle")->setText(QStringLiteral("1"));
+        QVERIFY(f.BluePixels() == 0);
+        f.warnings.clear();
+        const QString path = f.folder.filePath(QStringLiteral("never.nc"));
+        f.answers = {path};
+        w.ConvertToGCode();
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The G-code program was not written.")),
+                 qPrintable(f.warnings[0]));
+        QVERIFY2(f.warnings[0].contains(QStringLiteral("Overflow")), qPrintable(f.warnings[0]));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The checks before writing: one question listing everything wrong,
+    // No keeps the program back, nothing asked when all is well.
+    void preflight_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("retract");
+        QTest::addColumn<QString>("feedrate");
+        QTest::addColumn<QString>("plunge");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("all well") << "W"
+                                  << "0.1"
+                                  << "12.5"
+                                  << "4"
+                                  << "21" << QStringList{};
+        QTest::newRow("retract at the depth, no rates")
+            << "W"
+            << "-0.005"
+            << "0"
+            << "0"
+            << "21"
+            << QStringList{"Z Retract -0.005 is not above Z Depth -0.005", "Feedrate 0.0",
+                           "Plunge Feedrate 0.0"};
+        QTest::newRow("rate below float zero")
+            << "W"
+            << "0.1"
+            << "1e-50"
+            << "4"
+            << "21" << QStringList{"Feedrate 0.0 is not above 0"};
+        QTest::newRow("nothing to cut") << ""
+                                        << "0.1"
+                                        << "12.5"
+                                        << "4"
+                                        << "21" << QStringList{"no strokes"};
+        QTest::newRow("height zero") << "W"
+                                     << "0.1"
+                                     << "12.5"
+                                     << "4"
+                                     << "0" << QStringList{"height is 0"};
+        QTest::newRow("characters left out")
+            << "W\u00e9x\u20ac"
+            << "0.1"
+            << "12.5"
+            << "4"
+            << "21" << QStringList{"\"\u00e9\" (U+00E9)", "\"x\" (U+0078)", "U+20AC"};
+    }
+
+    void preflight() {
+        QFETCH(QString, text);
+        QFETCH(QString, retract);
+        QFETCH(QString, feedrate);
+        QFETCH(QString, plunge);
+        QFETCH(QString, height);
+        QFETCH(QStringList, mentions);
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseWorkedExample(f);
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
+        f.Field("txtZRetract")->setText(retract);
+        f.Field("txtFeedrate")->setText(feedrate);
+        f.Field("txtPlungeRate")->setText(plunge);
+        f.Field("txtHeight")->setText(height);
+        const QString path = f.folder.filePath(QStringLiteral("checked.nc"));
+        f.yesNoAnswers = {false};
+        f.answers = {path};
+        w.ConvertToGCode();
+        if (mentions.isEmpty()) {
+            QVERIFY(f.questions.isEmpty());
+            QVERIFY(QFileInfo::exists(path));
+            return;
+        }
+        QCOMPARE(f.questions.size(), 1);
+        for (const QString& words : mentions)
+            QVERIFY2(f.questions[0].contains(words), qPrintable(f.questions[0]));
+        QVERIFY(f.questions[0].endsWith(QStringLiteral("Write the program anyway?")));
+        QVERIFY(!QFileInfo::exists(path));
+        // Yes writes it after all.
+        f.answers = {path};
+        w.ConvertToGCode();
+        QVERIFY(QFileInfo::exists(path));
+    }
+
+    // A character file that cannot be loaded is said so, naming the file
+    // and the reason, and the caption says it too.
+    void characterFileThatCannotBeLoaded_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("gone") << "gone.chr"
+                              << "Tracelyne to G-Code - gone.chr (not loaded)"
+                              << "No such file or directory";
+        QTest::newRow("a folder") << "fonts.chr"
+                                  << "Tracelyne to G-Code - fonts.chr (not loaded)"
+                                  << "not a regular file";
+        QTest::newRow("no name") << ""
+                                 << "Tracelyne to G-Code - Character File Not Found"
+                                 << "";
+    }
+
+    void characterFileThatCannotBeLoaded() {
+        QFETCH(QString, stored);
+        QFETCH(QString, caption);
+        QFETCH(QString, warning);
+        WindowFixture f;
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("fonts.chr")));
+        f.Store(QStringLiteral("Character File"), stored);
+        CFont& w = f.Open();
+        QCOMPARE(w.windowTitle(), caption);
+        QVERIFY(!w.FontLoaded());
+        if (warning.isEmpty()) {
+            QVERIFY(f.warnings.isEmpty());
+        } else {
+            QCOMPARE(f.warnings.size(), 1);
+            QVERIFY2(f.warnings[0].contains(stored) && f.warnings[0].contains(warning),
+                     qPrintable(f.warnings[0]));
+        }
     }
 
     void cancellingOpenFontFileChangesNothing() {

@@ -287,19 +287,31 @@ class NavigationTest : public QObject {
         Wheel(&box, QPoint(0, 60));
         Wheel(&box, QPoint(0, -60));
         Wheel(&box, QPoint(0, -60));
-        // Sideways and phase-only events are swallowed without effect.
+        // Sideways and phase-only events are swallowed without effect...
         Wheel(&box, QPoint(120, 0));
+        // ...but with Alt, X11 reports the vertical wheel as sideways.
+        Wheel(&box, QPoint(-120, 0), Qt::NoButton, Qt::AltModifier);
         Wheel(&box, QPoint(0, 0), Qt::NoButton, Qt::NoModifier, Qt::ScrollBegin);
-        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.size(), 5);
+        QCOMPARE(calls[4] >> 16, -120);
         QCOMPARE(calls[0], static_cast<std::int32_t>((120u << 16) | 0x0001 | 0x0010 | 0x0008));
         QCOMPARE(calls[1] >> 16, -120);
         QCOMPARE(calls[1] & 0xFFFF, 0x0002 | 0x0004);
         QVERIFY(calls[1] < 0);
         QCOMPARE(calls[2], static_cast<std::int32_t>(120u << 16));
         QVERIFY(calls[3] < 0);
-        RemoveWheelHook();
+        // Each box has its own hook: a second box's removal leaves this one.
+        auto& other = *new PreviewBox(&parent);
+        QList<std::int32_t> otherCalls;
+        InstallWheelHook(&other, [&](std::int32_t deltaW) { otherCalls << deltaW; });
+        RemoveWheelHook(&other);
+        Wheel(&other, QPoint(0, 120));
+        QVERIFY(otherCalls.isEmpty());
         Wheel(&box, QPoint(0, 120));
-        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.size(), 6);
+        RemoveWheelHook(&box);
+        Wheel(&box, QPoint(0, 120));
+        QCOMPARE(calls.size(), 6);
     }
 
     void mouseWheelRolledZeroZoomsOut() {

@@ -75,9 +75,12 @@ class PreviewTest : public QObject {
         const float tenHigh = static_cast<float>(10.0 / static_cast<float>(385.0 / 229.0));
         QTest::newRow("zero width fits by height")
             << 0.0 << 5.0 << static_cast<float>(5.0 / static_cast<float>(229.0 / 385.0)) << 5.0f;
-        QTest::newRow("width above 100 becomes 100")
-            << 250.0 << 1.0 << 100.0f
-            << static_cast<float>(100.0 / static_cast<float>(385.0 / 229.0));
+        // No cap: a fit shows a drawing of any size whole.
+        QTest::newRow("wide drawing kept whole")
+            << 250.0 << 1.0 << 250.0f
+            << static_cast<float>(250.0 / static_cast<float>(385.0 / 229.0));
+        QTest::newRow("very wide drawing kept whole")
+            << 1e6 << 1.0 << 1e6f << static_cast<float>(1e6 / static_cast<float>(385.0 / 229.0));
         QTest::newRow("width fit") << 10.0 << 1.0 << 10.0f << tenHigh;
         QTest::newRow("exact zero height becomes 0.001") << 10.0 << 0.0 << 10.0f << tenHigh;
     }
@@ -92,10 +95,11 @@ class PreviewTest : public QObject {
         QCOMPARE(f.V().Width, expectedWidth);
         QCOMPARE(f.V().Height, expectedHeight);
         // The requested rectangle is centred in the fitted window.
-        const double usedWidth = width == 0 ? 0.001 : std::min(width, 100.0);
-        const double usedHeight = height == 0 ? 0.001 : std::min(height, 100.0);
-        QVERIFY(std::fabs(f.view.ViewCentre.X - (1.0 + usedWidth / 2)) < 1e-5);
-        QVERIFY(std::fabs(f.view.ViewCentre.Y - (2.0 + usedHeight / 2)) < 1e-5);
+        const double usedWidth = width == 0 ? 0.001 : width;
+        const double usedHeight = height == 0 ? 0.001 : height;
+        const double tolerance = 1e-5 * std::max(1.0, usedWidth);
+        QVERIFY(std::fabs(f.view.ViewCentre.X - (1.0 + usedWidth / 2)) < tolerance);
+        QVERIFY(std::fabs(f.view.ViewCentre.Y - (2.0 + usedHeight / 2)) < tolerance);
     }
 
     void setViewWindowWithTwoZeroSidesChangesNothing() {
@@ -109,24 +113,40 @@ class PreviewTest : public QObject {
 
     void refusedZoomStillRedraws() {
         Fixture f;
-        f.Add(0, 0, 90, 0);
-        f.view.SetViewWindow(0, 0, 95, 1);
+        f.Add(0, 0, 190000, 0);
+        f.view.SetViewWindow(0, 0, 195000, 1);
         f.box.Clear();
-        f.view.ZoomBy(0.91);
-        QCOMPARE(f.V().Width, 95.0f);
+        f.view.ZoomBy(0.91);  // 214,286 wide: beyond the largest zoomed side
+        QCOMPARE(f.V().Width, 195000.0f);
         QVERIFY(f.BluePixels() > 0);
         QVERIFY(f.warnings.isEmpty());
     }
 
-    void heightFitOfOneHundredRefusesEveryZoom() {
+    // A fit wider than a zoom may reach still zooms in; zooming out stops at
+    // 200,000 and in at 0.02.
+    void zoomLimitsOfTheFittedView_data() {
+        QTest::addColumn<double>("fittedWidth");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("zooms");
+        QTest::newRow("large fit zooms in") << 250000.0 << 1.333 << true;
+        QTest::newRow("larger fit refuses in") << 500000.0 << 1.333 << false;
+        QTest::newRow("large fit refuses out") << 250000.0 << 0.75 << false;
+        QTest::newRow("just inside zooms out") << 140000.0 << 0.75 << true;
+        QTest::newRow("tiny view refuses in") << 0.03 << 1.333 << false;
+        QTest::newRow("tiny view zooms out") << 0.03 << 0.75 << true;
+    }
+
+    void zoomLimitsOfTheFittedView() {
+        QFETCH(double, fittedWidth);
+        QFETCH(double, factor);
+        QFETCH(bool, zooms);
         Fixture f;
-        f.view.SetViewWindow(0, 0, 1, 100);
-        QCOMPARE(std::round(f.V().Width * 10) / 10, 168.1f);
-        for (double factor : {1.1, 1.333, 0.91, 0.75}) {
-            f.view.ZoomBy(factor);
-            QCOMPARE(std::round(f.V().Width * 10) / 10, 168.1f);
-            QCOMPARE(f.V().Height, 100.0f);
-        }
+        // Tall enough that the width decides: fit by width.
+        f.view.SetViewWindow(0, 0, fittedWidth, fittedWidth / 10);
+        const float before = f.V().Width;
+        f.view.ZoomBy(factor);
+        QCOMPARE(f.V().Width != before, zooms);
+        QVERIFY(f.warnings.isEmpty());
     }
 
     void zoomInAndOutDoesNotQuiteReturn() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDialog>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct WindowFixture {
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
     QStringList viewed;
+    QStringList questions;                   // Yes/No questions asked, in order
+    QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
+    std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     bool viewerStarts = true;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
@@ -34,7 +39,9 @@ struct WindowFixture {
         qputenv("TMPDIR", folder.path().toLocal8Bit());
         WriteFont(QStringLiteral("default.chr"),
                   "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
-                  "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n");
+                  "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n"
+                  // At height 21 from the origin: the body writer's worked example.
+                  "CHR_57 3 1,0.5 1,1.25 1.5,1.25;2,0.5 2.3333333,1\r\n");
     }
     ~WindowFixture() {
         window.reset();
@@ -71,6 +78,13 @@ struct WindowFixture {
             if (!answers.isEmpty())
                 answer = answers.takeFirst();
             return answer;
+        };
+        prompts.AskYesNo = [this](const QString& text) {
+            questions << text;
+            return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
+        };
+        prompts.RunDialog = [this](QDialog& dialog) {
+            return runDialog ? runDialog(dialog) : static_cast<int>(QDialog::Rejected);
         };
         prompts.OpenInViewer = [this](const QString& path) {
             viewed << path;

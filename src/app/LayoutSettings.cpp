@@ -1,0 +1,95 @@
+#include "app/LayoutSettings.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/SettingsStore.h"
+
+QString AlignWord(HorizontalAlign align) {
+    switch (align) {
+        case HorizontalAlign::Centre:
+            return QStringLiteral("centre");
+        case HorizontalAlign::Right:
+            return QStringLiteral("right");
+        case HorizontalAlign::Left:
+            break;
+    }
+    return QStringLiteral("left");
+}
+
+QString VAlignWord(VerticalAlign align) {
+    switch (align) {
+        case VerticalAlign::Top:
+            return QStringLiteral("top");
+        case VerticalAlign::Middle:
+            return QStringLiteral("middle");
+        case VerticalAlign::Baseline:
+            break;
+    }
+    return QStringLiteral("baseline");
+}
+
+std::optional<HorizontalAlign> AlignFromWord(const QString& word) {
+    if (word == QLatin1String("left"))
+        return HorizontalAlign::Left;
+    if (word == QLatin1String("centre") || word == QLatin1String("center"))
+        return HorizontalAlign::Centre;
+    if (word == QLatin1String("right"))
+        return HorizontalAlign::Right;
+    return std::nullopt;
+}
+
+std::optional<VerticalAlign> VAlignFromWord(const QString& word) {
+    if (word == QLatin1String("baseline"))
+        return VerticalAlign::Baseline;
+    if (word == QLatin1String("top"))
+        return VerticalAlign::Top;
+    if (word == QLatin1String("middle"))
+        return VerticalAlign::Middle;
+    return std::nullopt;
+}
+
+QString ShortestText(double value) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
+}
+
+std::optional<double> ReadShortest(const QString& text) {
+    const QByteArray bytes = text.trimmed().toLatin1();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (error != std::errc{} || end != bytes.data() + bytes.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+TextLayout RestoreTextLayout(const SettingsStore& settings) {
+    TextLayout layout;
+    // A value that cannot be read keeps the default, like an absent key.
+    layout.Align =
+        AlignFromWord(settings.Get(QStringLiteral("Align"), QString())).value_or(layout.Align);
+    layout.VAlign =
+        VAlignFromWord(settings.Get(QStringLiteral("VAlign"), QString())).value_or(layout.VAlign);
+    layout.Mirror =
+        settings.Get(QStringLiteral("Mirror"), QStringLiteral("0")) == QLatin1String("1");
+    const std::optional<double> spacing =
+        ReadShortest(settings.Get(QStringLiteral("LineSpacing"), QString()));
+    if (spacing && *spacing > 0)
+        layout.LineSpacing = *spacing;
+    layout.LetterSpacing = ReadShortest(settings.Get(QStringLiteral("LetterSpacing"), QString()))
+                               .value_or(layout.LetterSpacing);
+    layout.ArcRadius = ReadShortest(settings.Get(QStringLiteral("ArcRadius"), QString()))
+                           .value_or(layout.ArcRadius);
+    return layout;
+}
+
+void SaveTextLayout(const TextLayout& layout, SettingsStore& settings) {
+    settings.Save(QStringLiteral("Align"), AlignWord(layout.Align));
+    settings.Save(QStringLiteral("VAlign"), VAlignWord(layout.VAlign));
+    settings.Save(QStringLiteral("Mirror"),
+                  layout.Mirror ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.Save(QStringLiteral("LineSpacing"), ShortestText(layout.LineSpacing));
+    settings.Save(QStringLiteral("LetterSpacing"), ShortestText(layout.LetterSpacing));
+    settings.Save(QStringLiteral("ArcRadius"), ShortestText(layout.ArcRadius));
+}

@@ -1,0 +1,61 @@
+#include "app/SpacingDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <cmath>
+
+#include "app/LayoutSettings.h"
+#include "base/Numbers.h"
+
+namespace {
+
+QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
+    auto* field = new QLineEdit(ShortestText(value), parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
+}
+
+// The whole text must be one finite number: a typing slip is refused here
+// rather than read leniently as its leading digits.
+std::optional<double> Strict(const QLineEdit& field) {
+    return ReadShortest(field.text());
+}
+
+}  // namespace
+
+SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
+                             QWidget* parent)
+    : QDialog(parent), chosen_(layout), warn_(std::move(warn)) {
+    setObjectName(QStringLiteral("SpacingDialog"));
+    setWindowTitle(QStringLiteral("Spacing and Arc"));
+    auto* form = new QFormLayout(this);
+    lineSpacing_ = NumberField(this, "txtLineSpacing", layout.LineSpacing);
+    letterSpacing_ = NumberField(this, "txtLetterSpacing", layout.LetterSpacing);
+    arcRadius_ = NumberField(this, "txtArcRadius", layout.ArcRadius);
+    form->addRow(QStringLiteral("Line spacing (times the height)"), lineSpacing_);
+    form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
+    form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SpacingDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SpacingDialog::reject);
+    form->addRow(buttons);
+}
+
+void SpacingDialog::accept() {
+    const std::optional<double> line = Strict(*lineSpacing_);
+    const std::optional<double> letter = Strict(*letterSpacing_);
+    const std::optional<double> radius = Strict(*arcRadius_);
+    if (!line || !letter || !radius) {
+        warn_(QStringLiteral("Each value must be a number, such as 1.6 or -0.25."));
+        return;
+    }
+    if (!(*line > 0)) {
+        warn_(QStringLiteral("The line spacing must be above 0."));
+        return;
+    }
+    chosen_.LineSpacing = *line;
+    chosen_.LetterSpacing = *letter;
+    chosen_.ArcRadius = *radius;
+    QDialog::accept();
+}

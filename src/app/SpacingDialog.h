@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "font/TextLayout.h"
+
+class QLineEdit;
+
+// "Spacing and Arc...": line spacing, letter spacing and arc radius. OK
+// keeps the dialog open with a warning until every value is a finite number
+// and the line spacing is above 0.
+class SpacingDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
+                  QWidget* parent = nullptr);
+
+    // The layout with the dialog's values; valid once accepted.
+    TextLayout Chosen() const { return chosen_; }
+
+    void accept() override;
+
+  private:
+    QLineEdit* lineSpacing_;
+    QLineEdit* letterSpacing_;
+    QLineEdit* arcRadius_;
+    TextLayout chosen_;
+    std::function<void(const QString&)> warn_;
+};
