@@ -17,6 +17,6 @@ inline constexpr std::string_view kGeometryToGCodeFailureHeading = "Error in Geo
 // 32-bit floats. Fails when a number is out of range.
 Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments);
 
-// BuildGCodeBody passed through a fresh temporary file, which stays behind
-// in the temporary folder.
+// BuildGCodeBody passed through a fresh temporary file, which is removed
+// once it is read back.
 Result<std::string> GeometryToGCode(const GCodeParams& params, const SegmentList& segments);

@@ -1,16 +1,71 @@
 #pragma once
 
-// POSIX: writing and reading whole files.
+// POSIX: writing a program to wherever the user points, and reading files whole.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/Result.h"
 
-// Writes `bytes` to `path` through a temporary file in the same folder that
-// replaces the target only when it is complete, so a failure leaves an
-// existing file untouched and no partial file behind. Returns the reason of
-// a failure, naming the file.
+// A file being written, opened by what its path names:
+// - a regular file, or none yet: the bytes go to a temporary file beside it,
+//   which is flushed to disk and renamed over it at Commit, so that it is
+//   replaced whole or not at all. A replaced file keeps its permissions (and
+//   its owner where that may be kept); a new one gets 0666 less the umask.
+//   When the folder takes no new file (no permission, read-only) but the file
+//   itself is writable, the bytes are held until Commit, which then truncates
+//   the file and writes them into it.
+// - a symbolic link: the chain of links is followed and its end written as
+//   above; a dangling link creates the file it points to.
+// - a FIFO or a character device (/dev/stdout among them, whatever it leads
+//   to that is one): written directly, as it is written. Opening a FIFO
+//   waits for a reader, as any writer would.
+// - a folder, or anything else: refused.
+// Destroying it before Commit abandons the write: the temporary file is
+// removed and the old file left as it was (bytes already sent to a FIFO or a
+// device are gone). Every failure names the file and the reason; after a
+// failure the temporary file is gone and every later call repeats it.
+class OutputFile {
+  public:
+    static Result<OutputFile> Open(const std::string& path);
+
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Appends `bytes` to what is written so far.
+    Status Write(std::string_view bytes);
+    // Makes the written bytes the file's contents and closes it.
+    Status Commit();
+
+  private:
+    enum class Way {
+        Staged,   // through a temporary file renamed over the target
+        InPlace,  // held, then written into the existing file at Commit
+        Direct,   // straight to a FIFO or a device
+    };
+
+    OutputFile(Way way, int fd, std::string name, std::string target, std::string staging);
+
+    // Closes the descriptor and removes the temporary file, if any.
+    void Abandon();
+    // Abandons the write and remembers `what` this file with errno's reason.
+    Failure Fail(const char* what);
+
+    Way way_;
+    int fd_;
+    std::string name_;     // the file as messages name it
+    std::string target_;   // the file written: the path with its links followed
+    std::string staging_;  // the temporary file, while there is one
+    std::string held_;     // what Commit writes in place
+    std::optional<Failure> failure_;
+};
+
+// Writes `bytes` to `path` through an OutputFile: a regular file is replaced
+// whole or not at all.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a file whole, byte for byte; a failure names the file and the reason.

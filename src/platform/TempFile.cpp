@@ -29,6 +29,12 @@ Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
     return {};
 }
 
+// Removes a file when the scope ends, whichever way it ends.
+struct RemovedAtEnd {
+    const std::string& path;
+    ~RemovedAtEnd() { ::unlink(path.c_str()); }
+};
+
 }  // namespace
 
 Result<std::string> TempFileName() {
@@ -52,6 +58,9 @@ Result<std::string> PassThroughTempFile(std::string_view bytes) {
     if (!path)
         return path.Error();
     const std::string& name = path.Value();
+    // The file holds a whole program: it goes once it is read back, and on
+    // every failure too, or each conversion would leave a copy behind.
+    const RemovedAtEnd removed{name};
     {
         FileDescriptor file{::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
         if (!file.IsOpen())

@@ -13,5 +13,5 @@
 Result<std::string> TempFileName();
 
 // Writes `bytes` to a fresh "ncp" temporary file and reads them back; the
-// file stays behind in the temporary folder.
+// file is removed afterwards, whether that succeeded or not.
 Result<std::string> PassThroughTempFile(std::string_view bytes);

@@ -1,15 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Printers.h"
 #include "SegmentListOf.h"
 
-#include <sys/stat.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "InChild.h"
 #include "ScratchFolder.h"
 #include "gcode/GCodeBody.h"
 #include "platform/TempFile.h"
@@ -30,30 +33,36 @@ std::vector<std::filesystem::path> NcpFiles(const std::filesystem::path& folder)
     return files;
 }
 
-TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileLeftBehind) {
+TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileThatIsRemoved) {
     const ScopedTempDir temp;
-    const Result<std::string> first = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
-    ASSERT_TRUE(first);
-    const std::string& body = first.Value();
     const std::string expected =
         "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\n"
         "X1.5Y1.25\r\n"
         "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\n"
         "G00Z0.1\r\n";
-    EXPECT_EQ(body, expected);
-
-    // Each call leaves one more owner-only "ncp" file holding the body.
-    const Result<std::string> again = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again.Value(), body);
-    const auto files = NcpFiles(temp.Folder().Path());
-    ASSERT_EQ(files.size(), 2u);
-    for (const auto& file : files) {
-        EXPECT_EQ(ReadFile(file), expected);
-        struct stat info {};
-        ASSERT_EQ(::stat(file.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Each call makes its own "ncp" file and removes it once read back.
+    for (int call = 0; call < 2; ++call) {
+        const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
+        ASSERT_TRUE(body) << body.Error().Description;
+        EXPECT_EQ(body.Value(), expected);
+        EXPECT_TRUE(NcpFiles(temp.Folder().Path()).empty());
     }
+}
+
+TEST(GeometryToGCode, TemporaryFileThatCannotBeWrittenIsRemovedToo) {
+    const ScopedTempDir temp;
+    // The file size limit stops the write part way, in a child that alone has it.
+    const std::string report = InChild([&] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
+        const std::string outcome = body ? std::string("written") : body.Error().Description;
+        return outcome + "; ncp files: " + std::to_string(NcpFiles(temp.Folder().Path()).size());
+    });
+    EXPECT_THAT(report,
+                ::testing::StartsWith("cannot write the temporary file " + temp.Folder().Name()));
+    EXPECT_THAT(report, ::testing::EndsWith(": File too large; ncp files: 0"));
 }
 
 struct BodyCase {
