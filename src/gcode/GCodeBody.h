@@ -6,6 +6,7 @@
 #include "base/Result.h"
 #include "font/SegmentList.h"
 #include "gcode/GCodeParams.h"
+#include "toolpath/Toolpath.h"
 
 // First line of the box that shows a body writer failure.
 inline constexpr std::string_view kGeometryToGCodeFailureHeading = "Error in GeometryToGCode!";
@@ -16,6 +17,11 @@ inline constexpr std::string_view kGeometryToGCodeFailureHeading = "Error in Geo
 // feed move along it; a final retract. Numbers in "###0.0###", rates as
 // 32-bit floats. Fails when a number is out of range.
 Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments);
+
+// The body that cuts the drawing along `toolpath` (BodyWriter). With the
+// drawing's toolpath (DrawnToolpath) it is the body above, byte for byte.
+Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments,
+                                   const Toolpath& toolpath);
 
 // BuildGCodeBody passed through a fresh temporary file, which is removed
 // once it is read back.
