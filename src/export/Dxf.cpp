@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 
+#include "export/DrawnExtents.h"
 #include "export/ExportNumbers.h"
 
 namespace {
@@ -16,10 +18,6 @@ namespace {
 struct Unwritable {
     Failure failure;
 };
-
-bool IsDrawn(const std::vector<Point3D>& chain) {
-    return chain.size() >= 2;
-}
 
 // Every object of a 2000 file has a handle (hexadecimal, unique) and names
 // its owner's. The fixed part of the file takes the first handles in the
@@ -112,21 +110,10 @@ double Capped(double value) {
 }
 
 View ViewOf(std::span<const std::vector<Point3D>> chains) {
-    bool any = false;
-    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
-    for (const std::vector<Point3D>& chain : chains) {
-        if (!IsDrawn(chain))
-            continue;
-        for (const Point3D& p : chain) {
-            minX = any ? std::min(minX, p.X) : p.X;
-            maxX = any ? std::max(maxX, p.X) : p.X;
-            minY = any ? std::min(minY, p.Y) : p.Y;
-            maxY = any ? std::max(maxY, p.Y) : p.Y;
-            any = true;
-        }
-    }
-    if (!any)
+    const std::optional<Extents> box = DrawnExtents(chains);
+    if (!box)
         return {};
+    const double minX = box->Min.X, maxX = box->Max.X, minY = box->Min.Y, maxY = box->Max.Y;
     // Halves keep the centre and size finite for the widest drawings; the
     // view only opens the file, so what is still too large is capped.
     const double halfWidth = maxX / 2 - minX / 2;

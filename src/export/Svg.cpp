@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "export/DrawnExtents.h"
 #include "export/ExportNumbers.h"
 
 namespace {
@@ -20,10 +21,6 @@ void AppendNumber(std::string& out, double value) {
         throw Unwritable{appended.Error()};
 }
 
-bool IsDrawn(const std::vector<Point3D>& chain) {
-    return chain.size() >= 2;
-}
-
 // The flipped box: left, top, width, height.
 struct ViewBox {
     double Left = 0.0;
@@ -33,28 +30,16 @@ struct ViewBox {
 };
 
 ViewBox BoxOf(std::span<const std::vector<Point3D>> chains) {
-    bool any = false;
-    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
-    for (const std::vector<Point3D>& chain : chains) {
-        if (!IsDrawn(chain))
-            continue;
-        for (const Point3D& p : chain) {
-            minX = any ? std::min(minX, p.X) : p.X;
-            maxX = any ? std::max(maxX, p.X) : p.X;
-            minY = any ? std::min(minY, p.Y) : p.Y;
-            maxY = any ? std::max(maxY, p.Y) : p.Y;
-            any = true;
-        }
-    }
-    const double width = maxX - minX;
-    const double height = maxY - minY;
+    const Extents box = DrawnExtents(chains).value_or(Extents{});
+    const double width = box.Max.X - box.Min.X;
+    const double height = box.Max.Y - box.Min.Y;
     // With nothing to span (no strokes, or strokes of no length at one
     // point) a 2 % margin would leave a box of size 0, which shows nothing:
     // such a drawing gets a 1 x 1 box around its point, the origin when the
     // drawing is empty.
     const double side = std::max(width, height);
     const double margin = side > 0.0 ? 0.02 * side : 0.5;
-    return {minX - margin, -maxY - margin, width + 2.0 * margin, height + 2.0 * margin};
+    return {box.Min.X - margin, -box.Max.Y - margin, width + 2.0 * margin, height + 2.0 * margin};
 }
 
 void AppendLength(std::string& out, std::string_view name, double value, DrawingUnit unit) {
