@@ -8,7 +8,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 foreach(file lib/tracelyne/default.chr "lib/tracelyne/Create Fonts.txt" lib/tracelyne/ReadMe.txt
-             lib/tracelyne/HERSHEY-ACKNOWLEDGEMENT.txt ${EXPECT_FILES})
+             lib/tracelyne/HERSHEY-ACKNOWLEDGEMENT.txt share/man/man1/tracelyne-cli.1.gz
+             share/doc/tracelyne/copyright share/doc/tracelyne/changelog.gz ${EXPECT_FILES})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

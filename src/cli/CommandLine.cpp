@@ -163,12 +163,16 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
     app.add_flag("--segments", options.segmentsOnly,
                  "print the drawing instead: one line x1 y1 x2 y2 per segment");
     app.add_option("text", options.text, "the text to engrave (UTF-8)")->required();
+    app.set_version_flag("--version", TRACELYNE_VERSION, "print the version and exit");
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out << "tracelyne-cli " << version.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& error) {
         err << "tracelyne-cli: " << error.what() << "\n\n" << app.help();

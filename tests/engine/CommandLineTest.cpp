@@ -185,6 +185,16 @@ TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
 TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out_.str().find("--feedrate"), std::string::npos);
+    EXPECT_NE(out_.str().find("--version"), std::string::npos);
+}
+
+// The version comes from project(VERSION) alone; no text is needed with it.
+TEST_F(CommandLineTest, VersionGoesToStandardOutput) {
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_.str(), "tracelyne-cli " TRACELYNE_VERSION "\n");
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(Run({"--version", "--height", "2", "T"}), 0);
+    EXPECT_EQ(out_.str(), "tracelyne-cli " TRACELYNE_VERSION "\n");
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+
+// How a drawing is exported: the unit its coordinates are in and, for
+// pictures, how wide the pen line is drawn (in the same unit).
+enum class DrawingUnit { Millimetres, Inches };
+
+struct ExportOptions {
+    double StrokeWidth = 0.1;
+    DrawingUnit Unit = DrawingUnit::Millimetres;
+};
