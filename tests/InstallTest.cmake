@@ -8,7 +8,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 foreach(file lib/tracelyne/default.chr "lib/tracelyne/Create Fonts.txt" lib/tracelyne/ReadMe.txt
-             lib/tracelyne/HERSHEY-ACKNOWLEDGEMENT.txt ${EXPECT_FILES})
+             lib/tracelyne/HERSHEY-ACKNOWLEDGEMENT.txt lib/tracelyne/presets/grbl-mm.preset
+             lib/tracelyne/presets/linuxcnc-mm.preset lib/tracelyne/presets/linuxcnc-in.preset
+             ${EXPECT_FILES})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
