@@ -9,7 +9,9 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file lib/tracelyne/default.chr "lib/tracelyne/Create Fonts.txt" lib/tracelyne/ReadMe.txt
              lib/tracelyne/HERSHEY-ACKNOWLEDGEMENT.txt share/man/man1/tracelyne-cli.1.gz
-             share/doc/tracelyne/copyright share/doc/tracelyne/changelog.gz ${EXPECT_FILES})
+             share/doc/tracelyne/copyright share/doc/tracelyne/changelog.gz
+             lib/tracelyne/presets/grbl-mm.preset lib/tracelyne/presets/linuxcnc-mm.preset
+             lib/tracelyne/presets/linuxcnc-in.preset ${EXPECT_FILES})
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
