@@ -7,54 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
-#include "cli/CommandLine.h"
+#include "CliFixture.h"
 
 namespace {
-
-// The numbers of --segments output, line by line.
-std::vector<std::vector<double>> SegmentNumbers(const std::string& text) {
-    std::vector<std::vector<double>> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream numbers(line);
-        lines.emplace_back();
-        for (double value; numbers >> value;)
-            lines.back().push_back(value);
-    }
-    return lines;
-}
-
-// Rotation runs for an angle of 0 too and may change the last bits.
-void ExpectSegments(const std::string& text, const std::vector<std::vector<double>>& expected) {
-    const auto actual = SegmentNumbers(text);
-    ASSERT_EQ(actual.size(), expected.size()) << text;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        ASSERT_EQ(actual[i].size(), 4u) << text;
-        for (std::size_t j = 0; j < 4; ++j)
-            EXPECT_NEAR(actual[i][j], expected[i][j], 1e-12) << text;
-    }
-}
-
-// Runs tracelyne-cli against a tool folder holding the made-up T and L.
-class CommandLineTest : public ::testing::Test {
-  protected:
-    CommandLineTest() {
-        tool_.Write("default.chr", "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n");
-        tool_.Write("other.chr", "CHR_54 5 0,0 1,1\r\n");
-        std::filesystem::create_directory(tool_.Path() / "folder.chr");
-    }
-    int Run(const std::vector<std::string>& arguments) {
-        out_.str("");
-        err_.str("");
-        return RunCommandLine(arguments, tool_.Name(), out_, err_);
-    }
-
-    ScopedTempDir temp_;
-    ScratchFolder tool_;
-    std::ostringstream out_;
-    std::ostringstream err_;
-};
 
 TEST_F(CommandLineTest, WritesTheProgramLikeTheConvertCommand) {
     const auto header = tool_.Write("head.txt", "%\nO0001\r\n");
@@ -86,8 +41,9 @@ TEST_F(CommandLineTest, WritesTheProgramLikeTheConvertCommand) {
               0)
         << err_.str();
     EXPECT_EQ(out_.str(), "");
+    // The header's lone LF is written CR LF, like every line of the body.
     EXPECT_EQ(ReadFile(output),
-              "%\nO0001\r\n"
+              "%\r\nO0001\r\n"
               "G00Z0.1\r\nX104.0Y92.0\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX104.0Y50.0F12.5\r\n"
               "X120.0Y50.0\r\nG00Z0.1\r\n"
               "M30\r\n");
@@ -153,12 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineFailureTest,
     ::testing::Values(
         CliFailure{"MissingFont", {"--font", "none.chr", "-o", "OUT", "T"}, 1, "none.chr"},
-        CliFailure{"FontIsAFolder", {"--font", "folder.chr", "-o", "OUT", "T"}, 1, "not a regular file"},
+        CliFailure{
+            "FontIsAFolder", {"--font", "folder.chr", "-o", "OUT", "T"}, 1, "not a regular file"},
         CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 1, "--height"},
         CliFailure{"LayoutFails",
-                   {"--height", "1.7e308", "-o", "OUT", "TTTTT"},
+                   {"--x", "1.7e308", "--height", "1e308", "-o", "OUT", "TTTTT"},
                    1,
                    "Error in StringToGeometry"},
+        CliFailure{"TurnFails",
+                   {"--height", "1.7e308", "--angle", "1", "-o", "OUT", "TTTTT"},
+                   1,
+                   "cannot turn the text"},
+        CliFailure{"UnknownPreset", {"--preset", "no-such", "-o", "OUT", "T"}, 1, "no-such"},
+        CliFailure{"UnknownAlign", {"--align", "middle", "-o", "OUT", "T"}, 2, "--align"},
+        CliFailure{"UnknownVAlign", {"--valign", "centre", "-o", "OUT", "T"}, 2, "--valign"},
+        CliFailure{"LineSpacingZero", {"--line-spacing", "0", "-o", "OUT", "T"}, 2, "above 0"},
+        CliFailure{"UnknownOrder", {"--order", "fastest", "-o", "OUT", "T"}, 2, "--order"},
+        CliFailure{"UnknownUnits", {"--units", "cm", "--svg", "OUT", "T"}, 2, "--units"},
+        CliFailure{"TextTwice", {"--text-file", "head.txt", "-o", "OUT", "T"}, 2, "not both"},
         CliFailure{
             "BodyFails", {"--feedrate", "1e39", "-o", "OUT", "T"}, 1, "Error in GeometryToGCode!"},
         CliFailure{

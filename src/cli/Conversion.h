@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Job.h"
+#include "cli/ProgramOutput.h"
+#include "font/Point3D.h"
+#include "font/SegmentList.h"
+#include "toolpath/Toolpath.h"
+
+// The steps of a conversion on the command line. Each throws CommandFailure
+// with the line to print; what was already written stays written.
+
+// One plate's text and where its anchor stands.
+struct Plate {
+    std::string_view text;  // Latin-1
+    Point3D anchor;
+    std::string comment;  // a line written before its moves, or nothing
+};
+
+// Lays the plates out, turns each about its anchor and writes the program
+// as it goes: header, body, footer, CR LF. Only the chains being written
+// are held. Returns the number of segments cut.
+std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out);
+
+// The same drawing, whole: plate by plate, each turned about its anchor.
+SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates);
+
+// The toolpath the job asks for over a whole drawing.
+Toolpath MakeToolpath(const Job& job, const SegmentList& segments);
+
+// Writes header, the body along `toolpath` and footer, chain by chain.
+void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+                  ProgramOutput& out);
+
+// One line "x1 y1 x2 y2" per segment, in shortest round-trip form.
+void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out);
+
+// The drawing as SVG or DXF, in the toolpath's chains.
+void WriteExport(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+                 const std::string& path, bool svg);
+
+// "plunges ...", "passes ...", ... on `err`.
+void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+                     std::ostream& err);
+
+// The pre-flight findings, one "warning: " line each.
+void PrintPreflight(const Job& job, std::size_t strokes, std::ostream& err);

@@ -1,0 +1,60 @@
+#include "cli/Options.h"
+
+#include <CLI/CLI.hpp>
+
+void AddOptions(CLI::App& app, Options& o) {
+    auto option = [&app](const char* name, std::string& value, const char* help) {
+        return app.add_option(name, value, help)->capture_default_str();
+    };
+    option("--height", o.height, "text height (of the capitals)");
+    option("--x", o.x, "anchor X");
+    option("--y", o.y, "anchor Y");
+    option("--angle", o.angle, "angle in degrees, counter-clockwise about the anchor");
+    option("--font", o.font,
+           "character file: a bare name in the tool's folder, or a path with a /");
+    option("--z-retract", o.zRetract, "safe height for rapid moves");
+    option("--z-approach", o.zApproach, "height reached rapidly before plunging");
+    option("--z-depth", o.zDepth, "cutting depth");
+    option("--plunge-rate", o.plungeRate, "feed rate of the plunge");
+    option("--feedrate", o.feedrate, "feed rate along the strokes");
+    app.add_option("--header", o.headerFile, "file whose text starts the program");
+    app.add_option("--footer", o.footerFile, "file whose text ends the program");
+    app.add_option("--preset", o.preset,
+                   "machine preset: a stem (see --list-presets) or a path with a /; options "
+                   "given explicitly override it");
+    app.add_flag("--list-presets", o.listPresets, "list the machine presets and exit");
+    app.add_option("-o", o.outputFile,
+                   "write the program there (replaced whole, or left untouched on failure)");
+    app.add_flag("--segments", o.segmentsOnly,
+                 "print the drawing instead: one line x1 y1 x2 y2 per segment");
+
+    option("--align", o.align, "left, centre (or center) or right, about the anchor X");
+    option("--valign", o.valign, "baseline, top or middle, about the anchor Y");
+    option("--line-spacing", o.lineSpacing, "baselines apart, times the height (above 0)");
+    option("--letter-spacing", o.letterSpacing, "added to each character, times the height");
+    app.add_flag("--mirror", o.mirror, "mirror about the anchor X, for the back of clear material");
+    option("--arc-radius", o.arcRadius,
+           "text on an arc: > 0 over the top of a circle, < 0 along the bottom; 0 is straight");
+    app.add_option("--text-file", o.textFile, "read the text from this file (UTF-8)");
+
+    option("--order", o.order, "drawn (the drawing's order) or shortest (less travel)");
+    option("--pass-depth", o.passDepth, "depth of each pass; 0 cuts the full depth at once");
+    option("--rapid-rate", o.rapidRate, "units per minute of rapid moves, for --stats");
+    app.add_flag("--stats", o.stats, "print plunges, lengths and the time on standard error");
+
+    app.add_option("--series", o.series,
+                   "START:COUNT[:STEP]: plates numbered where the text says {n} or {n:WIDTH}");
+    app.add_option("--grid", o.grid, "a series as one program: plates in this many columns");
+    app.add_option("--pitch", o.pitch, "DX,DY: the distance between plates of the grid");
+
+    app.add_option("--svg", o.svgFile, "write the drawing as SVG there");
+    app.add_option("--dxf", o.dxfFile, "write the drawing as DXF there");
+    option("--units", o.units, "mm or in: the unit of the exported drawing");
+    option("--stroke-width", o.strokeWidth, "stroke width of the SVG drawing");
+
+    app.add_option("text", o.text, "the text to engrave (UTF-8; may hold line breaks)");
+}
+
+bool Given(const CLI::App& app, const std::string& name) {
+    return app.count(name) > 0;
+}
