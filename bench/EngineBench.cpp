@@ -57,6 +57,28 @@ void BM_KeystrokeChain(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeChain)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
+// The same for a plate: 1,000 characters in 20 lines, centred, on an arc.
+void BM_KeystrokeChainCentredArc(benchmark::State& state) {
+    std::string text = TextOf(1000);
+    for (std::size_t i = 50; i < text.size(); i += 50)
+        text[i] = '\n';
+    TextLayout layout;
+    layout.Align = HorizontalAlign::Centre;
+    layout.ArcRadius = 400.0;
+    SegmentList segments;
+    Extents extents;
+    for (auto _ : state) {
+        if (!LayOutText(text, 5.0, 10.0, 20.0, layout, DefaultFont(), segments) ||
+            !RotateGeometry({10.0, 20.0, 0.0}, 12.5, segments) ||
+            !ComputeExtents(segments, extents)) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(extents);
+    }
+    state.counters["segments"] = static_cast<double>(RealSegmentCount(segments));
+}
+BENCHMARK(BM_KeystrokeChainCentredArc)->Unit(benchmark::kMicrosecond);
+
 void BM_GeometryToGCode(benchmark::State& state) {
     const TemporaryFolder folder;
     SegmentList segments;
