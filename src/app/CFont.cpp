@@ -25,6 +25,7 @@
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
+#include "app/ToolpathDrawing.h"
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
@@ -210,9 +211,23 @@ QMenu* CFont::AddMenu(const QString& title, const char* name) {
 void CFont::BuildMenus() {
     QMenu* file = AddMenu(QStringLiteral("File"), "mnuFile");
     AddCommand(file, QStringLiteral("Open Font File"), "mnuChooseFont", [this] { ChooseFont(); });
+    AddCommand(file, QStringLiteral("Export Drawing..."), "mnuExportDrawing",
+               [this] { ExportDrawing(); });
+    QMenu* units = file->addMenu(QStringLiteral("Export Units"));
+    units->setObjectName(QStringLiteral("mnuExportUnits"));
+    auto* unitGroup = new QActionGroup(this);
+    QAction* millimetres =
+        AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
+    inches_ = AddCommand(units, QStringLiteral("Inches"), "mnuInches", [] {});
+    for (QAction* unit : {millimetres, inches_}) {
+        unit->setCheckable(true);
+        unitGroup->addAction(unit);
+    }
+    millimetres->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
     BuildLayoutMenu();
+    BuildGCodeMenu();
     BuildViewMenu();
     QMenu* help = AddMenu(QStringLiteral("Help"), "mnuHelp");
     AddCommand(help, QStringLiteral("Open Readme File"), "mnuReadme", [this] { OpenReadme(); });
@@ -276,6 +291,13 @@ void CFont::BuildViewMenu() {
         });
     showMarks_->setCheckable(true);
     showMarks_->setChecked(true);
+    // The pen-up moves show what Shortest Travel does.
+    showTravel_ =
+        AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves", [this] {
+            if (loaded_)
+                Regenerate();
+        });
+    showTravel_->setCheckable(true);
 }
 
 // The checks of the Layout menu follow the layout, whoever changed it.
@@ -325,6 +347,12 @@ void CFont::StartUp() {
                        QLatin1String("0");
     if (showMarks_)
         showMarks_->setChecked(view_->ShowMarks);
+    showTravel_->setChecked(settings_.Get(QStringLiteral("ShowTravelMoves"), QStringLiteral("0")) ==
+                            QLatin1String("1"));
+    toolpathOptions_ = RestoreToolpathOptions(settings_);
+    shortestTravel_->setChecked(toolpathOptions_.ShortestTravel);
+    inches_->setChecked(settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("mm")) ==
+                        QLatin1String("in"));
     LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
     loaded_ = true;
     Regenerate();
@@ -404,6 +432,11 @@ void CFont::SaveSettings() {
     SaveTextLayout(layout_, settings_);
     settings_.Save(QStringLiteral("ShowOriginAndSize"),
                    view_->ShowMarks ? QStringLiteral("1") : QStringLiteral("0"));
+    settings_.Save(QStringLiteral("ShowTravelMoves"),
+                   showTravel_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveToolpathOptions(toolpathOptions_, settings_);
+    settings_.Save(QStringLiteral("ExportUnits"),
+                   inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
     settings_.Sync();
 }
 
@@ -417,6 +450,8 @@ std::optional<double> CFont::ReadField(const FieldEdit* field, const char* capti
 }
 
 std::optional<QString> CFont::RebuildDrawing() {
+    // Moves of an earlier drawing are never shown with this one.
+    view_->TravelMoves.clear();
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     const Result<double> angle = FieldValue(*txtAngle_, QStringLiteral("Text At Angle"));
     const Result<double> x = FieldValue(*txtXLoc_, QStringLiteral("Text X Location"));
@@ -439,6 +474,12 @@ std::optional<QString> CFont::RebuildDrawing() {
     if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured)
         return DrawingFailureText(measured.Error());
     view_->Anchor = anchor;
+    if (showTravel_->isChecked()) {
+        const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
+        if (!order)
+            return DrawingFailureText(order.Error());
+        view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
+    }
     return std::nullopt;
 }
 

@@ -7,15 +7,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
 #include "app/Prompts.h"
 #include "app/SettingsStore.h"
+#include "app/ToolpathOptions.h"
 #include "base/Failure.h"
+#include "export/ExportOptions.h"
 #include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
+#include "gcode/Preset.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 
@@ -62,12 +66,22 @@ class CFont : public QMainWindow {
     void OpenReadme();
     void OpenCreateFonts();
     void ShowAbout();
+    // File > Export Drawing...: the drawing as SVG or DXF, in cutting order.
+    void ExportDrawing();
+    // The G-Code menu.
+    void ChoosePassDepth();
+    void ShowStatistics();
+    // Sets the header, the footer and the five fields from the preset, after
+    // a question when that would replace something of the user's.
+    void ApplyPreset(const Preset& preset);
+    void SaveMachinePreset();
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
     bool FontLoaded() const { return fontLoaded_; }
     const TextLayout& Layout() const { return layout_; }
     const QString& CharacterFileName() const { return characterFileName_; }
+    const ToolpathOptions& Options() const { return toolpathOptions_; }
     PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
     PreviewNavigation& Navigation() { return *navigation_; }
@@ -89,6 +103,10 @@ class CFont : public QMainWindow {
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);
     void BuildViewMenu();
+    void BuildGCodeMenu();
+    // Lists the presets of the shipped and the user's folder afresh.
+    void FillPresetMenu();
+    std::string ShippedPresets() const;
     void SetLayout(const TextLayout& layout);
     void ChooseSpacingAndArc();
     void LoadFont(const QString& name);
@@ -97,6 +115,8 @@ class CFont : public QMainWindow {
     std::optional<QString> RebuildDrawing();
     // The checks before writing; false when the user keeps the program back.
     bool PreflightAccepted(const GCodeParams& params);
+    // The five G-code fields; a value beyond a double is warned about.
+    std::optional<GCodeParams> ReadGCodeParams();
     void StartUp();
     QList<QWidget*> TextFields() const;
     // The number in a field; a value beyond a double is warned about here.
@@ -143,6 +163,13 @@ class CFont : public QMainWindow {
     TextLayout layout_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;
+    QAction* showTravel_ = nullptr;
+    QAction* shortestTravel_ = nullptr;
+    QMenu* presetMenu_ = nullptr;
+    QAction* inches_ = nullptr;  // File > Export Units > Inches; millimetres otherwise
+    ToolpathOptions toolpathOptions_;
+    // Exports keep a name of their own, apart from the program's.
+    FileDialog drawingDlg_;
     bool centred_ = false;
     QString characterFileName_;
 };

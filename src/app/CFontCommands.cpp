@@ -2,15 +2,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTabBar>
 
 #include "app/CFont.h"
+#include "app/ChosenFile.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
+#include "app/ToolpathDrawing.h"
 #include "base/LineEnds.h"
+#include "export/Dxf.h"
+#include "export/Svg.h"
 #include "font/CharacterFile.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
@@ -31,6 +34,42 @@ void CFont::ConvertToGCode() {
     if (!Regenerate(QStringLiteral("The G-code program was not written.\r\n\r\n")))
         return;
 
+    const std::optional<GCodeParams> params = ReadGCodeParams();
+    if (!params || !PreflightAccepted(*params))
+        return;
+
+    // The whole program exists before the file is touched, and replaces it
+    // only once complete: a failure leaves an existing program as it was.
+    const Result<Toolpath> toolpath = PlanToolpath(drawing_.Segments, *params, toolpathOptions_);
+    if (!toolpath) {
+        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+        return;
+    }
+    // The drawing's order in one pass is the program as it has always been
+    // made, through the body writer's temporary file; the G-Code menu's
+    // options write the toolpath's body directly.
+    const bool asAlways = toolpath.Value().DrawingOrder && toolpath.Value().Depths.size() <= 1;
+    const Result<std::string> body =
+        asAlways ? GeometryToGCode(*params, drawing_.Segments)
+                 : BuildGCodeBody(*params, drawing_.Segments, toolpath.Value());
+    if (!body) {
+        WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
+        return;
+    }
+    // One byte per character; what Latin-1 cannot hold is written as "?".
+    // Header and footer lines end in CR LF like the body's.
+    const std::string program =
+        ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body.Value(),
+                       WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
+
+    if (const Status written = WriteChosenFile(*path, program); !written) {
+        Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
+                 .arg(QDir::toNativeSeparators(*path),
+                      QString::fromStdString(written.Error().Description)));
+    }
+}
+
+std::optional<GCodeParams> CFont::ReadGCodeParams() {
     GCodeParams params;
     const std::pair<FieldEdit*, const char*> fields[] = {{txtZRetract_, "Z Retract"},
                                                          {txtZApproach_, "Z Approach"},
@@ -42,44 +81,52 @@ void CFont::ConvertToGCode() {
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const std::optional<double> value = ReadField(fields[i].first, fields[i].second);
         if (!value)
-            return;
+            return std::nullopt;
         *values[i] = *value;
     }
-    if (!PreflightAccepted(params))
+    return params;
+}
+
+void CFont::ExportDrawing() {
+    drawingDlg_.Filter = {QStringLiteral("SVG Drawing (*.svg)"),
+                          QStringLiteral("DXF Drawing (*.dxf)")};
+    drawingDlg_.Flags = FileDialog::kStandardFlags;
+    drawingDlg_.DialogTitle = QStringLiteral("Export Drawing");
+    drawingDlg_.DefaultSuffix = QStringLiteral("svg");
+    const std::optional<QString> path = drawingDlg_.ShowSave(prompts_);
+    if (!path)
+        return;
+    if (!Regenerate(QStringLiteral("The drawing was not exported.\r\n\r\n")))
         return;
 
-    // The whole program exists before the file is touched, and replaces it
-    // only once complete: a failure leaves an existing program as it was.
-    const Result<std::string> body = GeometryToGCode(params, drawing_.Segments);
-    if (!body) {
-        WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
-        return;
-    }
-    // One byte per character; what Latin-1 cannot hold is written as "?".
-    // Header and footer lines end in CR LF like the body's.
-    const std::string program =
-        ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body.Value(),
-                       WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
-
-    auto cannotWrite = [&](const QString& reason) {
-        Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
-                 .arg(QDir::toNativeSeparators(*path), reason));
+    // A typed .svg or .dxf says what the file is; any other name goes by the
+    // filter chosen.
+    QString kind = QFileInfo(*path).suffix().toLower();
+    if (kind != QLatin1String("svg") && kind != QLatin1String("dxf"))
+        kind = FilterSuffix(drawingDlg_.SelectedFilter);
+    auto cannotExport = [this](const Failure& failure) {
+        Warn(QStringLiteral("The drawing cannot be exported: ") +
+             QString::fromStdString(failure.Description));
     };
-    const QFileInfo target(*path);
-    if (target.exists() && (!target.isFile() || !target.isWritable())) {
-        cannotWrite(target.isFile() ? QStringLiteral("The file is read-only.")
-                                    : QStringLiteral("It is not a file."));
+    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
+    if (!order) {
+        cannotExport(order.Error());
         return;
     }
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        cannotWrite(file.errorString());
+    const std::vector<std::vector<Point3D>> chains =
+        ChainPointLists(drawing_.Segments, order.Value());
+    ExportOptions options;
+    options.Unit = inches_->isChecked() ? DrawingUnit::Inches : DrawingUnit::Millimetres;
+    const Result<std::string> file = kind == QLatin1String("dxf") ? DrawingToDxf(chains, options)
+                                                                  : DrawingToSvg(chains, options);
+    if (!file) {
+        cannotExport(file.Error());
         return;
     }
-    if (file.write(program.data(), static_cast<qint64>(program.size())) !=
-            static_cast<qint64>(program.size()) ||
-        !file.commit()) {
-        cannotWrite(file.errorString());
+    if (const Status written = WriteChosenFile(*path, file.Value()); !written) {
+        Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
+                 .arg(QDir::toNativeSeparators(*path),
+                      QString::fromStdString(written.Error().Description)));
     }
 }
 
@@ -97,8 +144,16 @@ bool CFont::PreflightAccepted(const GCodeParams& params) {
     if (findings.empty())
         return true;
     QString question = QStringLiteral("Before the program is written:\n");
-    for (const PreflightFinding& finding : findings)
+    bool machine = false;
+    for (const PreflightFinding& finding : findings) {
         question += QStringLiteral("\n- ") + QString::fromStdString(finding.Text);
+        machine = machine || finding.Machine;
+    }
+    if (machine) {
+        question += QStringLiteral(
+            "\n\nG-Code > Machine Preset sets the heights and rates (and the header and "
+            "footer) for your machine.");
+    }
     question += QStringLiteral("\n\nWrite the program anyway?");
     return prompts_.AskYesNo(question);
 }

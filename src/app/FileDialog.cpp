@@ -1,6 +1,7 @@
 #include "app/FileDialog.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 std::optional<QString> FileDialog::ShowOpen(const Prompts& prompts) {
     return Show(prompts, FileDialogRequest::Kind::Open);
@@ -18,14 +19,27 @@ std::optional<QString> FileDialog::Show(const Prompts& prompts, FileDialogReques
     request.Filters = Filter;
     request.Flags = Flags;
     request.DefaultSuffix = DefaultSuffix;
+    // The filter of another use of the component starts this one on its first.
+    if (!Filter.contains(SelectedFilter))
+        SelectedFilter = Filter.value(0);
+    request.SelectedFilter = &SelectedFilter;
     std::optional<QString> chosen = prompts.AskForFile(request);
     if (!chosen)
         return chosen;
     // The desktop's dialog adds the suffix itself; this covers any other.
-    if (!DefaultSuffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty() &&
+    const QString filterSuffix = FilterSuffix(SelectedFilter);
+    const QString suffix =
+        DefaultSuffix.isEmpty() || filterSuffix.isEmpty() ? DefaultSuffix : filterSuffix;
+    if (!suffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty() &&
         !chosen->endsWith(QLatin1Char('.'))) {
-        *chosen += QLatin1Char('.') + DefaultSuffix;
+        *chosen += QLatin1Char('.') + suffix;
     }
     FileName = *chosen;
     return chosen;
+}
+
+QString FilterSuffix(const QString& filter) {
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\s*\\*\\.(\\w+)\\s*\\)\\s*$"));
+    const QRegularExpressionMatch match = oneExtension.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }

@@ -19,7 +19,11 @@ class FileDialog {
     QStringList Filter;  // the choices of file type
     QString DialogTitle;
     int Flags = 0;
-    QString DefaultSuffix;  // added to a chosen name without an extension
+    // Added to a chosen name without an extension: the chosen filter's own
+    // extension when it names one (see FilterSuffix), otherwise this.
+    QString DefaultSuffix;
+    // The filter chosen at the last use; the next starts with it.
+    QString SelectedFilter;
 
     // Shows the dialog through `ask`; nothing on cancel. The chosen name is
     // kept for the next use.
@@ -29,3 +33,7 @@ class FileDialog {
   private:
     std::optional<QString> Show(const Prompts& prompts, FileDialogRequest::Kind kind);
 };
+
+// The one extension a filter such as "SVG Drawing (*.svg)" names; empty for
+// a filter of no extension or of several.
+QString FilterSuffix(const QString& filter);

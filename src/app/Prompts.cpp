@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/FileDialog.h"
+
 namespace {
 
 constexpr int kRefuseReadOnly = 32768;
@@ -41,11 +43,23 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
                 const bool save = request.Mode == FileDialogRequest::Kind::Save;
                 dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
                 dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-                if (!request.DefaultSuffix.isEmpty())
-                    dialog.setDefaultSuffix(request.DefaultSuffix);
+                if (request.SelectedFilter && request.Filters.contains(*request.SelectedFilter))
+                    dialog.selectNameFilter(*request.SelectedFilter);
+                // The suffix Qt adds (and asks about overwriting with) follows
+                // the filter, so that "DXF Drawing (*.dxf)" gives a .dxf name.
+                const auto followFilter = [&dialog, &request](const QString& filter) {
+                    const QString suffix = FilterSuffix(filter);
+                    dialog.setDefaultSuffix(suffix.isEmpty() ? request.DefaultSuffix : suffix);
+                };
+                if (!request.DefaultSuffix.isEmpty()) {
+                    followFilter(dialog.selectedNameFilter());
+                    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+                }
                 if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                     return std::nullopt;
                 const QString chosen = dialog.selectedFiles().constFirst();
+                if (request.SelectedFilter)
+                    *request.SelectedFilter = dialog.selectedNameFilter();
                 if (request.Mode == FileDialogRequest::Kind::Save &&
                     (request.Flags & kRefuseReadOnly) != 0 && IsWriteProtected(chosen)) {
                     QMessageBox::warning(parent, request.Title,

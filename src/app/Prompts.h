@@ -19,6 +19,9 @@ struct FileDialogRequest {
     QStringList Filters;
     int Flags = 0;
     QString DefaultSuffix;  // added to a name typed without an extension
+    // When set: the filter the dialog starts with, and where it leaves the
+    // filter the user chose. The suffix added then follows that filter.
+    QString* SelectedFilter = nullptr;
 };
 
 // Everything the window shows or starts outside itself, behind seams so

@@ -26,19 +26,6 @@ class CommandsTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    // The fields that lay out the body writer's worked example.
-    static void UseWorkedExample(WindowFixture& f) {
-        f.Field("txtHeight")->setText(QStringLiteral("21"));
-        f.Field("txtXLoc")->setText(QStringLiteral("0"));
-        f.Field("txtYLoc")->setText(QStringLiteral("0"));
-        f.Field("txtAngle")->setText(QStringLiteral("0"));
-        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("W"));
-        f.Field("txtZRetract")->setText(QStringLiteral("0.1"));
-        f.Field("txtZApproach")->setText(QStringLiteral("0.02"));
-        f.Field("txtZDepth")->setText(QStringLiteral("-0.005"));
-        f.Field("txtPlungeRate")->setText(QStringLiteral("4"));
-        f.Field("txtFeedrate")->setText(QStringLiteral("12.5"));
-    }
     static constexpr char kWorkedBody[] =
         "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\nX1.5Y1.25\r\n"
         "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\nG00Z0.1\r\n";
@@ -47,7 +34,7 @@ class CommandsTest : public QObject {
     void convertWritesHeaderBodyFooter() {
         WindowFixture f;
         f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         f.Field<QPlainTextEdit>("rtHeader")
             ->setPlainText(QStringLiteral("%\nO0001 (caf\u00e9 \u20ac)\nG90"));
         f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QStringLiteral("M30\n"));
@@ -122,7 +109,7 @@ class CommandsTest : public QObject {
         QFETCH(QString, mentions);
         WindowFixture f;
         f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         f.Field("txtFeedrate")->setText(feedrate);
         Write(f.folder.filePath(QStringLiteral("keep.nc")), "previous program");
         QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("folder.nc")));
@@ -214,7 +201,7 @@ class CommandsTest : public QObject {
     void openFontFileStartsInTheToolFolderAfterAConversion() {
         WindowFixture f;
         CFont& w = f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         const QString program = f.folder.filePath(QStringLiteral("plate.nc"));
         f.answers = {program, std::nullopt, program};
         w.ConvertToGCode();
@@ -243,7 +230,7 @@ class CommandsTest : public QObject {
         QFETCH(QString, written);
         WindowFixture f;
         CFont& w = f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         f.answers = {f.folder.filePath(typed)};
         w.ConvertToGCode();
         QVERIFY(QFileInfo::exists(f.folder.filePath(written)));
@@ -257,7 +244,7 @@ class CommandsTest : public QObject {
     void convertUsesTheFieldsAsTheyStand() {
         WindowFixture f;
         CFont& w = f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         const QSignalBlocker quiet(f.Field("txtXLoc"));  // no regeneration on the way
         f.Field("txtXLoc")->setText(QStringLiteral("50"));
         const QString path = f.folder.filePath(QStringLiteral("moved.nc"));
@@ -271,7 +258,7 @@ class CommandsTest : public QObject {
     void failedDrawingIsNeverWritten() {
         WindowFixture f;
         CFont& w = f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         f.Field("txtHeight")->setText(QStringLiteral("1e153"));
         f.Field("txtAngle")->setText(QStringLiteral("1"));
         QVERIFY(f.BluePixels() == 0);
@@ -287,7 +274,8 @@ class CommandsTest : public QObject {
     }
 
     // The checks before writing: one question listing everything wrong,
-    // No keeps the program back, nothing asked when all is well.
+    // No keeps the program back, nothing asked when all is well. Findings
+    // about the machine's heights and rates point at the presets.
     void preflight_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("retract");
@@ -295,11 +283,12 @@ class CommandsTest : public QObject {
         QTest::addColumn<QString>("plunge");
         QTest::addColumn<QString>("height");
         QTest::addColumn<QStringList>("mentions");
+        QTest::addColumn<bool>("pointsAtPresets");
         QTest::newRow("all well") << "W"
                                   << "0.1"
                                   << "12.5"
                                   << "4"
-                                  << "21" << QStringList{};
+                                  << "21" << QStringList{} << false;
         QTest::newRow("retract at the depth, no rates")
             << "W"
             << "-0.005"
@@ -307,29 +296,30 @@ class CommandsTest : public QObject {
             << "0"
             << "21"
             << QStringList{"Z Retract -0.005 is not above Z Depth -0.005", "Feedrate 0.0",
-                           "Plunge Feedrate 0.0"};
+                           "Plunge Feedrate 0.0"}
+            << true;
         QTest::newRow("rate below float zero")
             << "W"
             << "0.1"
             << "1e-50"
             << "4"
-            << "21" << QStringList{"Feedrate 0.0 is not above 0"};
+            << "21" << QStringList{"Feedrate 0.0 is not above 0"} << true;
         QTest::newRow("nothing to cut") << ""
                                         << "0.1"
                                         << "12.5"
                                         << "4"
-                                        << "21" << QStringList{"no strokes"};
+                                        << "21" << QStringList{"no strokes"} << false;
         QTest::newRow("height zero") << "W"
                                      << "0.1"
                                      << "12.5"
                                      << "4"
-                                     << "0" << QStringList{"height is 0"};
+                                     << "0" << QStringList{"height is 0"} << false;
         QTest::newRow("characters left out")
             << "W\u00e9x\u20ac"
             << "0.1"
             << "12.5"
             << "4"
-            << "21" << QStringList{"\"\u00e9\" (U+00E9)", "\"x\" (U+0078)", "U+20AC"};
+            << "21" << QStringList{"\"\u00e9\" (U+00E9)", "\"x\" (U+0078)", "U+20AC"} << false;
     }
 
     void preflight() {
@@ -339,9 +329,10 @@ class CommandsTest : public QObject {
         QFETCH(QString, plunge);
         QFETCH(QString, height);
         QFETCH(QStringList, mentions);
+        QFETCH(bool, pointsAtPresets);
         WindowFixture f;
         CFont& w = f.Open();
-        UseWorkedExample(f);
+        f.UseWorkedExample();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
         f.Field("txtZRetract")->setText(retract);
         f.Field("txtFeedrate")->setText(feedrate);
@@ -360,6 +351,8 @@ class CommandsTest : public QObject {
         for (const QString& words : mentions)
             QVERIFY2(f.questions[0].contains(words), qPrintable(f.questions[0]));
         QVERIFY(f.questions[0].endsWith(QStringLiteral("Write the program anyway?")));
+        QCOMPARE(f.questions[0].contains(QStringLiteral("G-Code > Machine Preset")),
+                 pointsAtPresets);
         QVERIFY(!QFileInfo::exists(path));
         // Yes writes it after all.
         f.answers = {path};

@@ -24,6 +24,8 @@ struct WindowFixture {
     QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
+    QStringList filtersShown;   // the filter each file dialog started with
+    QStringList filterAnswers;  // scripted filter choices; the one shown when none is left
     QStringList viewed;
     QStringList questions;                   // Yes/No questions asked, in order
     QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
@@ -32,11 +34,15 @@ struct WindowFixture {
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
 
-    // The body writer's temporary files land in the fixture's folder.
+    // The body writer's temporary files land in the fixture's folder, and
+    // so do the user's presets: never the real user's.
     QByteArray savedTmpDir = qgetenv("TMPDIR");
+    QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QString configHome = folder.filePath(QStringLiteral("config"));
 
     WindowFixture() {
         qputenv("TMPDIR", folder.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
         WriteFont(QStringLiteral("default.chr"),
                   "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
                   "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n"
@@ -45,10 +51,13 @@ struct WindowFixture {
     }
     ~WindowFixture() {
         window.reset();
-        if (savedTmpDir.isNull()) {
-            qunsetenv("TMPDIR");
-        } else {
-            qputenv("TMPDIR", savedTmpDir);
+        for (const auto& [name, saved] :
+             {std::pair{"TMPDIR", savedTmpDir}, std::pair{"XDG_CONFIG_HOME", savedConfigHome}}) {
+            if (saved.isNull()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, saved);
+            }
         }
     }
     WindowFixture(const WindowFixture&) = delete;
@@ -74,6 +83,11 @@ struct WindowFixture {
         };
         prompts.AskForFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
+            if (request.SelectedFilter) {
+                filtersShown << *request.SelectedFilter;
+                if (!filterAnswers.isEmpty())
+                    *request.SelectedFilter = filterAnswers.takeFirst();
+            }
             std::optional<QString> answer;
             if (!answers.isEmpty())
                 answer = answers.takeFirst();
@@ -97,19 +111,33 @@ struct WindowFixture {
     T* Field(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
+    // The fields that lay out the body writer's worked example.
+    void UseWorkedExample() const {
+        Field("txtHeight")->setText(QStringLiteral("21"));
+        Field("txtXLoc")->setText(QStringLiteral("0"));
+        Field("txtYLoc")->setText(QStringLiteral("0"));
+        Field("txtAngle")->setText(QStringLiteral("0"));
+        Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("W"));
+        Field("txtZRetract")->setText(QStringLiteral("0.1"));
+        Field("txtZApproach")->setText(QStringLiteral("0.02"));
+        Field("txtZDepth")->setText(QStringLiteral("-0.005"));
+        Field("txtPlungeRate")->setText(QStringLiteral("4"));
+        Field("txtFeedrate")->setText(QStringLiteral("12.5"));
+    }
     PreviewBox& Pic1() const { return *Field<PreviewBox>("Pic1"); }
     QTabBar& Tabs() const { return *Field<QTabBar>("SSTab1Strip"); }
     QString Stored(const QString& key) const {
         return SettingsStore(settingsFile).Get(key, QStringLiteral("<absent>"));
     }
-    int BluePixels() const {
+    int Pixels(const QColor& colour) const {
         const QImage& picture = Pic1().RetainedPicture();
-        int blue = 0;
+        int count = 0;
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {
-                blue += picture.pixelColor(x, y) == QColor(0, 0, 255);
+                count += picture.pixelColor(x, y) == colour;
             }
         }
-        return blue;
+        return count;
     }
+    int BluePixels() const { return Pixels(QColor(0, 0, 255)); }
 };

@@ -1,0 +1,199 @@
+// The G-Code menu: how the drawing is cut, what the program adds up to, and
+// the machine presets.
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "app/CFont.h"
+#include "app/FieldEdit.h"
+#include "app/PassDepthDialog.h"
+#include "app/PresetNameDialog.h"
+#include "app/TextBoxes.h"
+#include "base/Numbers.h"
+#include "gcode/PresetLibrary.h"
+#include "platform/PresetFolders.h"
+#include "toolpath/Statistics.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A number as the fields show it.
+QString FieldText(double value) {
+    const Result<std::string> shown = FormatNumber(value);
+    return shown ? QString::fromStdString(shown.Value()) : QStringLiteral("0.0");
+}
+
+}  // namespace
+
+void CFont::BuildGCodeMenu() {
+    QMenu* gcode = AddMenu(QStringLiteral("G-Code"), "mnuGCode");
+    shortestTravel_ =
+        AddCommand(gcode, QStringLiteral("Shortest Travel"), "mnuShortestTravel", [this] {
+            toolpathOptions_.ShortestTravel = shortestTravel_->isChecked();
+            // Only the travel moves on show change with the order.
+            if (loaded_ && showTravel_->isChecked())
+                Regenerate();
+        });
+    shortestTravel_->setCheckable(true);
+    AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
+               [this] { ChoosePassDepth(); });
+    AddCommand(gcode, QStringLiteral("Statistics..."), "mnuStatistics",
+               [this] { ShowStatistics(); });
+    gcode->addSeparator();
+    presetMenu_ = gcode->addMenu(QStringLiteral("Machine Preset"));
+    presetMenu_->setObjectName(QStringLiteral("mnuMachinePreset"));
+    // Files added or changed while the window is open show the next time.
+    connect(presetMenu_, &QMenu::aboutToShow, this, [this] { FillPresetMenu(); });
+    FillPresetMenu();
+    AddCommand(gcode, QStringLiteral("Save Preset..."), "mnuSavePreset",
+               [this] { SaveMachinePreset(); });
+}
+
+std::string CFont::ShippedPresets() const {
+    return QFile::encodeName(toolFolder_ + QStringLiteral("/presets")).toStdString();
+}
+
+void CFont::FillPresetMenu() {
+    presetMenu_->clear();
+    const Result<std::string> userFolder = UserPresetFolder();
+    PresetListing listing =
+        ListPresets(ShippedPresets(), userFolder ? userFolder.Value() : std::string());
+    if (!userFolder)
+        listing.Problems.push_back(userFolder.Error());
+    for (const Preset& preset : listing.Presets) {
+        // "&" would mark a shortcut letter.
+        QAction* action = presetMenu_->addAction(
+            FromUtf8(preset.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setObjectName(QStringLiteral("mnuPreset_") + FromUtf8(preset.Stem));
+        connect(action, &QAction::triggered, this, [this, preset] { ApplyPreset(preset); });
+    }
+    if (listing.Presets.empty())
+        presetMenu_->addAction(QStringLiteral("(no presets)"))->setEnabled(false);
+    if (listing.Problems.empty())
+        return;
+    // Files that cannot be read are never applied, but the user hears why
+    // they are missing from the list.
+    QString text = QStringLiteral("These preset files could not be read and are not listed:\n");
+    for (const Failure& problem : listing.Problems)
+        text += QStringLiteral("\n- ") + FromUtf8(problem.Description);
+    presetMenu_->addSeparator();
+    QAction* problems = presetMenu_->addAction(
+        QStringLiteral("Unreadable Preset Files (%1)...").arg(listing.Problems.size()));
+    problems->setObjectName(QStringLiteral("mnuPresetProblems"));
+    connect(problems, &QAction::triggered, this, [this, text] { Warn(text); });
+}
+
+void CFont::ApplyPreset(const Preset& preset) {
+    const QString header = FromUtf8(preset.Header);
+    const QString footer = FromUtf8(preset.Footer);
+    const GCodeParams& v = preset.Values;
+    const std::pair<FieldEdit*, double> fields[] = {{txtZRetract_, v.ZRetract},
+                                                    {txtZApproach_, v.ZApproach},
+                                                    {txtZDepth_, v.ZDepth},
+                                                    {txtPlungeRate_, v.PlungeRate},
+                                                    {txtFeedrate_, v.Feedrate}};
+    // Ask only when something the user typed would be lost: a first-run
+    // window (empty boxes, zeros) or the same preset again changes nothing.
+    bool replaces = false;
+    for (const auto& [box, text] : {std::pair{rtHeader_, header}, std::pair{rtFooter_, footer}})
+        replaces = replaces || (!RawText(*box).isEmpty() && RawText(*box) != text);
+    for (const auto& [field, value] : fields) {
+        replaces = replaces ||
+                   (field->text() != QLatin1String("0.0") && field->text() != FieldText(value));
+    }
+    if (replaces &&
+        !prompts_.AskYesNo(QStringLiteral("The preset \"%1\" replaces the G-code header, the "
+                                          "footer and the G-code settings.\n\nReplace them?")
+                               .arg(FromUtf8(preset.Name)))) {
+        return;
+    }
+    rtHeader_->setPlainText(header);
+    rtFooter_->setPlainText(footer);
+    for (const auto& [field, value] : fields)
+        field->setText(FieldText(value));
+}
+
+void CFont::SaveMachinePreset() {
+    PresetNameDialog dialog([this](const QString& text) { Warn(text); }, this);
+    if (prompts_.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const std::optional<GCodeParams> params = ReadGCodeParams();
+    if (!params)
+        return;
+    Preset preset;
+    preset.Name = dialog.Chosen().toUtf8().toStdString();
+    preset.Header = RawText(*rtHeader_).toUtf8().toStdString();
+    preset.Footer = RawText(*rtFooter_).toUtf8().toStdString();
+    preset.Values = *params;
+    auto cannotSave = [this](const Failure& failure) {
+        Warn(QStringLiteral("The preset could not be saved:\n") + FromUtf8(failure.Description));
+    };
+    const Result<std::string> userFolder = UserPresetFolder();
+    if (!userFolder) {
+        cannotSave(userFolder.Error());
+        return;
+    }
+    const std::string stem = StemFromName(preset.Name);
+    const QString existing = QFile::decodeName(
+        (userFolder.Value() + "/" + stem + std::string(kPresetExtension)).c_str());
+    if (!stem.empty() && QFileInfo::exists(existing) &&
+        !prompts_.AskYesNo(QStringLiteral("You have a preset saved as %1 already.\n\nReplace it?")
+                               .arg(existing))) {
+        return;
+    }
+    const Result<std::string> saved = SavePreset(preset, userFolder.Value(), ShippedPresets());
+    if (!saved) {
+        cannotSave(saved.Error());
+        return;
+    }
+    FillPresetMenu();
+}
+
+void CFont::ChoosePassDepth() {
+    PassDepthDialog dialog(
+        toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+        toolpathOptions_ = dialog.Chosen();
+}
+
+void CFont::ShowStatistics() {
+    // Figures for the fields as they stand, like the program Convert writes.
+    if (!Regenerate(QStringLiteral("No statistics can be given.\r\n\r\n")))
+        return;
+    const std::optional<GCodeParams> params = ReadGCodeParams();
+    if (!params)
+        return;
+    auto cannotCount = [this](const Failure& failure) {
+        Warn(QStringLiteral("No statistics can be given:\n") + FromUtf8(failure.Description));
+    };
+    const Result<Toolpath> toolpath = PlanToolpath(drawing_.Segments, *params, toolpathOptions_);
+    if (!toolpath) {
+        cannotCount(toolpath.Error());
+        return;
+    }
+    const Result<ToolpathStatistics> statistics =
+        ComputeStatistics(*params, drawing_.Segments, toolpath.Value(), toolpathOptions_.RapidRate);
+    if (!statistics) {
+        cannotCount(statistics.Error());
+        return;
+    }
+    const Result<std::vector<std::string>> lines = StatisticsLines(statistics.Value());
+    if (!lines) {
+        cannotCount(lines.Error());
+        return;
+    }
+    QStringList text;
+    for (const std::string& line : lines.Value())
+        text << FromUtf8(line);
+    prompts_.ShowMessage(
+        MessageIcon::Information,
+        text.join(QLatin1Char('\n')) +
+            QStringLiteral("\n\nRapid moves are timed at %1 per minute (G-Code > Depth per Pass).")
+                .arg(FieldText(toolpathOptions_.RapidRate)));
+}

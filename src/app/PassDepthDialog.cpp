@@ -1,0 +1,46 @@
+#include "app/PassDepthDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include "app/LayoutSettings.h"
+
+namespace {
+
+QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
+    auto* field = new QLineEdit(ShortestText(value), parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
+}
+
+}  // namespace
+
+PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
+                                 std::function<void(const QString&)> warn, QWidget* parent)
+    : QDialog(parent), chosen_(options), warn_(std::move(warn)) {
+    setObjectName(QStringLiteral("PassDepthDialog"));
+    setWindowTitle(QStringLiteral("Depth per Pass"));
+    auto* form = new QFormLayout(this);
+    passDepth_ = NumberField(this, "txtPassDepth", options.PassDepth);
+    rapidRate_ = NumberField(this, "txtRapidRate", options.RapidRate);
+    form->addRow(QStringLiteral("Depth per pass (0: one pass)"), passDepth_);
+    form->addRow(QStringLiteral("Rapid rate for the statistics (per minute)"), rapidRate_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PassDepthDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &PassDepthDialog::reject);
+    form->addRow(buttons);
+}
+
+void PassDepthDialog::accept() {
+    // The whole text must be one finite number, as in Spacing and Arc.
+    const std::optional<double> depth = ReadShortest(passDepth_->text());
+    const std::optional<double> rapid = ReadShortest(rapidRate_->text());
+    if (!depth || !rapid) {
+        warn_(QStringLiteral("Each value must be a number, such as 0.1 or 1000."));
+        return;
+    }
+    chosen_.PassDepth = *depth;
+    chosen_.RapidRate = *rapid;
+    QDialog::accept();
+}

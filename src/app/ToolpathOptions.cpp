@@ -1,0 +1,39 @@
+#include "app/ToolpathOptions.h"
+
+#include "app/LayoutSettings.h"
+#include "app/SettingsStore.h"
+#include "toolpath/PassDepths.h"
+#include "toolpath/ShortestTravel.h"
+
+ToolpathOptions RestoreToolpathOptions(const SettingsStore& settings) {
+    ToolpathOptions options;
+    options.ShortestTravel =
+        settings.Get(QStringLiteral("ShortestTravel"), QStringLiteral("0")) == QLatin1String("1");
+    options.PassDepth = ReadShortest(settings.Get(QStringLiteral("PassDepth"), QString()))
+                            .value_or(options.PassDepth);
+    options.RapidRate = ReadShortest(settings.Get(QStringLiteral("RapidRate"), QString()))
+                            .value_or(options.RapidRate);
+    return options;
+}
+
+void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings) {
+    settings.Save(QStringLiteral("ShortestTravel"),
+                  options.ShortestTravel ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.Save(QStringLiteral("PassDepth"), ShortestText(options.PassDepth));
+    settings.Save(QStringLiteral("RapidRate"), ShortestText(options.RapidRate));
+}
+
+Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options) {
+    return options.ShortestTravel ? ShortestToolpath(segments) : DrawnToolpath(segments);
+}
+
+Result<Toolpath> PlanToolpath(const SegmentList& segments, const GCodeParams& params,
+                              const ToolpathOptions& options) {
+    Result<std::vector<double>> depths = PassDepths(params.ZDepth, options.PassDepth);
+    if (!depths)
+        return depths.Error();
+    Result<Toolpath> toolpath = CuttingOrder(segments, options);
+    if (toolpath)
+        toolpath.Value().Depths = std::move(depths).Value();
+    return toolpath;
+}

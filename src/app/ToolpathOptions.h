@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/Result.h"
+#include "font/SegmentList.h"
+#include "toolpath/GCodeParams.h"
+#include "toolpath/Statistics.h"
+#include "toolpath/Toolpath.h"
+
+class SettingsStore;
+
+// How the G-Code menu has the drawing cut. The defaults write the program
+// as it has always been written: the drawing's order, one pass.
+struct ToolpathOptions {
+    bool ShortestTravel = false;
+    double PassDepth = 0.0;                // depth per pass; 0 or less cuts in one pass
+    double RapidRate = kDefaultRapidRate;  // what the statistics time rapid moves at
+};
+
+// Under their own keys of the group "General": "ShortestTravel" 0 or 1,
+// "PassDepth" and "RapidRate" in their shortest round-trip form. A value
+// that cannot be read keeps the default, like an absent key.
+ToolpathOptions RestoreToolpathOptions(const SettingsStore& settings);
+void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings);
+
+// The chains in the order they are cut, one pass: what the preview's travel
+// moves and the exported drawings follow.
+Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options);
+
+// The whole toolpath of a program: the cutting order and the depth of each
+// pass for the parameters' Z depth.
+Result<Toolpath> PlanToolpath(const SegmentList& segments, const GCodeParams& params,
+                              const ToolpathOptions& options);
