@@ -36,14 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     glyphs.Glyphs['~'] = "earlier";
     LoadCharacterFile("input.chr", Folder(), glyphs);
 
-    FUZZ_CHECK(glyphs.Glyphs.size() == 129);
+    FUZZ_CHECK(glyphs.Glyphs.size() == 256);
+    // Any regular file loads: two hexadecimal digits reach every code.
+    FUZZ_CHECK(glyphs.Glyphs[32] == "13");
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (glyphs.Glyphs[32] == "13") {
-        if (bytes.find("CHR_") == std::string_view::npos)
-            FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
-    } else {
-        for (const std::string& glyph : glyphs.Glyphs)
-            FUZZ_CHECK(glyph.empty());
+    if (bytes.find("CHR_") == std::string_view::npos)
+        FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
+    // What the load read into numbers is what the definitions say.
+    for (int code = 0; code < GlyphTable::kSize; ++code) {
+        const GlyphStrokes& read = glyphs.Read[static_cast<std::size_t>(code)].Strokes;
+        const GlyphStrokes again = ReadGlyph(glyphs.Glyphs[static_cast<std::size_t>(code)]);
+        FUZZ_CHECK(glyphs.Read[static_cast<std::size_t>(code)].Valid);
+        FUZZ_CHECK(read.Pieces.size() == again.Pieces.size());
+        FUZZ_CHECK(read.AdvanceOverflows == again.AdvanceOverflows);
+        FUZZ_CHECK(read.PiecesOverflow == again.PiecesOverflow);
     }
     return 0;
 }
