@@ -87,7 +87,7 @@ void CheckTemplate(std::string_view bytes, std::int64_t number) {
     FUZZ_CHECK(again.HasValue() && !HasNumber(again.Value()));
 }
 
-void CheckSpec(std::string_view bytes) {
+void CheckSeriesOption(std::string_view bytes) {
     const Result<SeriesNumbers> parsed = ParseSeriesSpec(bytes);
     if (!parsed)
         return;
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     FuzzedDataProvider input(data, size);
     CheckTemplate(bytes, input.ConsumeIntegral<std::int64_t>());
-    CheckSpec(bytes);
+    CheckSeriesOption(bytes);
     CheckGrid(bytes);
     return 0;
 }

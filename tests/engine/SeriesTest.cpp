@@ -111,18 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The numbers ----
 
-struct SpecRow {
+struct SeriesOptionRow {
     const char* text;
     std::int64_t start, count, step;
 };
-void PrintTo(const SpecRow& row, std::ostream* os) {
+void PrintTo(const SeriesOptionRow& row, std::ostream* os) {
     *os << '"' << row.text << '"';
 }
 
-class SeriesSpecTest : public ::testing::TestWithParam<SpecRow> {};
+class SeriesOptionTest : public ::testing::TestWithParam<SeriesOptionRow> {};
 
-TEST_P(SeriesSpecTest, ReadsStartCountAndStep) {
-    const SpecRow& row = GetParam();
+TEST_P(SeriesOptionTest, ReadsStartCountAndStep) {
+    const SeriesOptionRow& row = GetParam();
     const Result<SeriesNumbers> parsed = ParseSeriesSpec(row.text);
     ASSERT_TRUE(parsed) << parsed.Error().Description;
     EXPECT_EQ(parsed.Value().Start, row.start);
@@ -131,25 +131,26 @@ TEST_P(SeriesSpecTest, ReadsStartCountAndStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SeriesSpecTest,
-    ::testing::Values(SpecRow{"1:50", 1, 50, 1}, SpecRow{"0:1", 0, 1, 1},
-                      SpecRow{"-5:3:-2", -5, 3, -2}, SpecRow{"007:010:003", 7, 10, 3},
-                      SpecRow{"5:2:0", 5, 2, 0}, SpecRow{"-0:1:-0", 0, 1, 0},
-                      SpecRow{"-9223372036854775808:1:-9223372036854775808", kMin, 1, kMin},
-                      SpecRow{"9223372036854775807:9223372036854775807", kMax, kMax, 1}));
+    Table, SeriesOptionTest,
+    ::testing::Values(SeriesOptionRow{"1:50", 1, 50, 1}, SeriesOptionRow{"0:1", 0, 1, 1},
+                      SeriesOptionRow{"-5:3:-2", -5, 3, -2},
+                      SeriesOptionRow{"007:010:003", 7, 10, 3}, SeriesOptionRow{"5:2:0", 5, 2, 0},
+                      SeriesOptionRow{"-0:1:-0", 0, 1, 0},
+                      SeriesOptionRow{"-9223372036854775808:1:-9223372036854775808", kMin, 1, kMin},
+                      SeriesOptionRow{"9223372036854775807:9223372036854775807", kMax, kMax, 1}));
 
-struct SpecErrorRow {
+struct SeriesOptionErrorRow {
     const char* text;
     std::string description;
 };
-void PrintTo(const SpecErrorRow& row, std::ostream* os) {
+void PrintTo(const SeriesOptionErrorRow& row, std::ostream* os) {
     *os << '"' << row.text << '"';
 }
 
-class SeriesSpecErrorTest : public ::testing::TestWithParam<SpecErrorRow> {};
+class SeriesOptionErrorTest : public ::testing::TestWithParam<SeriesOptionErrorRow> {};
 
-TEST_P(SeriesSpecErrorTest, RefusesAnythingButWholeNumbers) {
-    const SpecErrorRow& row = GetParam();
+TEST_P(SeriesOptionErrorTest, RefusesAnythingButWholeNumbers) {
+    const SeriesOptionErrorRow& row = GetParam();
     const Result<SeriesNumbers> parsed = ParseSeriesSpec(row.text);
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.Error().Description, row.description);
@@ -158,33 +159,36 @@ TEST_P(SeriesSpecErrorTest, RefusesAnythingButWholeNumbers) {
 const std::string kShape = "\" must be START:COUNT or START:COUNT:STEP";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SeriesSpecErrorTest,
+    Table, SeriesOptionErrorTest,
     ::testing::Values(
-        SpecErrorRow{"", "the series \"" + kShape}, SpecErrorRow{"5", "the series \"5" + kShape},
-        SpecErrorRow{"1:2:3:4", "the series \"1:2:3:4" + kShape},
-        SpecErrorRow{"1e3:5", "the start of the series: \"1e3\" is not a whole number"},
-        SpecErrorRow{"1.5:2", "the start of the series: \"1.5\" is not a whole number"},
-        SpecErrorRow{"+5:2", "the start of the series: \"+5\" is not a whole number"},
-        SpecErrorRow{" 5:2", "the start of the series: \" 5\" is not a whole number"},
-        SpecErrorRow{"5 :2", "the start of the series: \"5 \" is not a whole number"},
-        SpecErrorRow{":5", "the start of the series: \"\" is not a whole number"},
-        SpecErrorRow{"-:5", "the start of the series: \"-\" is not a whole number"},
-        SpecErrorRow{"--1:5", "the start of the series: \"--1\" is not a whole number"},
-        SpecErrorRow{"0x10:5", "the start of the series: \"0x10\" is not a whole number"},
-        SpecErrorRow{"9223372036854775808:1",
-                     "the start of the series: \"9223372036854775808\" is beyond the range of "
-                     "64-bit numbers"},
-        SpecErrorRow{"-9223372036854775809:1",
-                     "the start of the series: \"-9223372036854775809\" is beyond the range of "
-                     "64-bit numbers"},
-        SpecErrorRow{"5:", "the count of the series: \"\" is not a whole number"},
-        SpecErrorRow{"5:0", "the count of the series: \"0\" must be 1 or more"},
-        SpecErrorRow{"5:-3", "the count of the series: \"-3\" must be 1 or more"},
-        SpecErrorRow{"5:1e3", "the count of the series: \"1e3\" is not a whole number"},
-        SpecErrorRow{"5:2:", "the step of the series: \"\" is not a whole number"},
-        SpecErrorRow{"5:2:+1", "the step of the series: \"+1\" is not a whole number"},
-        SpecErrorRow{"5:2:1.0", "the step of the series: \"1.0\" is not a whole number"},
-        SpecErrorRow{"5:2:1 ", "the step of the series: \"1 \" is not a whole number"}));
+        SeriesOptionErrorRow{"", "the series \"" + kShape},
+        SeriesOptionErrorRow{"5", "the series \"5" + kShape},
+        SeriesOptionErrorRow{"1:2:3:4", "the series \"1:2:3:4" + kShape},
+        SeriesOptionErrorRow{"1e3:5", "the start of the series: \"1e3\" is not a whole number"},
+        SeriesOptionErrorRow{"1.5:2", "the start of the series: \"1.5\" is not a whole number"},
+        SeriesOptionErrorRow{"+5:2", "the start of the series: \"+5\" is not a whole number"},
+        SeriesOptionErrorRow{" 5:2", "the start of the series: \" 5\" is not a whole number"},
+        SeriesOptionErrorRow{"5 :2", "the start of the series: \"5 \" is not a whole number"},
+        SeriesOptionErrorRow{":5", "the start of the series: \"\" is not a whole number"},
+        SeriesOptionErrorRow{"-:5", "the start of the series: \"-\" is not a whole number"},
+        SeriesOptionErrorRow{"--1:5", "the start of the series: \"--1\" is not a whole number"},
+        SeriesOptionErrorRow{"0x10:5", "the start of the series: \"0x10\" is not a whole number"},
+        SeriesOptionErrorRow{
+            "9223372036854775808:1",
+            "the start of the series: \"9223372036854775808\" is beyond the range of "
+            "64-bit numbers"},
+        SeriesOptionErrorRow{
+            "-9223372036854775809:1",
+            "the start of the series: \"-9223372036854775809\" is beyond the range of "
+            "64-bit numbers"},
+        SeriesOptionErrorRow{"5:", "the count of the series: \"\" is not a whole number"},
+        SeriesOptionErrorRow{"5:0", "the count of the series: \"0\" must be 1 or more"},
+        SeriesOptionErrorRow{"5:-3", "the count of the series: \"-3\" must be 1 or more"},
+        SeriesOptionErrorRow{"5:1e3", "the count of the series: \"1e3\" is not a whole number"},
+        SeriesOptionErrorRow{"5:2:", "the step of the series: \"\" is not a whole number"},
+        SeriesOptionErrorRow{"5:2:+1", "the step of the series: \"+1\" is not a whole number"},
+        SeriesOptionErrorRow{"5:2:1.0", "the step of the series: \"1.0\" is not a whole number"},
+        SeriesOptionErrorRow{"5:2:1 ", "the step of the series: \"1 \" is not a whole number"}));
 
 struct RangeRow {
     const char* name;
@@ -277,7 +281,7 @@ TEST(SeriesFileNames, OnePerPlateFromThePattern) {
     ASSERT_TRUE(pattern);
     ASSERT_TRUE(HasNumber(pattern.Value()));
     struct Row {
-        const char* spec;
+        const char* series;
         std::vector<std::string> names;
     };
     const std::vector<Row> rows{
@@ -287,13 +291,13 @@ TEST(SeriesFileNames, OnePerPlateFromThePattern) {
         {"998:3", {"out-998.nc", "out-999.nc", "out-1000.nc"}},
     };
     for (const Row& row : rows) {
-        const Result<SeriesNumbers> numbers = ParseSeriesSpec(row.spec);
-        ASSERT_TRUE(numbers) << row.spec;
-        ASSERT_TRUE(CheckSeries(numbers.Value())) << row.spec;
+        const Result<SeriesNumbers> numbers = ParseSeriesSpec(row.series);
+        ASSERT_TRUE(numbers) << row.series;
+        ASSERT_TRUE(CheckSeries(numbers.Value())) << row.series;
         std::vector<std::string> names;
         for (std::int64_t i = 0; i < numbers.Value().Count; ++i)
             names.push_back(Expand(pattern.Value(), PlateNumber(numbers.Value(), i).Value()));
-        EXPECT_EQ(names, row.names) << row.spec;
+        EXPECT_EQ(names, row.names) << row.series;
     }
 }
 
