@@ -88,7 +88,7 @@ void CheckTemplate(std::string_view bytes, std::int64_t number) {
 }
 
 void CheckSeriesOption(std::string_view bytes) {
-    const Result<SeriesNumbers> parsed = ParseSeriesSpec(bytes);
+    const Result<SeriesNumbers> parsed = ParseSeriesOption(bytes);
     if (!parsed)
         return;
     FUZZ_CHECK(bytes.find_first_not_of("-0123456789:") == std::string_view::npos);

@@ -59,7 +59,7 @@ Result<std::int64_t> ReadField(std::string_view field, std::string_view name) {
 
 }  // namespace
 
-Result<SeriesNumbers> ParseSeriesSpec(std::string_view text) {
+Result<SeriesNumbers> ParseSeriesOption(std::string_view text) {
     const std::vector<std::string_view> fields = SplitAtColons(text);
     if (fields.size() < 2 || fields.size() > 3)
         return Failure{"the series \"" + std::string(text) +

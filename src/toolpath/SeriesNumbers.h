@@ -18,7 +18,7 @@ struct SeriesNumbers {
 // with an optional "-" in front; anything else ("+5", " 5", "1e3", "1.5",
 // an empty field) fails, and so does a COUNT below 1. Whether the numbers
 // stay within 64 bits is CheckSeries' business.
-Result<SeriesNumbers> ParseSeriesSpec(std::string_view text);
+Result<SeriesNumbers> ParseSeriesOption(std::string_view text);
 
 // The number of plate `index` (0-based). Fails for an index outside the
 // series, and when the number is beyond the range of 64-bit numbers.

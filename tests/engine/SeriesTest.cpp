@@ -123,7 +123,7 @@ class SeriesOptionTest : public ::testing::TestWithParam<SeriesOptionRow> {};
 
 TEST_P(SeriesOptionTest, ReadsStartCountAndStep) {
     const SeriesOptionRow& row = GetParam();
-    const Result<SeriesNumbers> parsed = ParseSeriesSpec(row.text);
+    const Result<SeriesNumbers> parsed = ParseSeriesOption(row.text);
     ASSERT_TRUE(parsed) << parsed.Error().Description;
     EXPECT_EQ(parsed.Value().Start, row.start);
     EXPECT_EQ(parsed.Value().Count, row.count);
@@ -151,7 +151,7 @@ class SeriesOptionErrorTest : public ::testing::TestWithParam<SeriesOptionErrorR
 
 TEST_P(SeriesOptionErrorTest, RefusesAnythingButWholeNumbers) {
     const SeriesOptionErrorRow& row = GetParam();
-    const Result<SeriesNumbers> parsed = ParseSeriesSpec(row.text);
+    const Result<SeriesNumbers> parsed = ParseSeriesOption(row.text);
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.Error().Description, row.description);
 }
@@ -291,7 +291,7 @@ TEST(SeriesFileNames, OnePerPlateFromThePattern) {
         {"998:3", {"out-998.nc", "out-999.nc", "out-1000.nc"}},
     };
     for (const Row& row : rows) {
-        const Result<SeriesNumbers> numbers = ParseSeriesSpec(row.series);
+        const Result<SeriesNumbers> numbers = ParseSeriesOption(row.series);
         ASSERT_TRUE(numbers) << row.series;
         ASSERT_TRUE(CheckSeries(numbers.Value())) << row.series;
         std::vector<std::string> names;
