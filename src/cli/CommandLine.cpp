@@ -10,6 +10,9 @@
 #include "cli/ProgramOutput.h"
 #include "gcode/PresetLibrary.h"
 #include "platform/PresetFolders.h"
+#include "toolpath/SeriesGrid.h"
+#include "toolpath/SeriesNumbers.h"
+#include "toolpath/SeriesTemplate.h"
 
 namespace {
 
@@ -75,6 +78,85 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
         PrintPreflight(job, strokes, err);
 }
 
+template <class T>
+T UsageUnless(Result<T> result, const std::string& option) {
+    if (!result)
+        throw UsageError(option + ": " + result.Error().Description);
+    return std::move(result).Value();
+}
+
+// A series: one program per plate into files named by `-o`'s `{n}`, or one
+// program of a grid of plates.
+int RunSeries(const CLI::App& app, const Options& options, const std::string& toolFolder,
+              std::ostream& out, std::ostream& err) {
+    if (options.series.empty())
+        throw UsageError("--grid and --pitch need --series");
+    const SeriesNumbers numbers = UsageUnless(ParseSeriesOption(options.series), "--series");
+    const SeriesTemplate fileNames = UsageUnless(ParseSeriesTemplate(options.outputFile), "-o");
+    const bool perPlate = HasNumber(fileNames);
+    const bool grid = !options.grid.empty() || !options.pitch.empty();
+    if (perPlate == grid) {
+        throw UsageError(perPlate ? "a series goes either to files named by -o's {n} or to a grid, "
+                                    "not both"
+                                  : "a series needs -o with {n} (a file per plate) or --grid "
+                                    "COLUMNS --pitch DX,DY");
+    }
+    if (grid && (options.grid.empty() || options.pitch.empty()))
+        throw UsageError("--grid and --pitch go together");
+    if (perPlate && (!options.svgFile.empty() || !options.dxfFile.empty()))
+        throw UsageError("a file per plate takes no --svg or --dxf");
+    const Job job = ResolveJob(app, options, toolFolder);
+    const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.text), "the text");
+    if (const Status inRange = CheckSeries(numbers); !inRange)
+        throw CommandFailure(inRange.Error().Description);
+
+    // The texts of the plates, and their numbers for messages and comments.
+    std::vector<std::string> texts;
+    std::vector<std::int64_t> plateNumbers;
+    texts.reserve(static_cast<std::size_t>(numbers.Count));
+    for (std::int64_t i = 0; i < numbers.Count; ++i) {
+        plateNumbers.push_back(PlateNumber(numbers, i).Value());
+        texts.push_back(Expand(text, plateNumbers.back()));
+    }
+    if (grid) {
+        const SeriesGrid layout =
+            UsageUnless(ParseGridPitch(options.grid, options.pitch), "--grid/--pitch");
+        std::vector<Plate> plates;
+        plates.reserve(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // Plate comments help an operator find a plate; a reordered
+            // program has none.
+            std::string comment;
+            if (!job.shortest)
+                comment = "(plate " + std::to_string(plateNumbers[i]) + ")\r\n";
+            plates.push_back({texts[i],
+                              PlateAnchor(layout, job.x, job.y, static_cast<std::int64_t>(i)),
+                              std::move(comment)});
+        }
+        Convert(options, job, plates, options.outputFile, out, err);
+        return 0;
+    }
+    // Every plate must lay out before any file is written.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        try {
+            (void)LayOutPlates(job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}});
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + ": " +
+                                 failure.what() + "; nothing was written");
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string path = Expand(fileNames, plateNumbers[i]);
+        try {
+            Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err);
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
+                                 "): " + failure.what() + "; the files before it are complete");
+        }
+    }
+    return 0;
+}
+
 int Run(const CLI::App& app, const Options& options, const std::string& toolFolder,
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
@@ -82,7 +164,7 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
     if (!options.series.empty() || !options.grid.empty() || !options.pitch.empty())
-        throw UsageError("--series, --grid and --pitch go together; see --help");
+        return RunSeries(app, options, toolFolder, out, err);
     const Job job = ResolveJob(app, options, toolFolder);
     Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err);
     return 0;

@@ -1,0 +1,121 @@
+// Series on the command line: a file per plate, or one program of a grid.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace {
+
+const std::vector<std::string> kRates = {"--height",   "21", "--z-retract",   "1",
+                                         "--z-depth",  "-1", "--plunge-rate", "10",
+                                         "--feedrate", "20"};
+
+std::vector<std::string> With(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), kRates.begin(), kRates.end());
+    return arguments;
+}
+
+// Each plate's file is the program a single conversion writes for its text.
+TEST_F(CommandLineTest, FilePerPlateNamedAfterItsNumber) {
+    const std::string pattern = (tool_.Path() / "plate-{n:03}.nc").string();
+    ASSERT_EQ(Run(With({"--series", "9:3:-5", "-o", pattern, "--", "T{n}"})), 0) << err_.str();
+    for (const auto& [number, file] : std::vector<std::pair<std::string, std::string>>{
+             {"9", "plate-009.nc"}, {"4", "plate-004.nc"}, {"-1", "plate--001.nc"}}) {
+        const std::string written = ReadFile(tool_.Path() / file);
+        ASSERT_EQ(Run(With({"--", "T" + number})), 0);
+        EXPECT_EQ(written, out_.str()) << file;
+    }
+}
+
+TEST_F(CommandLineTest, GridOfPlatesInOneProgram) {
+    ASSERT_EQ(Run(With({"--series", "1:6", "--grid", "3", "--pitch", "100,50", "--x", "10", "--y",
+                        "5", "--angle", "90", "--", "L"})),
+              0)
+        << err_.str();
+    const std::string program = out_.str();
+    // Each plate starts with its comment, then the pen goes to its L, turned
+    // a quarter about the plate's own anchor: (2, 21) from the anchor lands
+    // at (-21, 2) from it.
+    const double anchors[6][2] = {{10, 5}, {110, 5}, {210, 5}, {10, -45}, {110, -45}, {210, -45}};
+    std::size_t at = 0;
+    for (int plate = 1; plate <= 6; ++plate) {
+        const std::string comment = "(plate " + std::to_string(plate) + ")\r\n";
+        at = program.find(comment, at);
+        ASSERT_NE(at, std::string::npos) << comment;
+        const std::size_t move = program.find("\r\nX", at) + 3;
+        const double x = std::stod(program.substr(move));
+        const double y = std::stod(program.substr(program.find('Y', move) + 1));
+        EXPECT_NEAR(x, anchors[plate - 1][0] - 21, 1e-4) << plate;
+        EXPECT_NEAR(y, anchors[plate - 1][1] + 2, 1e-4) << plate;
+    }
+    EXPECT_EQ(program.find("(plate 7)"), std::string::npos);
+    // One final retract: one program.
+    EXPECT_TRUE(program.ends_with("G00Z1.0\r\n\r\n"));
+    // Shortest travel reorders the whole grid: no plate comments.
+    ASSERT_EQ(Run(With({"--series", "1:6", "--grid", "3", "--pitch", "100,50", "--order",
+                        "shortest", "--", "L"})),
+              0);
+    EXPECT_EQ(out_.str().find("(plate"), std::string::npos);
+}
+
+// A plate whose file cannot be written stops the series; the files before
+// it are complete, and the message names the plate and the file.
+TEST_F(CommandLineTest, FailureInTheMiddleOfASeries) {
+    std::filesystem::create_directory(tool_.Path() / "p2.nc");
+    const std::string pattern = (tool_.Path() / "p{n}.nc").string();
+    ASSERT_EQ(Run(With({"--series", "1:3", "-o", pattern, "--", "L{n}"})), 1);
+    EXPECT_NE(err_.str().find("plate 2"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("p2.nc"), std::string::npos) << err_.str();
+    const std::string first = ReadFile(tool_.Path() / "p1.nc");
+    ASSERT_EQ(Run(With({"--", "L1"})), 0);
+    EXPECT_EQ(first, out_.str());
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p3.nc"));
+}
+
+struct SeriesUsage {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* mentions;
+};
+
+class SeriesUsageTest : public CommandLineTest,
+                        public ::testing::WithParamInterface<SeriesUsage> {};
+
+TEST_P(SeriesUsageTest, RefusedBeforeAnythingIsWritten) {
+    std::filesystem::create_directory(tool_.Path() / "empty");
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument.starts_with("OUT"))
+            argument = (tool_.Path() / "empty" / argument).string();
+    }
+    EXPECT_EQ(Run(With(arguments)), GetParam().status);
+    EXPECT_NE(err_.str().find(GetParam().mentions), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(tool_.Path() / "empty"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SeriesUsageTest,
+    ::testing::Values(
+        SeriesUsage{"NeitherFilesNorGrid", {"--series", "1:5", "--", "T{n}"}, 2, "needs -o"},
+        SeriesUsage{"Both",
+                    {"--series", "1:5", "--grid", "2", "--pitch", "1,1", "-o", "OUT{n}", "T"},
+                    2,
+                    "not both"},
+        SeriesUsage{"GridWithoutPitch", {"--series", "1:5", "--grid", "2", "T"}, 2, "--pitch"},
+        SeriesUsage{"GridWithoutSeries", {"--grid", "2", "--pitch", "1,1", "T"}, 2, "--series"},
+        SeriesUsage{"NotWholeNumbers", {"--series", "1e3:5", "-o", "OUT{n}", "T"}, 2, "--series"},
+        SeriesUsage{"CountZero", {"--series", "1:0", "-o", "OUT{n}", "T"}, 2, "--series"},
+        SeriesUsage{"WidthTooLarge", {"--series", "1:2", "-o", "OUT{n}", "T{n:13}"}, 2, "{n:13}"},
+        SeriesUsage{"EmptyWidth", {"--series", "1:2", "-o", "OUT{n}", "T{n:}"}, 2, "{n:}"},
+        SeriesUsage{"Overflow",
+                    {"--series", "9223372036854775800:10", "-o", "OUT{n}", "T{n}"},
+                    1,
+                    "64-bit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
