@@ -40,12 +40,13 @@ constexpr int kFieldLength = 9;
 
 }  // namespace
 
-CFont::CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prompts prompts,
+CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolder, Prompts prompts,
              QWidget* parent)
     : QMainWindow(parent),
       drawing_(drawing),
       settings_(settings),
-      toolFolder_(std::move(toolFolder)),
+      toolFolder_(toolFolder.Shown),
+      toolFolderBytes_(std::move(toolFolder.Bytes)),
       prompts_(WithDesktopDefaults(std::move(prompts), this)) {
     setObjectName(QStringLiteral("CFont"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -372,7 +373,7 @@ void CFont::LoadFont(const QString& name) {
     // their encoding.
     const Status loaded =
         ReadCharacterFile(QFile::encodeName(name).toStdString(),
-                          QFile::encodeName(toolFolder_).toStdString(), drawing_.Glyphs);
+                          toolFolderBytes_, drawing_.Glyphs);
     fontLoaded_ = loaded.HasValue();
     fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
     ShowCaption();

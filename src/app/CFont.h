@@ -14,6 +14,7 @@
 #include "app/FileDialog.h"
 #include "app/Prompts.h"
 #include "app/SettingsStore.h"
+#include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
 #include "export/ExportOptions.h"
@@ -42,8 +43,8 @@ class CFont : public QMainWindow {
 
     // `prompts` are the message boxes, file dialogs and text viewer; the
     // desktop's own stand in for any left empty (tests replace them all).
-    CFont(Drawing& drawing, SettingsStore& settings, QString toolFolder, Prompts prompts = {},
-          QWidget* parent = nullptr);
+    CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolder,
+          Prompts prompts = {}, QWidget* parent = nullptr);
 
     ~CFont() override;
 
@@ -133,6 +134,7 @@ class CFont : public QMainWindow {
     Drawing& drawing_;
     SettingsStore& settings_;
     QString toolFolder_;
+    std::string toolFolderBytes_;  // the same, as the file system names it
     Prompts prompts_;
     FileDialog cDlg_;
 

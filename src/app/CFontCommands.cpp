@@ -1,5 +1,7 @@
 // The commands of the convert button and the menus.
 #include <QDir>
+#include <filesystem>
+#include <system_error>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -177,8 +179,12 @@ void CFont::ChooseFont() {
     // Only the bare name counts: the file must lie in the tool's own folder,
     // whichever folder the user browsed to.
     const QString name = QFileInfo(*chosen).fileName();
-    const QFileInfo candidate(toolFolder_ + QLatin1Char('/') + name);
-    if (name.isEmpty() || !candidate.isFile() || candidate.isHidden()) {
+    // Checked by the folder's own bytes: its name need not be valid UTF-8.
+    std::error_code error;
+    const std::filesystem::path candidate =
+        std::filesystem::path(toolFolderBytes_) / QFile::encodeName(name).toStdString();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) ||
+        !std::filesystem::is_regular_file(candidate, error)) {
         Warn(QStringLiteral("Could not find character file!\r\n\r\nFile must be in application "
                             "folder:\r\n") +
              toolFolder_);

@@ -56,7 +56,7 @@ void CFont::BuildGCodeMenu() {
 }
 
 std::string CFont::ShippedPresets() const {
-    return QFile::encodeName(toolFolder_ + QStringLiteral("/presets")).toStdString();
+    return toolFolderBytes_ + "/presets";
 }
 
 void CFont::FillPresetMenu() {

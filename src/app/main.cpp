@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // The one glyph table, drawing and extents of the run.
     Drawing drawing;
     SettingsStore settings;
-    CFont window(drawing, settings, QString::fromStdString(ToolFolder()));
+    CFont window(drawing, settings, ToolFolderPath(ToolFolder()));
     window.show();
     return QApplication::exec();
 }

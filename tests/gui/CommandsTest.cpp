@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QtTest>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "font/SegmentList.h"
@@ -394,6 +395,32 @@ class CommandsTest : public QObject {
             QVERIFY2(f.warnings[0].contains(stored) && f.warnings[0].contains(warning),
                      qPrintable(f.warnings[0]));
         }
+    }
+
+    // A tool folder whose name is not valid UTF-8 keeps its fonts: the
+    // engine is given the folder's own bytes.
+    void toolFolderNamedInLatin1() {
+        WindowFixture f;
+        const std::string bytes = QFile::encodeName(f.folder.path()).toStdString() + "/caf\xe9";
+        QVERIFY(std::filesystem::create_directory(bytes));
+        std::filesystem::copy_file(QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
+                                   bytes + "/default.chr");
+        std::filesystem::copy_file(QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
+                                   bytes + "/other.chr");
+        SettingsStore store(f.settingsFile);
+        Prompts prompts;
+        QStringList warnings;
+        prompts.ShowMessage = [&](MessageIcon, const QString& text) { warnings << text; };
+        prompts.AskForFile = [](const FileDialogRequest&) {
+            return std::optional<QString>(QStringLiteral("/anywhere/other.chr"));
+        };
+        CFont w(f.drawing, store, ToolFolderPath(bytes), prompts);
+        QVERIFY(w.FontLoaded());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
+        w.ChooseFont();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
+        QVERIFY(w.FontLoaded());
     }
 
     void cancellingOpenFontFileChangesNothing() {
