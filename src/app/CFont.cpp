@@ -25,7 +25,6 @@
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
-#include "app/ToolpathDrawing.h"
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
@@ -33,6 +32,7 @@
 #include "font/Layout.h"
 #include "font/Rotation.h"
 #include "preview/mWheel.h"
+#include "toolpath/ToolpathDrawing.h"
 
 namespace {
 
@@ -372,8 +372,7 @@ void CFont::LoadFont(const QString& name) {
     // The folder's name goes to the file system as its own bytes, whatever
     // their encoding.
     const Status loaded =
-        ReadCharacterFile(QFile::encodeName(name).toStdString(),
-                          toolFolderBytes_, drawing_.Glyphs);
+        ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, drawing_.Glyphs);
     fontLoaded_ = loaded.HasValue();
     fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
     ShowCaption();

@@ -1,10 +1,10 @@
 // The commands of the convert button and the menus.
 #include <QDir>
-#include <filesystem>
-#include <system_error>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <filesystem>
+#include <system_error>
 
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
@@ -12,7 +12,6 @@
 #include "app/FieldValue.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
-#include "app/ToolpathDrawing.h"
 #include "base/LineEnds.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
@@ -20,6 +19,7 @@
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
+#include "toolpath/ToolpathDrawing.h"
 
 void CFont::ConvertToGCode() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};

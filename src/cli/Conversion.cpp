@@ -17,6 +17,7 @@
 #include "toolpath/Chain.h"
 #include "toolpath/ShortestTravel.h"
 #include "toolpath/Statistics.h"
+#include "toolpath/ToolpathDrawing.h"
 
 namespace {
 
@@ -79,19 +80,6 @@ class SegmentLines : public SegmentSink {
     bool failed_ = false;
 };
 
-// Keeps the segments in a list, for a whole drawing.
-class Collect : public SegmentSink {
-  public:
-    explicit Collect(SegmentList& list) : list_(list) {}
-    Status Add(const Segment& segment) override {
-        AppendSegment(list_, segment);
-        return {};
-    }
-
-  private:
-    SegmentList& list_;
-};
-
 }  // namespace
 
 std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out) {
@@ -125,7 +113,7 @@ std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, Prog
 SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates) {
     SegmentList segments;
     ResetToSpare(segments);
-    Collect collect(segments);
+    SegmentListSink collect(segments);
     for (const Plate& plate : plates)
         LayOutPlate(job, plate, collect, [] { return std::optional<std::string>(); });
     return segments;
@@ -164,14 +152,7 @@ void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, Progra
 
 void WriteExport(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
                  const std::string& path, bool svg) {
-    std::vector<std::vector<Point3D>> chains;
-    chains.reserve(toolpath.Chains.size());
-    for (const Chain& chain : toolpath.Chains) {
-        std::vector<Point3D>& points = chains.emplace_back();
-        points.reserve(chain.Count + 1);
-        for (std::size_t k = 0; k <= chain.Count; ++k)
-            points.push_back(ChainPoint(segments, chain, k));
-    }
+    const std::vector<std::vector<Point3D>> chains = ChainPointLists(segments, toolpath);
     const Result<std::string> drawing =
         svg ? DrawingToSvg(chains, job.exportOptions) : DrawingToDxf(chains, job.exportOptions);
     Check(drawing, path + ": ");

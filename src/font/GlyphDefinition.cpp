@@ -71,4 +71,3 @@ GlyphStrokes ReadGlyph(std::string_view definition) {
     }
     return glyph;
 }
-

@@ -5,16 +5,6 @@
 
 #include "font/Rotation.h"
 
-namespace {
-
-bool SameBits(const Point3D& a, const Point3D& b) {
-    return std::bit_cast<std::uint64_t>(a.X) == std::bit_cast<std::uint64_t>(b.X) &&
-           std::bit_cast<std::uint64_t>(a.Y) == std::bit_cast<std::uint64_t>(b.Y) &&
-           std::bit_cast<std::uint64_t>(a.Z) == std::bit_cast<std::uint64_t>(b.Z);
-}
-
-}  // namespace
-
 Status RotatingSink::Add(const Segment& segment) {
     Segment turned;
     if (havePrevious_ && SameBits(segment.Start, previousEnd_)) {

@@ -67,16 +67,6 @@ Result<Point3D> RotatePoint(const Point3D& centre, const Point3D& point, double 
     return turned;
 }
 
-namespace {
-
-bool SameBits(const Point3D& a, const Point3D& b) {
-    return std::bit_cast<std::uint64_t>(a.X) == std::bit_cast<std::uint64_t>(b.X) &&
-           std::bit_cast<std::uint64_t>(a.Y) == std::bit_cast<std::uint64_t>(b.Y) &&
-           std::bit_cast<std::uint64_t>(a.Z) == std::bit_cast<std::uint64_t>(b.Z);
-}
-
-}  // namespace
-
 Status RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
     // Turned into a copy, taken only when every point made it: a failure
     // part way must not leave half the strokes turned.

@@ -86,10 +86,11 @@ void BodyWriter::Write(const Move& move) {
     out_ += kLineEnd;
 }
 
-Status BodyWriter::WriteChain(const Chain& chain) {
+template <class Plan>
+Status BodyWriter::WritePlanned(Plan plan) {
     try {
         moves_.clear();
-        if (Status planned = planner_.PlanChain(chain, moves_); !planned)
+        if (Status planned = plan(moves_); !planned)
             return planned;
         for (const Move& move : moves_)
             Write(move);
@@ -101,17 +102,10 @@ Status BodyWriter::WriteChain(const Chain& chain) {
     }
 }
 
+Status BodyWriter::WriteChain(const Chain& chain) {
+    return WritePlanned([&](std::vector<Move>& moves) { return planner_.PlanChain(chain, moves); });
+}
+
 Status BodyWriter::Finish() {
-    try {
-        moves_.clear();
-        if (Status planned = planner_.PlanFinish(moves_); !planned)
-            return planned;
-        for (const Move& move : moves_)
-            Write(move);
-        return {};
-    } catch (const Unwritable& unwritable) {
-        return unwritable.failure;
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+    return WritePlanned([&](std::vector<Move>& moves) { return planner_.PlanFinish(moves); });
 }

@@ -36,6 +36,9 @@ class BodyWriter {
     Status Finish();
 
   private:
+    // Plans moves with `plan` and writes them, a failure turned into Status.
+    template <class Plan>
+    Status WritePlanned(Plan plan);
     void Write(const Move& move);
     float Rate(double rate, float& cached, bool& known);
 

@@ -112,7 +112,7 @@ std::optional<QPointF> PixelWithin(const ViewWindow& view, QSize size, double x,
 
 }  // namespace
 
-void PreviewBox::DrawCross(double x, double y, const QColor& colour) {
+void PreviewBox::DrawMark(Mark mark, double x, double y, const QColor& colour) {
     if (picture_.size() != DrawableSize())
         Clear();
     const std::optional<QPointF> at = PixelWithin(view_, DrawableSize(), x, y);
@@ -120,20 +120,12 @@ void PreviewBox::DrawCross(double x, double y, const QColor& colour) {
         return;
     QPainter painter(&picture_);
     painter.setPen(QPen(colour, 0));
-    painter.drawLine(*at - QPointF(kMarkRadius, 0), *at + QPointF(kMarkRadius, 0));
-    painter.drawLine(*at - QPointF(0, kMarkRadius), *at + QPointF(0, kMarkRadius));
-    update();
-}
-
-void PreviewBox::DrawCircle(double x, double y, const QColor& colour) {
-    if (picture_.size() != DrawableSize())
-        Clear();
-    const std::optional<QPointF> at = PixelWithin(view_, DrawableSize(), x, y);
-    if (!at)
-        return;
-    QPainter painter(&picture_);
-    painter.setPen(QPen(colour, 0));
-    painter.drawEllipse(*at, kMarkRadius, kMarkRadius);
+    if (mark == Mark::Cross) {
+        painter.drawLine(*at - QPointF(kMarkRadius, 0), *at + QPointF(kMarkRadius, 0));
+        painter.drawLine(*at - QPointF(0, kMarkRadius), *at + QPointF(0, kMarkRadius));
+    } else {
+        painter.drawEllipse(*at, kMarkRadius, kMarkRadius);
+    }
     update();
 }
 

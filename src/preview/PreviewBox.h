@@ -36,9 +36,9 @@ class PreviewBox : public QWidget {
     // Persistent drawing: acts on the retained picture.
     void Clear();
     void DrawLines(const std::vector<LogicalLine>& lines, const QColor& colour);
-    // Marks of a fixed size in pixels at a logical point: a cross, a circle.
-    void DrawCross(double x, double y, const QColor& colour);
-    void DrawCircle(double x, double y, const QColor& colour);
+    // A mark of a fixed size in pixels at a logical point.
+    enum class Mark { Cross, Circle };
+    void DrawMark(Mark mark, double x, double y, const QColor& colour);
     // A short text in the bottom-left corner.
     void DrawCornerText(const QString& text, const QColor& colour);
     // Dashed lines, for moves that do not cut.

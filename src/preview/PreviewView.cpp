@@ -79,8 +79,8 @@ void PreviewView::DrawSegments() {
 }
 
 void PreviewView::DrawMarks(double flip) {
-    box_.DrawCross(0.0, flip, kMarkColour);
-    box_.DrawCircle(Anchor.X, flip - Anchor.Y, kMarkColour);
+    box_.DrawMark(PreviewBox::Mark::Cross, 0.0, flip, kMarkColour);
+    box_.DrawMark(PreviewBox::Mark::Circle, Anchor.X, flip - Anchor.Y, kMarkColour);
     if (RealSegmentCount(segments_) == 0)
         return;
     const Result<std::string> width = FormatNumber(extents_.Max.X - extents_.Min.X);

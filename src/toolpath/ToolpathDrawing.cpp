@@ -1,4 +1,4 @@
-#include "app/ToolpathDrawing.h"
+#include "toolpath/ToolpathDrawing.h"
 
 #include "toolpath/Chain.h"
 
