@@ -57,6 +57,7 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
     BuildControls();
     // The controls sit at fixed places: no resizing, no maximising.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     BuildMenus();
     StartUp();
 }

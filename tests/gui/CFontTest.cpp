@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QtTest>
@@ -40,6 +42,9 @@ class CFontTest : public QObject {
         QCOMPARE(f.BluePixels(), 0);
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(w.centralWidget()->size(), QSize(617, 329));
+        // A fixed window: no resizing, no maximise button.
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(f.Pic1().geometry(), QRect(8, 84, 385, 229));
         QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 93, 19));
 
@@ -208,6 +213,111 @@ class CFontTest : public QObject {
         w.View().DrawSegments();
         QVERIFY(f.BluePixels() != outerPixels);
         QVERIFY(f.warnings.isEmpty());
+    }
+
+    // A long text in millimetres fits: every stroke's ends lie in the view.
+    void fitShowsTheWholeDrawingHoweverLarge() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.Field("txtHeight")->setText(QStringLiteral("5"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QString(2000, QLatin1Char('T')));
+        const ViewWindow& view = f.Pic1().View();
+        QVERIFY(view.Width > 2000 * 14 * 5 / 21.0);
+        const double flip = 2 * w.View().ViewCentre.Y;
+        for (const Segment& s : f.drawing.Segments.Elements) {
+            for (const Point3D& p : {s.Start, s.End}) {
+                QVERIFY(p.X >= view.Left && p.X <= view.Left + view.Width);
+                QVERIFY(flip - p.Y >= view.Top && flip - p.Y <= view.Top + view.Height);
+            }
+        }
+        QVERIFY(f.BluePixels() > 0);
+    }
+
+    // The text box's own characters reach the layout: a non-breaking space
+    // is a character of its own (dropped by a font without it), not a blank,
+    // and a Latin-1 letter the font has is drawn.
+    void textBoxCarriesLatinOneCharacters() {
+        WindowFixture f;
+        f.WriteFont(QStringLiteral("default.chr"),
+                    "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
+                    "CHR_D8 10 0,0 10,21\r\n");
+        f.Open();
+        auto* text = f.Field<QPlainTextEdit>("txtString");
+        auto segmentsOf = [&](const QString& typed) {
+            text->setPlainText(typed);
+            return f.drawing.Segments.Elements;
+        };
+        QCOMPARE(segmentsOf(QStringLiteral("T\u00a0L")), segmentsOf(QStringLiteral("TL")));
+        QVERIFY(segmentsOf(QStringLiteral("T L")) != segmentsOf(QStringLiteral("TL")));
+        QCOMPARE(segmentsOf(QStringLiteral("\u00d8")).size(), 2u);
+    }
+
+    // The layout options persist under their own keys and come back with
+    // the menu's checks.
+    void layoutOptionsPersist() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        w.findChild<QAction*>(QStringLiteral("mnuAlignRight"))->trigger();
+        w.findChild<QAction*>(QStringLiteral("mnuMiddle"))->trigger();
+        w.findChild<QAction*>(QStringLiteral("mnuMirror"))->trigger();
+        f.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtLineSpacing"))->setText("2.25");
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtLetterSpacing"))->setText("0.1");
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtArcRadius"))->setText("-40");
+            dialog.accept();
+            return dialog.result();
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        w.close();
+        QCOMPARE(f.Stored("Align"), QStringLiteral("right"));
+        QCOMPARE(f.Stored("VAlign"), QStringLiteral("middle"));
+        QCOMPARE(f.Stored("Mirror"), QStringLiteral("1"));
+        QCOMPARE(f.Stored("LineSpacing"), QStringLiteral("2.25"));
+        QCOMPARE(f.Stored("ArcRadius"), QStringLiteral("-40"));
+
+        CFont& again = f.Open();
+        QVERIFY(again.Layout().Align == HorizontalAlign::Right);
+        QVERIFY(again.Layout().VAlign == VerticalAlign::Middle);
+        QVERIFY(again.Layout().Mirror);
+        QCOMPARE(again.Layout().LineSpacing, 2.25);
+        QCOMPARE(again.Layout().LetterSpacing, 0.1);
+        QCOMPARE(again.Layout().ArcRadius, -40.0);
+        QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuAlignRight"))->isChecked());
+        QVERIFY(!again.findChild<QAction*>(QStringLiteral("mnuAlignLeft"))->isChecked());
+        QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuMirror"))->isChecked());
+    }
+
+    void spacingDialogRefusesWhatIsNoNumber() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtLineSpacing"))->setText("0");
+            dialog.accept();
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtLineSpacing"))->setText("1.5x");
+            dialog.accept();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QCOMPARE(f.warnings.size(), 2);
+        QCOMPARE(w.Layout().LineSpacing, 1.6);
+    }
+
+    // The grey marks lie under the strokes: turning them on adds grey
+    // pixels and takes no blue one away.
+    void originAndSizeMarks() {
+        WindowFixture f;
+        f.Store(QStringLiteral("txtString"), QStringLiteral("TLT"));
+        f.Store(QStringLiteral("txtXLoc"), QStringLiteral("2"));
+        CFont& w = f.Open();
+        const QColor grey(160, 160, 160);
+        const int blueWith = f.BluePixels();
+        const int greyWith = f.Pixels(grey);
+        QVERIFY(greyWith > 0);
+        w.findChild<QAction*>(QStringLiteral("mnuShowOriginAndSize"))->trigger();
+        QCOMPARE(f.Pixels(grey), 0);
+        QCOMPARE(f.BluePixels(), blueWith);
+        w.close();
+        QCOMPARE(f.Stored("ShowOriginAndSize"), QStringLiteral("0"));
     }
 
     void textWithoutStrokesShowsAnEmptyPreview() {
