@@ -213,6 +213,8 @@ QMenu* CFont::AddMenu(const QString& title, const char* name) {
 void CFont::BuildMenus() {
     QMenu* file = AddMenu(QStringLiteral("File"), "mnuFile");
     AddCommand(file, QStringLiteral("Open Font File"), "mnuChooseFont", [this] { ChooseFont(); });
+    AddCommand(file, QStringLiteral("Convert Series..."), "mnuConvertSeries",
+               [this] { ConvertSeries(); });
     AddCommand(file, QStringLiteral("Export Drawing..."), "mnuExportDrawing",
                [this] { ExportDrawing(); });
     QMenu* units = file->addMenu(QStringLiteral("Export Units"));
@@ -353,6 +355,7 @@ void CFont::StartUp() {
                             QLatin1String("1"));
     toolpathOptions_ = RestoreToolpathOptions(settings_);
     shortestTravel_->setChecked(toolpathOptions_.ShortestTravel);
+    seriesChoice_ = RestoreSeriesChoice(settings_);
     inches_->setChecked(settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("mm")) ==
                         QLatin1String("in"));
     LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
@@ -436,6 +439,7 @@ void CFont::SaveSettings() {
     settings_.Save(QStringLiteral("ShowTravelMoves"),
                    showTravel_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     SaveToolpathOptions(toolpathOptions_, settings_);
+    SaveSeriesChoice(seriesChoice_, settings_);
     settings_.Save(QStringLiteral("ExportUnits"),
                    inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
     settings_.Sync();
@@ -450,31 +454,45 @@ std::optional<double> CFont::ReadField(const FieldEdit* field, const char* capti
     return value.Value();
 }
 
-std::optional<QString> CFont::RebuildDrawing() {
-    // Moves of an earlier drawing are never shown with this one.
-    view_->TravelMoves.clear();
+Result<CFont::TextPlacement> CFont::ReadPlacement() const {
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     const Result<double> angle = FieldValue(*txtAngle_, QStringLiteral("Text At Angle"));
     const Result<double> x = FieldValue(*txtXLoc_, QStringLiteral("Text X Location"));
     const Result<double> y = FieldValue(*txtYLoc_, QStringLiteral("Text Y Location"));
     for (const Result<double>* field : {&height, &angle, &x, &y}) {
         if (!*field)
-            return QString::fromStdString(field->Error().Description);
+            return field->Error();
     }
-    const std::string text = Utf8ToLatin1(RawText(*txtString_).toStdString());
-    if (const Status laid = LayOutText(text, height.Value(), x.Value(), y.Value(), layout_,
-                                       drawing_.Glyphs, drawing_.Segments);
+    return TextPlacement{height.Value(), angle.Value(), Point3D{x.Value(), y.Value(), 0.0}};
+}
+
+std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPlacement& placement,
+                                          SegmentList& segments) const {
+    const Point3D& anchor = placement.Anchor;
+    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
+                                       drawing_.Glyphs, segments);
         !laid) {
         return QString::fromLatin1(kStringToGeometryFailureHeading.data(),
                                    static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
                QStringLiteral("\r\n") + QString::fromStdString(laid.Error().Description);
     }
-    const Point3D anchor{x.Value(), y.Value(), 0.0};
-    if (const Status turned = RotateGeometry(anchor, angle.Value(), drawing_.Segments); !turned)
+    if (const Status turned = RotateGeometry(anchor, placement.Angle, segments); !turned)
         return DrawingFailureText(turned.Error());
+    return std::nullopt;
+}
+
+std::optional<QString> CFont::RebuildDrawing() {
+    // Moves of an earlier drawing are never shown with this one.
+    view_->TravelMoves.clear();
+    const Result<TextPlacement> placement = ReadPlacement();
+    if (!placement)
+        return QString::fromStdString(placement.Error().Description);
+    const std::string text = Utf8ToLatin1(RawText(*txtString_).toStdString());
+    if (std::optional<QString> failure = LayOutPlate(text, placement.Value(), drawing_.Segments))
+        return failure;
     if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured)
         return DrawingFailureText(measured.Error());
-    view_->Anchor = anchor;
+    view_->Anchor = placement.Value().Anchor;
     if (showTravel_->isChecked()) {
         const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
         if (!order)
@@ -484,7 +502,7 @@ std::optional<QString> CFont::RebuildDrawing() {
     return std::nullopt;
 }
 
-bool CFont::Regenerate(const QString& context) {
+std::optional<QString> CFont::Redraw() {
     std::optional<QString> failure = RebuildDrawing();
     if (!failure) {
         try {
@@ -500,12 +518,17 @@ bool CFont::Regenerate(const QString& context) {
         }
     }
     drawingFailed_ = failure.has_value();
-    if (failure) {
-        // Never leave the drawing of earlier fields on show.
+    // Never leave the drawing of earlier fields on show.
+    if (failure)
         pic1_->Clear();
+    return failure;
+}
+
+bool CFont::Regenerate(const QString& context) {
+    const std::optional<QString> failure = Redraw();
+    if (failure)
         Warn(context + *failure);
-    }
-    return !drawingFailed_;
+    return !failure;
 }
 
 void CFont::closeEvent(QCloseEvent* event) {

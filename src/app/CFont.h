@@ -9,20 +9,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
+#include "app/GridProgram.h"
 #include "app/Prompts.h"
+#include "app/SeriesChoice.h"
 #include "app/SettingsStore.h"
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
+#include "base/Result.h"
 #include "export/ExportOptions.h"
+#include "font/Point3D.h"
+#include "font/SegmentList.h"
 #include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
+#include "gcode/Preflight.h"
 #include "gcode/Preset.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
+#include "toolpath/SeriesTemplate.h"
 
 class FieldEdit;
 class QPlainTextEdit;
@@ -67,6 +75,9 @@ class CFont : public QMainWindow {
     void OpenReadme();
     void OpenCreateFonts();
     void ShowAbout();
+    // File > Convert Series...: numbered plates, as a grid in one program or
+    // one program per plate.
+    void ConvertSeries();
     // File > Export Drawing...: the drawing as SVG or DXF, in cutting order.
     void ExportDrawing();
     // The G-Code menu.
@@ -114,8 +125,43 @@ class CFont : public QMainWindow {
     void ShowCaption();
     // The drawing from the fields: the warning text of a failure, if any.
     std::optional<QString> RebuildDrawing();
+    // RebuildDrawing and the preview, without a warning: its text, if any.
+    std::optional<QString> Redraw();
+    // Where the text fields put the text.
+    struct TextPlacement {
+        double Height = 0.0;
+        double Angle = 0.0;
+        Point3D Anchor;
+    };
+    // A failure's description is the warning that names the field.
+    Result<TextPlacement> ReadPlacement() const;
+    // Lays `latin1` out at the placement with the Layout menu's options and
+    // turns it about the anchor: the warning text of a failure, if any.
+    std::optional<QString> LayOutPlate(std::string_view latin1, const TextPlacement& placement,
+                                       SegmentList& segments) const;
+    // The program Convert writes for a drawing: the header, the body along
+    // the G-Code menu's toolpath and the footer. A failure is the body's.
+    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments) const;
+    // The header, `body` and the footer, as the program file holds them.
+    std::string WithHeaderAndFooter(std::string_view body) const;
     // The checks before writing; false when the user keeps the program back.
     bool PreflightAccepted(const GCodeParams& params);
+    // Asks whether to write despite the findings (when there are any).
+    bool FindingsAccepted(const std::vector<PreflightFinding>& findings);
+    // The first `plates` plates of the series one after the other in
+    // `segments`, each at its grid anchor and turned about it, and in
+    // `spans` where each lies. The warning text of a failure, naming the
+    // plate.
+    std::optional<QString> LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
+                                      std::int64_t plates, const TextPlacement& placement,
+                                      SegmentList& segments, std::vector<PlateSpan>& spans) const;
+    // While the series dialog is open: the grid in the preview, or the
+    // single text when the series is not a grid (or does not read).
+    void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
+    void WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
+                         const GCodeParams& params, const TextPlacement& placement);
+    void WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
+                          const GCodeParams& params, const TextPlacement& placement);
     // The five G-code fields; a value beyond a double is warned about.
     std::optional<GCodeParams> ReadGCodeParams();
     void StartUp();
@@ -172,6 +218,9 @@ class CFont : public QMainWindow {
     ToolpathOptions toolpathOptions_;
     // Exports keep a name of their own, apart from the program's.
     FileDialog drawingDlg_;
+    // The series keeps its file name pattern apart from the program's name.
+    FileDialog patternDlg_;
+    SeriesChoice seriesChoice_;
     bool centred_ = false;
     QString characterFileName_;
 };

@@ -42,33 +42,39 @@ void CFont::ConvertToGCode() {
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
-    const Result<Toolpath> toolpath = PlanToolpath(drawing_.Segments, *params, toolpathOptions_);
-    if (!toolpath) {
-        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+    const Result<std::string> program = ProgramFor(*params, drawing_.Segments);
+    if (!program) {
+        WarnFailure(kGeometryToGCodeFailureHeading, program.Error());
         return;
     }
-    // The drawing's order in one pass is the program as it has always been
-    // made, through the body writer's temporary file; the G-Code menu's
-    // options write the toolpath's body directly.
-    const bool asAlways = toolpath.Value().DrawingOrder && toolpath.Value().Depths.size() <= 1;
-    const Result<std::string> body =
-        asAlways ? GeometryToGCode(*params, drawing_.Segments)
-                 : BuildGCodeBody(*params, drawing_.Segments, toolpath.Value());
-    if (!body) {
-        WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
-        return;
-    }
-    // One byte per character; what Latin-1 cannot hold is written as "?".
-    // Header and footer lines end in CR LF like the body's.
-    const std::string program =
-        ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body.Value(),
-                       WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
-
-    if (const Status written = WriteChosenFile(*path, program); !written) {
+    if (const Status written = WriteChosenFile(*path, program.Value()); !written) {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
     }
+}
+
+Result<std::string> CFont::ProgramFor(const GCodeParams& params,
+                                      const SegmentList& segments) const {
+    const Result<Toolpath> toolpath = PlanToolpath(segments, params, toolpathOptions_);
+    if (!toolpath)
+        return toolpath.Error();
+    // The drawing's order in one pass is the program as it has always been
+    // made, through the body writer's temporary file; the G-Code menu's
+    // options write the toolpath's body directly.
+    const bool asAlways = toolpath.Value().DrawingOrder && toolpath.Value().Depths.size() <= 1;
+    const Result<std::string> body = asAlways ? GeometryToGCode(params, segments)
+                                              : BuildGCodeBody(params, segments, toolpath.Value());
+    if (!body)
+        return body.Error();
+    return WithHeaderAndFooter(body.Value());
+}
+
+std::string CFont::WithHeaderAndFooter(std::string_view body) const {
+    // One byte per character; what Latin-1 cannot hold is written as "?".
+    // Header and footer lines end in CR LF like the body's.
+    return ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body,
+                          WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
 }
 
 std::optional<GCodeParams> CFont::ReadGCodeParams() {
@@ -142,7 +148,10 @@ bool CFont::PreflightAccepted(const GCodeParams& params) {
     input.Height = height ? height.Value() : 0.0;
     input.Text = text;
     input.Glyphs = &drawing_.Glyphs;
-    const std::vector<PreflightFinding> findings = PreflightFindings(input);
+    return FindingsAccepted(PreflightFindings(input));
+}
+
+bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
     if (findings.empty())
         return true;
     QString question = QStringLiteral("Before the program is written:\n");

@@ -125,9 +125,9 @@ class GCodeMenuTest : public QObject {
         for (const QAction* menu : w.menuBar()->actions())
             titles << menu->text();
         QCOMPARE(titles, (QStringList{"File", "Layout", "G-Code", "View", "Help"}));
-        QCOMPARE(
-            Texts(*w.findChild<QMenu*>(QStringLiteral("mnuFile"))),
-            (QStringList{"Open Font File", "Export Drawing...", "Export Units", "-", "E&xit"}));
+        QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuFile"))),
+                 (QStringList{"Open Font File", "Convert Series...", "Export Drawing...",
+                              "Export Units", "-", "E&xit"}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuGCode"))),
                  (QStringList{"Shortest Travel", "Depth per Pass...", "Statistics...", "-",
                               "Machine Preset", "Save Preset..."}));

@@ -1,0 +1,306 @@
+// File > Convert Series...: numbered plates from the window's text, as a
+// grid in one program or one program per plate.
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "app/CFont.h"
+#include "app/ChosenFile.h"
+#include "app/SeriesDialog.h"
+#include "app/SeriesFindings.h"
+#include "app/SeriesTexts.h"
+#include "app/TextBoxes.h"
+#include "toolpath/ToolpathDrawing.h"
+#include "base/Latin1.h"
+#include "font/Geometry.h"
+#include "gcode/GCodeBody.h"
+#include "preview/PreviewBox.h"
+#include "toolpath/SeriesGrid.h"
+
+namespace {
+
+const QString kNotWritten = QStringLiteral("The series was not written.\r\n\r\n");
+
+// The dialog refuses a series whose numbers leave 64-bit numbers
+// (CheckSeries), so every plate has its number.
+std::int64_t NumberOf(const SeriesNumbers& numbers, std::int64_t index) {
+    return PlateNumber(numbers, index).Value();
+}
+
+QString PlateFailure(std::int64_t number, const QString& failure) {
+    return QStringLiteral("Plate %1:\r\n%2").arg(QString::number(number), failure);
+}
+
+// Appends the real segments of one plate's drawing behind those of the
+// plates before it.
+void AppendPlate(SegmentList& segments, const SegmentList& plate) {
+    const std::size_t count = RealSegmentCount(plate);
+    segments.Elements.pop_back();
+    segments.Elements.insert(segments.Elements.end(), plate.Elements.begin(),
+                             plate.Elements.begin() + static_cast<std::ptrdiff_t>(count));
+    segments.Elements.emplace_back();
+}
+
+PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const GCodeParams& params,
+                          double height, std::string_view utf8Text, std::size_t strokes) {
+    PreflightInput input;
+    input.FontLoaded = fontLoaded;
+    input.Strokes = strokes;
+    input.Params = params;
+    input.Height = height;
+    input.Text = utf8Text;
+    input.Glyphs = &glyphs;
+    return input;
+}
+
+QString ReplaceQuestion(std::int64_t existing, std::int64_t count, const QString& first) {
+    const QString shown = QDir::toNativeSeparators(first);
+    if (count == 1)
+        return QStringLiteral("The file of the series exists already:\n%1\n\nReplace it?")
+            .arg(shown);
+    if (existing == 1) {
+        return QStringLiteral("1 of the %1 files of the series exists already:\n%2\n\nReplace it?")
+            .arg(QString::number(count), shown);
+    }
+    return QStringLiteral(
+               "%1 of the %2 files of the series exist already, the first of them\n%3\n\n"
+               "Replace them?")
+        .arg(QString::number(existing), QString::number(count), shown);
+}
+
+QString SeriesStopped(std::int64_t number, const QString& path, const QString& reason,
+                      std::int64_t written) {
+    const QString before =
+        written == 0   ? QStringLiteral("No file of the series was written.")
+        : written == 1 ? QStringLiteral("The file of the plate before it is complete.")
+                       : QStringLiteral("The files of the %1 plates before it are complete.")
+                             .arg(QString::number(written));
+    return QStringLiteral(
+               "The series stopped at plate %1: its program could not be written to\n%2\n\n%3"
+               "\n\n%4")
+        .arg(QString::number(number), QDir::toNativeSeparators(path), reason, before);
+}
+
+}  // namespace
+
+void CFont::ConvertSeries() {
+    SeriesDialog::Hooks hooks;
+    hooks.Warn = [this](const QString& text) { Warn(text); };
+    hooks.BrowsePattern = [this](const QString& typed) {
+        patternDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"),
+                              QStringLiteral("All Files (*)")};
+        patternDlg_.Flags = FileDialog::kStandardFlags;
+        patternDlg_.DialogTitle = QStringLiteral("File Name of the Plates");
+        patternDlg_.DefaultSuffix = QStringLiteral("nc");
+        if (!typed.isEmpty())
+            patternDlg_.FileName = typed;
+        return patternDlg_.ShowSave(prompts_);
+    };
+    hooks.Changed = [this](const std::optional<SeriesChoice>& choice) {
+        ShowSeriesPreview(choice);
+    };
+    SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
+    if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
+        // The single text's drawing again, as it was before: a failure of
+        // the fields was told when they changed.
+        Redraw();
+        return;
+    }
+    seriesChoice_ = dialog.Chosen();
+
+    // Made from the fields as they stand now, as Convert's program is.
+    if (!Regenerate(kNotWritten))
+        return;
+    const std::optional<GCodeParams> params = ReadGCodeParams();
+    if (!params)
+        return;
+    const Result<TextPlacement> placement = ReadPlacement();
+    const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
+    if (!placement || !text) {
+        Warn(kNotWritten + QString::fromStdString(placement ? text.Error().Description
+                                                            : placement.Error().Description));
+        return;
+    }
+    try {
+        if (seriesChoice_.Mode == SeriesMode::Grid)
+            WriteSeriesGrid(seriesChoice_, text.Value(), *params, placement.Value());
+        else
+            WriteSeriesFiles(seriesChoice_, text.Value(), *params, placement.Value());
+    } catch (const std::bad_alloc&) {
+        Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    } catch (const std::length_error&) {
+        Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    }
+}
+
+std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
+                                         std::int64_t plates, const TextPlacement& placement,
+                                         SegmentList& segments,
+                                         std::vector<PlateSpan>& spans) const {
+    ResetToSpare(segments);
+    spans.clear();
+    spans.reserve(static_cast<std::size_t>(plates));
+    // Each plate in a list of its own, turned about its own anchor.
+    SegmentList plate;
+    TextPlacement at = placement;
+    for (std::int64_t i = 0; i < plates; ++i) {
+        const std::int64_t number = NumberOf(choice.Numbers, i);
+        at.Anchor = PlateAnchor(choice.Grid, placement.Anchor.X, placement.Anchor.Y, i);
+        if (std::optional<QString> failure =
+                LayOutPlate(Utf8ToLatin1(Expand(text, number)), at, plate))
+            return PlateFailure(number, *failure);
+        spans.push_back({number, RealSegmentCount(segments), RealSegmentCount(plate)});
+        AppendPlate(segments, plate);
+    }
+    return std::nullopt;
+}
+
+void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
+    const Result<TextPlacement> placement = ReadPlacement();
+    const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
+    if (!choice || choice->Mode != SeriesMode::Grid || !placement || !text) {
+        Redraw();
+        return;
+    }
+    view_->TravelMoves.clear();
+    SegmentList grid;
+    std::vector<PlateSpan> spans;
+    const std::int64_t plates = std::min(choice->Numbers.Count, kPreviewPlates);
+    bool shown = !LayOutGrid(*choice, text.Value(), plates, placement.Value(), grid, spans);
+    if (shown) {
+        drawing_.Segments = std::move(grid);
+        shown = ComputeExtents(drawing_.Segments, drawing_.Bounds).HasValue();
+    }
+    view_->Anchor = placement.Value().Anchor;
+    if (shown && showTravel_->isChecked()) {
+        if (const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_))
+            view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
+    }
+    try {
+        if (shown && !view_->ZoomExtents())
+            view_->DrawSegments();
+    } catch (const std::exception&) {
+        shown = false;
+    }
+    // No warnings while the values are typed: a grid that cannot be shown
+    // is simply not shown, and OK says why.
+    if (!shown)
+        pic1_->Clear();
+}
+
+void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
+                            const GCodeParams& params, const TextPlacement& placement) {
+    cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
+    cDlg_.Flags = FileDialog::kStandardFlags;
+    cDlg_.DialogTitle = QStringLiteral("Save As");
+    cDlg_.DefaultSuffix = QStringLiteral("nc");
+    const std::optional<QString> path = cDlg_.ShowSave(prompts_);
+    cDlg_.DefaultSuffix.clear();
+    if (!path)
+        return;
+
+    SegmentList grid;
+    std::vector<PlateSpan> spans;
+    if (std::optional<QString> failure =
+            LayOutGrid(choice, text, choice.Numbers.Count, placement, grid, spans)) {
+        Warn(kNotWritten + *failure);
+        return;
+    }
+    // One program: it has strokes when any plate has.
+    SeriesFindings findings;
+    for (const PlateSpan& span : spans) {
+        const std::string utf8 = Expand(text, span.Number);
+        findings.Add(span.Number,
+                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
+                                                  placement.Height, utf8, RealSegmentCount(grid))));
+    }
+    if (!FindingsAccepted(findings.Merged()))
+        return;
+
+    const Result<Toolpath> toolpath = PlanToolpath(grid, params, toolpathOptions_);
+    if (!toolpath) {
+        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+        return;
+    }
+    const Result<std::string> body = BuildGridBody(params, grid, spans, toolpath.Value());
+    if (!body) {
+        WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
+        return;
+    }
+    if (const Status written = WriteChosenFile(*path, WithHeaderAndFooter(body.Value()));
+        !written) {
+        Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
+                 .arg(QDir::toNativeSeparators(*path),
+                      QString::fromStdString(written.Error().Description)));
+    }
+}
+
+void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
+                             const GCodeParams& params, const TextPlacement& placement) {
+    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    if (!pattern) {
+        Warn(kNotWritten + QString::fromStdString(pattern.Error().Description));
+        return;
+    }
+    const std::int64_t count = choice.Numbers.Count;
+    auto latin1Text = [&](std::int64_t number) { return Utf8ToLatin1(Expand(text, number)); };
+    auto fileName = [&](std::int64_t number) { return ExpandTyped(pattern.Value(), number); };
+
+    // Every plate is laid out before a file is touched: a plate that cannot
+    // be made leaves all the files as they were. Each program is made again
+    // as it is written, so that only one plate is held at a time.
+    SeriesFindings findings;
+    SegmentList plate;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t number = NumberOf(choice.Numbers, i);
+        if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
+            Warn(kNotWritten + PlateFailure(number, *failure));
+            return;
+        }
+        const std::string utf8 = Expand(text, number);
+        findings.Add(
+            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
+                                                 placement.Height, utf8, RealSegmentCount(plate))));
+    }
+    if (!FindingsAccepted(findings.Merged()))
+        return;
+
+    // One question for the whole series, not one per file.
+    std::int64_t existing = 0;
+    QString firstExisting;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const QString path = fileName(NumberOf(choice.Numbers, i));
+        if (QFileInfo::exists(path) && existing++ == 0)
+            firstExisting = path;
+    }
+    if (existing > 0 && !prompts_.AskYesNo(ReplaceQuestion(existing, count, firstExisting)))
+        return;
+
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t number = NumberOf(choice.Numbers, i);
+        const QString path = fileName(number);
+        if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
+            Warn(SeriesStopped(number, path, *failure, i));
+            return;
+        }
+        const Result<std::string> program = ProgramFor(params, plate);
+        if (!program) {
+            const QString heading =
+                QString::fromLatin1(kGeometryToGCodeFailureHeading.data(),
+                                    static_cast<qsizetype>(kGeometryToGCodeFailureHeading.size()));
+            Warn(SeriesStopped(number, path,
+                               heading + QStringLiteral("\r\n") +
+                                   QString::fromStdString(program.Error().Description),
+                               i));
+            return;
+        }
+        if (const Status written = WriteChosenFile(path, program.Value()); !written) {
+            Warn(SeriesStopped(number, path, QString::fromStdString(written.Error().Description),
+                               i));
+            return;
+        }
+    }
+}

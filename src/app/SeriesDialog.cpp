@@ -1,0 +1,219 @@
+#include "app/SeriesDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/LayoutSettings.h"
+#include "app/SeriesTexts.h"
+#include "base/Latin1.h"
+#include "toolpath/WholeNumber.h"
+
+namespace {
+
+QLineEdit* ValueField(QWidget* parent, const char* name, const QString& value) {
+    auto* field = new QLineEdit(value, parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
+}
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whole numbers are read strictly: "1e3" or "1.5" is a slip to be told
+// about, never a number read from its leading digits.
+Result<std::int64_t> ReadWhole(const QLineEdit& field, const char* name) {
+    Result<std::int64_t> value = ParseWholeNumber(field.text().trimmed().toStdString());
+    if (!value) {
+        return Failure{"The " + std::string(name) + ": " + value.Error().Description + "."};
+    }
+    return value;
+}
+
+// The text of a plate as the layout takes it, one byte per character:
+// characters beyond Latin-1 are not engraved, so they are not shown either.
+QString AsEngraved(const SeriesTemplate& text, std::int64_t number) {
+    return QString::fromLatin1(Utf8ToLatin1(ExpandTyped(text, number).toStdString()));
+}
+
+}  // namespace
+
+SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hooks hooks,
+                           QWidget* parent)
+    : QDialog(parent), text_(ReadTypedTemplate(text)), chosen_(initial), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("SeriesDialog"));
+    setWindowTitle(QStringLiteral("Convert Series"));
+    auto* form = new QFormLayout(this);
+    const SeriesNumbers& numbers = initial.Numbers;
+    start_ = ValueField(this, "txtSeriesStart", QString::number(numbers.Start));
+    count_ = ValueField(this, "txtSeriesCount", QString::number(numbers.Count));
+    step_ = ValueField(this, "txtSeriesStep", QString::number(numbers.Step));
+    form->addRow(QStringLiteral("First number"), start_);
+    form->addRow(QStringLiteral("Number of plates"), count_);
+    form->addRow(QStringLiteral("Step from plate to plate"), step_);
+
+    grid_ = new QRadioButton(QStringLiteral("One program, the plates as a grid"), this);
+    grid_->setObjectName(QStringLiteral("optSeriesGrid"));
+    form->addRow(grid_);
+    columns_ = ValueField(this, "txtSeriesColumns", QString::number(initial.Grid.Columns));
+    pitchX_ = ValueField(this, "txtSeriesPitchX", ShortestText(initial.Grid.PitchX));
+    pitchY_ = ValueField(this, "txtSeriesPitchY", ShortestText(initial.Grid.PitchY));
+    form->addRow(QStringLiteral("Columns"), columns_);
+    form->addRow(QStringLiteral("Pitch X (to the next column)"), pitchX_);
+    form->addRow(QStringLiteral("Pitch Y (down to the next row)"), pitchY_);
+
+    files_ = new QRadioButton(QStringLiteral("One file per plate"), this);
+    files_->setObjectName(QStringLiteral("optSeriesFiles"));
+    form->addRow(files_);
+    pattern_ = ValueField(this, "txtSeriesPattern", initial.Pattern);
+    pattern_->setToolTip(
+        QStringLiteral("{n} stands for the plate's number, {n:4} for it padded to 4 digits."));
+    browse_ = new QPushButton(QStringLiteral("Browse..."), this);
+    browse_->setObjectName(QStringLiteral("cmdSeriesBrowse"));
+    auto* patternRow = new QHBoxLayout;
+    patternRow->addWidget(pattern_);
+    patternRow->addWidget(browse_);
+    form->addRow(QStringLiteral("File name"), patternRow);
+    (initial.Mode == SeriesMode::FilePerPlate ? files_ : grid_)->setChecked(true);
+
+    texts_ = new QListWidget(this);
+    texts_->setObjectName(QStringLiteral("lstSeriesTexts"));
+    texts_->setSelectionMode(QAbstractItemView::NoSelection);
+    form->addRow(QStringLiteral("First and last plates"), texts_);
+    previewNote_ =
+        new QLabel(QStringLiteral("The preview shows the first %1 plates.").arg(kPreviewPlates));
+    previewNote_->setObjectName(QStringLiteral("lblSeriesPreviewNote"));
+    form->addRow(previewNote_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SeriesDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SeriesDialog::reject);
+    form->addRow(buttons);
+
+    connect(browse_, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> chosen = hooks_.BrowsePattern(pattern_->text()))
+            pattern_->setText(*chosen);
+    });
+    for (QLineEdit* field : {start_, count_, step_, columns_, pitchX_, pitchY_, pattern_})
+        connect(field, &QLineEdit::textChanged, this, &SeriesDialog::ValuesChanged);
+    connect(grid_, &QRadioButton::toggled, this, &SeriesDialog::ValuesChanged);
+    ValuesChanged();
+}
+
+Result<SeriesChoice> SeriesDialog::Read() const {
+    SeriesChoice choice = chosen_;
+    choice.Mode = files_->isChecked() ? SeriesMode::FilePerPlate : SeriesMode::Grid;
+    choice.Pattern = pattern_->text();
+
+    const Result<std::int64_t> start = ReadWhole(*start_, "first number");
+    if (!start)
+        return start.Error();
+    const Result<std::int64_t> count = ReadWhole(*count_, "number of plates");
+    if (!count)
+        return count.Error();
+    if (count.Value() < 1)
+        return Failure{"The number of plates must be 1 or more."};
+    const Result<std::int64_t> step = ReadWhole(*step_, "step");
+    if (!step)
+        return step.Error();
+    choice.Numbers = {.Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    if (const Status fits = CheckSeries(choice.Numbers); !fits)
+        return Failure{"This series cannot be made: " + fits.Error().Description + "."};
+    if (!text_)
+        return Failure{"The text cannot be a series: " + text_.Error().Description + "."};
+
+    const bool grid = choice.Mode == SeriesMode::Grid;
+    const Result<std::int64_t> columns = ReadWhole(*columns_, "columns");
+    const std::optional<double> pitchX = ReadShortest(pitchX_->text());
+    const std::optional<double> pitchY = ReadShortest(pitchY_->text());
+    if (grid && !columns)
+        return columns.Error();
+    if (grid && columns.Value() < 1)
+        return Failure{"The grid must have 1 column or more."};
+    if (grid && (!pitchX || !pitchY))
+        return Failure{"Pitch X and pitch Y must be numbers, such as 40 or -12.5."};
+    if (columns && columns.Value() >= 1)
+        choice.Grid.Columns = columns.Value();
+    choice.Grid.PitchX = pitchX.value_or(choice.Grid.PitchX);
+    choice.Grid.PitchY = pitchY.value_or(choice.Grid.PitchY);
+    if (grid)
+        return choice;
+
+    const QString example = QStringLiteral("such as tag{n:04}.nc");
+    if (choice.Pattern.trimmed().isEmpty()) {
+        return Failure{("Choose a file name for the plates (Browse...), with {n} where the "
+                        "number goes, " +
+                        example + ".")
+                           .toStdString()};
+    }
+    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    if (!pattern)
+        return Failure{"The file name: " + pattern.Error().Description + "."};
+    if (!HasNumber(pattern.Value())) {
+        return Failure{
+            ("The file name must hold {n} or {n:W} where the plate's number goes, " + example + ".")
+                .toStdString()};
+    }
+    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
+        return Failure{
+            "With a step of 0 every plate has the same number: one file per plate "
+            "would write the same file again and again."};
+    }
+    return choice;
+}
+
+void SeriesDialog::ValuesChanged() {
+    const bool grid = grid_->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(columns_), static_cast<QWidget*>(pitchX_),
+                             static_cast<QWidget*>(pitchY_)})
+        control->setEnabled(grid);
+    pattern_->setEnabled(!grid);
+    browse_->setEnabled(!grid);
+    const Result<SeriesChoice> read = Read();
+    ShowTexts(read);
+    previewNote_->setVisible(read && grid && read.Value().Numbers.Count > kPreviewPlates);
+    if (hooks_.Changed)
+        hooks_.Changed(read ? std::optional<SeriesChoice>(read.Value()) : std::nullopt);
+}
+
+void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
+    texts_->clear();
+    if (!read) {
+        texts_->addItem(FromUtf8(read.Error().Description));
+        return;
+    }
+    const SeriesChoice& choice = read.Value();
+    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    auto plate = [&](std::int64_t index) {
+        const std::int64_t number = PlateNumber(choice.Numbers, index).Value();
+        QString shown = AsEngraved(text_.Value(), number);
+        if (choice.Mode == SeriesMode::FilePerPlate) {
+            shown += QStringLiteral("  \u2192  ") +
+                     QFileInfo(ExpandTyped(pattern.Value(), number)).fileName();
+        }
+        texts_->addItem(shown);
+    };
+    const std::int64_t count = choice.Numbers.Count;
+    plate(0);
+    if (count > 2)
+        texts_->addItem(QStringLiteral("\u2026 %1 more \u2026").arg(count - 2));
+    if (count > 1)
+        plate(count - 1);
+}
+
+void SeriesDialog::accept() {
+    const Result<SeriesChoice> read = Read();
+    if (!read) {
+        hooks_.Warn(FromUtf8(read.Error().Description));
+        return;
+    }
+    chosen_ = read.Value();
+    QDialog::accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/SeriesChoice.h"
+#include "base/Result.h"
+#include "toolpath/SeriesTemplate.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The preview shows at most this many plates of a grid: enough to see the
+// layout, while a long series stays quick to type into.
+inline constexpr std::int64_t kPreviewPlates = 1000;
+
+// "Convert Series...": the numbers of the series, and either a grid in one
+// program or one file per plate, with a list of the first and last texts as
+// they will be engraved. OK keeps the dialog open with a warning until
+// every value of the chosen way reads (whole numbers for the numbers and
+// the columns, a count of 1 or more that stays within 64-bit numbers, a
+// text that is a valid template, and for one file per plate a file name
+// with {n} and numbers that differ).
+class SeriesDialog : public QDialog {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<void(const QString&)> Warn;
+        // The save dialog for the file name, starting from the one typed:
+        // the chosen name, or nothing on cancel.
+        std::function<std::optional<QString>(const QString& typed)> BrowsePattern;
+        // After every change of a value, and once at the start: the series
+        // as it stands, or nothing while a value does not read.
+        std::function<void(const std::optional<SeriesChoice>&)> Changed;
+    };
+
+    // `text` is the window's text, the template of every plate.
+    SeriesDialog(const SeriesChoice& initial, const QString& text, Hooks hooks,
+                 QWidget* parent = nullptr);
+
+    // The dialog's values; valid once accepted. Values of the way not
+    // chosen are kept as typed when they read, as they were otherwise.
+    SeriesChoice Chosen() const { return chosen_; }
+
+    void accept() override;
+
+  private:
+    // The values, or the warning that says which one does not read.
+    Result<SeriesChoice> Read() const;
+    void ValuesChanged();
+    void ShowTexts(const Result<SeriesChoice>& read);
+
+    QLineEdit* start_;
+    QLineEdit* count_;
+    QLineEdit* step_;
+    QRadioButton* grid_;
+    QRadioButton* files_;
+    QLineEdit* columns_;
+    QLineEdit* pitchX_;
+    QLineEdit* pitchY_;
+    QLineEdit* pattern_;
+    QPushButton* browse_;
+    QListWidget* texts_;
+    QLabel* previewNote_;
+    Result<SeriesTemplate> text_;
+    SeriesChoice chosen_;
+    Hooks hooks_;
+};

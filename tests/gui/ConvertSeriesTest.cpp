@@ -1,0 +1,607 @@
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "app/TextBoxes.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
+#include "gcode/GCodeBody.h"
+#include "gcode/Program.h"
+#include "toolpath/ShortestTravel.h"
+
+// File > Convert Series..., driven through the seams: the dialog, the
+// preview while it is open, and the programs it writes.
+class ConvertSeriesTest : public QObject {
+    Q_OBJECT
+
+    using Values = std::vector<std::pair<const char*, QString>>;
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<unreadable>";
+        return file.readAll();
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The fixture's "T", and digits that differ from each other: digit d
+    // goes up to (d + 1, 21) and on to (10, 10). `missing` leaves digits out.
+    static void WriteDigitFont(WindowFixture& f, const QString& missing = {}) {
+        QByteArray font = "CHR_54 14 1,21 13,21;7,21 7,0\r\n";
+        for (int d = 0; d <= 9; ++d) {
+            if (missing.contains(QChar('0' + d)))
+                continue;
+            font +=
+                QStringLiteral("CHR_3%1 12 0,0 %2,21;%2,21 10,10\r\n").arg(d).arg(d + 1).toLatin1();
+        }
+        f.WriteFont(QStringLiteral("default.chr"), font);
+    }
+    static GCodeParams WorkedParams() { return {0.1, 0.02, -0.005, 4.0, 12.5}; }
+    // The worked example's machine values, with `text` at height 5 from
+    // (10, 100) turned by 30 degrees.
+    static void UsePlates(WindowFixture& f, const QString& text) {
+        f.UseWorkedExample();
+        f.Field("txtHeight")->setText(QStringLiteral("5"));
+        f.Field("txtXLoc")->setText(QStringLiteral("10"));
+        f.Field("txtYLoc")->setText(QStringLiteral("100"));
+        f.Field("txtAngle")->setText(QStringLiteral("30"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
+    }
+    // One plate as a single conversion lays it out, straight from the engine.
+    static void LayOut(const WindowFixture& f, const std::string& text, double x, double y,
+                       SegmentList& out) {
+        QVERIFY(LayOutText(text, 5.0, x, y, TextLayout{}, f.drawing.Glyphs, out));
+        QVERIFY(RotateGeometry({x, y, 0.0}, 30.0, out));
+    }
+    static std::string TText(std::int64_t number) {
+        return QStringLiteral("T%1").arg(number).toStdString();
+    }
+    static void Append(SegmentList& to, const SegmentList& plate) {
+        for (std::size_t i = 0; i < RealSegmentCount(plate); ++i)
+            AppendSegment(to, plate.Elements[i]);
+    }
+    static void Fill(QDialog& dialog, const Values& values) {
+        for (const auto& [name, value] : values) {
+            if (QLineEdit* field = dialog.findChild<QLineEdit*>(QLatin1String(name))) {
+                field->setText(value);
+            } else {
+                QVERIFY2(false, name);
+            }
+        }
+    }
+    static void ChooseFiles(QDialog& dialog, bool files) {
+        dialog
+            .findChild<QRadioButton*>(files ? QStringLiteral("optSeriesFiles")
+                                            : QStringLiteral("optSeriesGrid"))
+            ->setChecked(true);
+    }
+    static QStringList ListedTexts(QDialog& dialog) {
+        QStringList texts;
+        const QListWidget* list = dialog.findChild<QListWidget*>(QStringLiteral("lstSeriesTexts"));
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+    // Opens the dialog, fills it and presses OK; false when OK was refused.
+    static bool RunSeries(WindowFixture& f, bool files, const Values& values) {
+        bool accepted = false;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, files);
+            Fill(dialog, values);
+            dialog.accept();
+            accepted = dialog.result() == QDialog::Accepted;
+            return dialog.result();
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        return accepted;
+    }
+    // What Convert To G-Code writes for `text` with the window's fields.
+    static QByteArray SingleConversion(WindowFixture& f, const QString& text) {
+        const QString typed = RawText(*f.Field<QPlainTextEdit>("txtString"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
+        const QString path = f.folder.filePath(QStringLiteral("single.out"));
+        f.answers = {path};
+        f.window->ConvertToGCode();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(typed);
+        const QByteArray program = ReadAll(path);
+        QFile::remove(path);
+        return program;
+    }
+    static QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+  private slots:
+    // Plates 7, 10, ... 22 in 3 columns and 2 rows, each turned about its
+    // own anchor: in the drawing's order each plate's moves are exactly
+    // those of its own conversion after its comment, with one final
+    // retract; with shortest travel the whole grid is one toolpath.
+    void gridOfThreeByTwo_data() {
+        QTest::addColumn<bool>("shortest");
+        QTest::newRow("drawing's order") << false;
+        QTest::newRow("shortest travel") << true;
+    }
+    void gridOfThreeByTwo() {
+        QFETCH(bool, shortest);
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        if (shortest)
+            f.window->findChild<QAction*>(QStringLiteral("mnuShortestTravel"))->trigger();
+        QCOMPARE(f.window->Options().ShortestTravel, shortest);
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(QStringLiteral("%\nG90"));
+        f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QStringLiteral("M30"));
+        const QString path = f.folder.filePath(QStringLiteral("grid.nc"));
+        f.answers = {path};
+
+        const std::vector<std::int64_t> numbers = {7, 10, 13, 16, 19, 22};
+        const double anchors[6][2] = {{10, 100}, {50, 100}, {90, 100},
+                                      {10, 88},  {50, 88},  {90, 88}};
+        SegmentList grid;
+        ResetToSpare(grid);
+        QByteArray expected = "%\r\nG90";
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            SegmentList plate;
+            LayOut(f, TText(numbers[i]), anchors[i][0], anchors[i][1], plate);
+            Append(grid, plate);
+            const Result<std::string> body = BuildGCodeBody(WorkedParams(), plate);
+            QVERIFY(body);
+            QVERIFY(body.Value().ends_with("G00Z0.1\r\n"));
+            expected += "(plate " + QByteArray::number(numbers[i]) + ")\r\n" +
+                        QByteArray::fromStdString(body.Value()).chopped(9);
+        }
+        expected += "G00Z0.1\r\nM30\r\n";
+        if (shortest) {
+            Result<Toolpath> order = ShortestToolpath(grid);
+            QVERIFY(order);
+            const Result<std::string> body = BuildGCodeBody(WorkedParams(), grid, order.Value());
+            QVERIFY(body);
+            expected = QByteArray::fromStdString(ComposeProgram("%\r\nG90", body.Value(), "M30"));
+        }
+
+        const std::vector<Segment> single = f.drawing.Segments.Elements;
+        QVERIFY(RunSeries(f, false,
+                          {{"txtSeriesStart", "7"},
+                           {"txtSeriesCount", "6"},
+                           {"txtSeriesStep", "3"},
+                           {"txtSeriesColumns", "3"},
+                           {"txtSeriesPitchX", "40"},
+                           {"txtSeriesPitchY", "12"}}));
+
+        const QByteArray program = ReadAll(path);
+        QCOMPARE(program, expected);
+        QCOMPARE(program.count("(plate "), shortest ? 0 : 6);
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(f.questions.isEmpty());
+        QCOMPARE(f.requests.size(), 1u);
+        QCOMPARE(f.requests[0].Title, QStringLiteral("Save As"));
+        QCOMPARE(f.requests[0].Filters, (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
+        QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
+        // The preview is back on the text itself, braces and all.
+        QVERIFY(f.drawing.Segments.Elements == single);
+    }
+
+    // Plates whose strokes meet (each "1" ends where the next begins) are
+    // cut without a lift, yet each plate's moves still follow its comment.
+    void platesThatMeetKeepTheirComments() {
+        WindowFixture f;
+        f.WriteFont(QStringLiteral("default.chr"), "CHR_31 10 0,0 10,0\r\n");
+        f.Open();
+        f.UseWorkedExample();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("{n}"));
+        const QString path = f.folder.filePath(QStringLiteral("row.nc"));
+        f.answers = {path};
+        QVERIFY(RunSeries(f, false,
+                          {{"txtSeriesStart", "1"},
+                           {"txtSeriesCount", "3"},
+                           {"txtSeriesStep", "0"},
+                           {"txtSeriesColumns", "3"},
+                           {"txtSeriesPitchX", "10"},
+                           {"txtSeriesPitchY", "0"}}));
+        QCOMPARE(ReadAll(path), QByteArray("(plate 1)\r\nG00Z0.1\r\nX0.0Y0.0\r\nZ0.02\r\n"
+                                           "G01Z-0.005F4.0\r\nX10.0Y0.0F12.5\r\n"
+                                           "(plate 1)\r\nX20.0Y0.0\r\n"
+                                           "(plate 1)\r\nX30.0Y0.0\r\nG00Z0.1\r\n\r\n"));
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // Each plate's file is what Convert To G-Code writes for its text; the
+    // name comes from the save dialog (which adds .nc) with the number
+    // padded as the pattern says.
+    void onePerPlateMatchesSingleConversions() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n:03}"));
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(QStringLiteral("%\nG90"));
+        f.Field<QPlainTextEdit>("rtFooter")->setPlainText(QStringLiteral("M30"));
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("plates")));
+        const QString pattern = f.folder.filePath(QStringLiteral("plates/tag{n:03}"));
+        f.answers = {pattern};
+        QStringList listed;
+        QString chosen;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, true);
+            Fill(dialog,
+                 {{"txtSeriesStart", "8"}, {"txtSeriesCount", "3"}, {"txtSeriesStep", "1"}});
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdSeriesBrowse"))->click();
+            chosen = dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPattern"))->text();
+            listed = ListedTexts(dialog);
+            dialog.accept();
+            return dialog.result();
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+
+        QCOMPARE(chosen, pattern + QStringLiteral(".nc"));
+        QCOMPARE(listed, (QStringList{QStringLiteral("T008  \u2192  tag008.nc"),
+                                      QStringLiteral("\u2026 1 more \u2026"),
+                                      QStringLiteral("T010  \u2192  tag010.nc")}));
+        QCOMPARE(f.requests.size(), 1u);
+        QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Save);
+        QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(f.questions.isEmpty());
+
+        const QDir plates(f.folder.filePath(QStringLiteral("plates")));
+        QCOMPARE(plates.entryList(QDir::Files),
+                 (QStringList{"tag008.nc", "tag009.nc", "tag010.nc"}));
+        for (const QString number : {"008", "009", "010"}) {
+            const QByteArray program =
+                ReadAll(plates.filePath(QStringLiteral("tag%1.nc").arg(number)));
+            QVERIFY(program.startsWith("%\r\nG90G00Z0.1\r\n"));
+            QCOMPARE(program, SingleConversion(f, QStringLiteral("T") + number));
+        }
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // Files that exist already are asked about once for the whole series;
+    // No leaves every file as it was and writes none.
+    void overwriteIsAskedOnce_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void overwriteIsAskedOnce() {
+        QFETCH(bool, replace);
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        const QString pattern = f.folder.filePath(QStringLiteral("tag{n}.nc"));
+        auto file = [&](int n) { return f.folder.filePath(QStringLiteral("tag%1.nc").arg(n)); };
+        Write(file(2), "old 2");
+        Write(file(4), "old 4");
+        f.yesNoAnswers = {replace};
+        QVERIFY(RunSeries(f, true,
+                          {{"txtSeriesStart", "1"},
+                           {"txtSeriesCount", "4"},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesPattern", pattern}}));
+        QCOMPARE(f.questions.size(), 1);
+        QVERIFY2(f.questions[0].contains(QStringLiteral("2 of the 4 files")) &&
+                     f.questions[0].contains(Native(file(2))),
+                 qPrintable(f.questions[0]));
+        QVERIFY(f.warnings.isEmpty());
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray old = n % 2 == 0 ? "old " + QByteArray::number(n) : "<unreadable>";
+            const QByteArray now = ReadAll(file(n));
+            if (replace) {
+                QCOMPARE(now, SingleConversion(f, QStringLiteral("T%1").arg(n)));
+            } else {
+                QCOMPARE(now, old);
+            }
+        }
+    }
+
+    // A plate whose file cannot be written stops the series there, with a
+    // message naming the plate and the file; the files before it are
+    // complete and none after it is begun.
+    void failingPlateStopsTheSeries() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        auto file = [&](int n) { return f.folder.filePath(QStringLiteral("tag%1.nc").arg(n)); };
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("tag6.nc")));
+        QVERIFY(RunSeries(f, true,
+                          {{"txtSeriesStart", "4"},
+                           {"txtSeriesCount", "4"},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesPattern", f.folder.filePath(QStringLiteral("tag{n}.nc"))}}));
+        QCOMPARE(f.questions.size(), 1);  // the folder is in the way of plate 6
+        QCOMPARE(f.warnings.size(), 1);
+        const QString& warning = f.warnings[0];
+        QVERIFY2(warning.startsWith(QStringLiteral("The series stopped at plate 6")) &&
+                     warning.contains(Native(file(6))) &&
+                     warning.contains(QStringLiteral("It is not a file.")) &&
+                     warning.contains(QStringLiteral("files of the 2 plates before it")),
+                 qPrintable(warning));
+        f.warnings.clear();
+        QCOMPARE(ReadAll(file(4)), SingleConversion(f, QStringLiteral("T4")));
+        QCOMPARE(ReadAll(file(5)), SingleConversion(f, QStringLiteral("T5")));
+        QVERIFY(!QFileInfo::exists(file(7)));
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files).filter(QStringLiteral(".nc")),
+                 (QStringList{"tag4.nc", "tag5.nc"}));
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // The pre-flight check runs once for the series: what every plate has
+    // is listed once, what only some have names those plates.
+    void preflightNamesThePlates() {
+        WindowFixture f;
+        WriteDigitFont(f, QStringLiteral("0"));
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        f.Field("txtFeedrate")->setText(QStringLiteral("0"));
+        f.yesNoAnswers = {false};
+        const QString path = f.folder.filePath(QStringLiteral("grid.nc"));
+        f.answers = {path};
+        QVERIFY(RunSeries(f, false,
+                          {{"txtSeriesStart", "9"},
+                           {"txtSeriesCount", "13"},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesColumns", "5"}}));
+        QCOMPARE(f.questions.size(), 1);
+        const QString& question = f.questions[0];
+        QVERIFY2(question.contains(QStringLiteral("\n- Feedrate 0.0 is not above 0.\n")) &&
+                     question.contains(QStringLiteral(
+                         "\n- Plates 10 and 20: The font does not draw these characters, which "
+                         "are left out: \"0\" (U+0030).")),
+                 qPrintable(question));
+        QCOMPARE(question.count(QStringLiteral("\n- ")), 2);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // OK refuses values that do not read, with a warning, and the list
+    // says what is wrong while it is; values of the way not chosen do not
+    // count.
+    void invalidValuesAreRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("warning");
+        const QString width = QStringLiteral("T{n:13}");
+        QTest::newRow("start with a point") << "T{n}" << false << "txtSeriesStart"
+                                            << "1.5"
+                                            << "The first number: \"1.5\" is not a whole number.";
+        QTest::newRow("step with an exponent") << "T{n}" << false << "txtSeriesStep"
+                                               << "1e3"
+                                               << "The step: \"1e3\" is not a whole number.";
+        QTest::newRow("count 0") << "T{n}" << false << "txtSeriesCount"
+                                 << "0"
+                                 << "The number of plates must be 1 or more.";
+        QTest::newRow("count beyond 64 bits")
+            << "T{n}" << false << "txtSeriesCount"
+            << "99999999999999999999"
+            << "The number of plates: \"99999999999999999999\" is beyond the range of 64-bit "
+               "numbers.";
+        QTest::newRow("numbers overflow")
+            << "T{n}" << false << "txtSeriesStart"
+            << "9223372036854775800"
+            << "This series cannot be made: the numbers of the series leave the range of 64-bit "
+               "numbers: plate 9 of 10 would be 9223372036854775808.";
+        QTest::newRow("text width 13") << width << false << "txtSeriesCount"
+                                       << "10"
+                                       << "The text cannot be a series: the width of {n:13} "
+                                          "must be 1 to 12.";
+        QTest::newRow("no columns") << "T{n}" << false << "txtSeriesColumns"
+                                    << "0"
+                                    << "The grid must have 1 column or more.";
+        QTest::newRow("pitch not a number")
+            << "T{n}" << false << "txtSeriesPitchY"
+            << "1O"
+            << "Pitch X and pitch Y must be numbers, such as 40 or -12.5.";
+        QTest::newRow("file name without {n}")
+            << "T{n}" << true << "txtSeriesPattern"
+            << "tag.nc"
+            << "The file name must hold {n} or {n:W} where the plate's number goes, such as "
+               "tag{n:04}.nc.";
+        QTest::newRow("file name width 0") << "T{n}" << true << "txtSeriesPattern"
+                                           << "tag{n:0}.nc"
+                                           << "The file name: the width of {n:0} must be 1 to 12.";
+        QTest::newRow("one file for every plate")
+            << "T{n}" << true << "txtSeriesStep"
+            << "0"
+            << "With a step of 0 every plate has the same number: one file per plate would "
+               "write the same file again and again.";
+        QTest::newRow("grid ignores the file name") << "T{n}" << false << "txtSeriesPattern"
+                                                    << "tag.nc"
+                                                    << "";
+        QTest::newRow("files ignore the columns") << "T{n}" << true << "txtSeriesColumns"
+                                                  << "none"
+                                                  << "";
+    }
+    void invalidValuesAreRefused() {
+        QFETCH(QString, text);
+        QFETCH(bool, files);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, warning);
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, text);
+        const QByteArray name = field.toLatin1();
+        QStringList listed;
+        bool accepted = false;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, files);
+            Fill(dialog, {{"txtSeriesStart", "1"},
+                          {"txtSeriesCount", "10"},
+                          {"txtSeriesStep", "1"},
+                          {"txtSeriesPattern", f.folder.filePath(QStringLiteral("t{n}.nc"))},
+                          {name.constData(), value}});
+            listed = ListedTexts(dialog);
+            dialog.accept();
+            accepted = dialog.result() == QDialog::Accepted;
+            return dialog.result();
+        };
+        f.answers = {std::nullopt};  // the grid's save dialog, cancelled
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QCOMPARE(accepted, warning.isEmpty());
+        if (warning.isEmpty()) {
+            QVERIFY(f.warnings.isEmpty());
+            QCOMPARE(listed.size(), 3);
+        } else {
+            QCOMPARE(f.warnings, QStringList{warning});
+            QCOMPARE(listed, QStringList{warning});
+        }
+        // A refused series writes nothing and asks for no file; the grid asks
+        // for its file (cancelled here), the files are written.
+        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(),
+                 accepted && files ? 10 : 0);
+        QCOMPARE(f.requests.size(), accepted && !files ? 1u : 0u);
+    }
+
+    // The list shows the first and last texts as they will be engraved,
+    // following every change of the values.
+    void listFollowsTheValues() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("SN {n:04}\n\u00e9\u20ac"));
+        QList<QStringList> seen;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, false);
+            Fill(dialog,
+                 {{"txtSeriesStart", "98"}, {"txtSeriesCount", "5"}, {"txtSeriesStep", "-50"}});
+            seen << ListedTexts(dialog);
+            Fill(dialog, {{"txtSeriesCount", "2"}});
+            seen << ListedTexts(dialog);
+            Fill(dialog, {{"txtSeriesCount", "1"}});
+            seen << ListedTexts(dialog);
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        // Beyond Latin-1 nothing is engraved, so nothing is shown.
+        QCOMPARE(seen, (QList<QStringList>{
+                           {"SN 0098\n\u00e9", "\u2026 3 more \u2026", "SN -0102\n\u00e9"},
+                           {"SN 0098\n\u00e9", "SN 0048\n\u00e9"},
+                           {"SN 0098\n\u00e9"}}));
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // While the dialog is open in grid mode the preview shows the grid (at
+    // most kPreviewPlates plates of it); the text's own drawing comes back
+    // with the other mode, with values that do not read, and on Cancel.
+    void previewShowsTheGridWhileOpen() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        SegmentList grid;
+        ResetToSpare(grid);
+        const double anchors[4][2] = {{10, 100}, {40, 100}, {10, 90}, {40, 90}};
+        for (int i = 0; i < 4; ++i) {
+            SegmentList plate;
+            LayOut(f, TText(i + 1), anchors[i][0], anchors[i][1], plate);
+            Append(grid, plate);
+        }
+        const std::vector<Segment> single = f.drawing.Segments.Elements;
+        QVERIFY(single != grid.Elements);
+        std::vector<std::vector<Segment>> shown;
+        std::vector<int> bluePixels;
+        std::size_t manyPlates = 0;
+        bool noteShown = false;
+        f.runDialog = [&](QDialog& dialog) {
+            auto record = [&] {
+                shown.push_back(f.drawing.Segments.Elements);
+                bluePixels.push_back(f.BluePixels());
+            };
+            ChooseFiles(dialog, false);
+            Fill(dialog, {{"txtSeriesStart", "1"},
+                          {"txtSeriesCount", "4"},
+                          {"txtSeriesStep", "1"},
+                          {"txtSeriesColumns", "2"},
+                          {"txtSeriesPitchX", "30"},
+                          {"txtSeriesPitchY", "10"}});
+            record();
+            ChooseFiles(dialog, true);
+            record();
+            ChooseFiles(dialog, false);
+            record();
+            Fill(dialog, {{"txtSeriesCount", "four"}});
+            record();
+            Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "0"}});
+            manyPlates = RealSegmentCount(f.drawing.Segments);
+            noteShown =
+                !dialog.findChild<QLabel*>(QStringLiteral("lblSeriesPreviewNote"))->isHidden();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QCOMPARE(shown.size(), 4u);
+        QVERIFY(shown[0] == grid.Elements);
+        QVERIFY(shown[1] == single);
+        QVERIFY(shown[2] == grid.Elements);
+        QVERIFY(shown[3] == single);
+        QVERIFY(bluePixels[0] > 0 && bluePixels[0] != bluePixels[1]);
+        // "T1" is four strokes: 1000 plates of it, not 1500.
+        QCOMPARE(manyPlates, 4000u);
+        QVERIFY(noteShown);
+        QVERIFY(f.drawing.Segments.Elements == single);
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // OK keeps the values, those of the way not chosen included, for the
+    // next start; Cancel keeps nothing.
+    void valuesPersist() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        const QString pattern = f.folder.filePath(QStringLiteral("tag{n:04}.nc"));
+        QVERIFY(RunSeries(f, true,
+                          {{"txtSeriesStart", "-5"},
+                           {"txtSeriesCount", "2"},
+                           {"txtSeriesStep", "-2"},
+                           {"txtSeriesColumns", "4"},
+                           {"txtSeriesPitchX", "40.5"},
+                           {"txtSeriesPitchY", "-12"},
+                           {"txtSeriesPattern", pattern}}));
+        QVERIFY(QFileInfo::exists(f.folder.filePath(QStringLiteral("tag-0007.nc"))));
+        QVERIFY(f.window->close());
+        const std::pair<const char*, const char*> stored[] = {
+            {"SeriesStart", "-5"},   {"SeriesCount", "2"},   {"SeriesStep", "-2"},
+            {"SeriesMode", "files"}, {"SeriesColumns", "4"}, {"SeriesPitchX", "40.5"},
+            {"SeriesPitchY", "-12"}};
+        for (const auto& [key, value] : stored)
+            QCOMPARE(f.Stored(QLatin1String(key)), QLatin1String(value));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesPattern")), pattern);
+
+        f.Open();
+        QStringList fields;
+        bool files = false;
+        f.runDialog = [&](QDialog& dialog) {
+            for (const char* name :
+                 {"txtSeriesStart", "txtSeriesCount", "txtSeriesStep", "txtSeriesColumns",
+                  "txtSeriesPitchX", "txtSeriesPitchY", "txtSeriesPattern"})
+                fields << dialog.findChild<QLineEdit*>(QLatin1String(name))->text();
+            files = dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->isChecked();
+            ChooseFiles(dialog, false);
+            Fill(dialog, {{"txtSeriesCount", "3"}});
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QCOMPARE(fields, (QStringList{"-5", "2", "-2", "4", "40.5", "-12", pattern}));
+        QVERIFY(files);
+        QVERIFY(f.window->close());
+        QCOMPARE(f.Stored(QStringLiteral("SeriesCount")), QStringLiteral("2"));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesMode")), QStringLiteral("files"));
+    }
+};
+
+QTEST_MAIN(ConvertSeriesTest)
+#include "ConvertSeriesTest.moc"
