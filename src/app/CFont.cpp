@@ -244,13 +244,14 @@ void CFont::BuildLayoutMenu() {
     layoutMenu_ = AddMenu(QStringLiteral("Layout"), "mnuLayout");
     auto addChoices = [this](const auto& choices, auto apply) {
         auto* group = new QActionGroup(this);
-        for (const auto& [text, name, value] : choices) {
-            QAction* action =
-                AddCommand(layoutMenu_, QLatin1String(text), name, [this, apply, value] {
-                    TextLayout changed = layout_;
-                    apply(changed, value);
-                    SetLayout(changed);
-                });
+        for (const auto& choice : choices) {
+            const auto value = choice.value;
+            QAction* action = AddCommand(layoutMenu_, QLatin1String(choice.text), choice.name,
+                                         [this, apply, value] {
+                                             TextLayout changed = layout_;
+                                             apply(changed, value);
+                                             SetLayout(changed);
+                                         });
             action->setCheckable(true);
             group->addAction(action);
         }
