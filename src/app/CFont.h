@@ -111,6 +111,8 @@ class CFont : public QMainWindow {
     void ConnectPreview();
     void BuildMenus();
     void BuildLayoutMenu();
+    // The save dialog for a program (".nc" added to a name without one).
+    std::optional<QString> AskProgramFile();
     QMenu* AddMenu(const QString& title, const char* name);
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);

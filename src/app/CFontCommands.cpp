@@ -21,13 +21,18 @@
 #include "gcode/Program.h"
 #include "toolpath/ToolpathDrawing.h"
 
-void CFont::ConvertToGCode() {
+std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
     cDlg_.DefaultSuffix = QStringLiteral("nc");
-    const std::optional<QString> path = cDlg_.ShowSave(prompts_);
+    std::optional<QString> path = cDlg_.ShowSave(prompts_);
     cDlg_.DefaultSuffix.clear();
+    return path;
+}
+
+void CFont::ConvertToGCode() {
+    const std::optional<QString> path = AskProgramFile();
     if (!path)
         return;
 

@@ -193,12 +193,7 @@ void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
 
 void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                             const GCodeParams& params, const TextPlacement& placement) {
-    cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
-    cDlg_.Flags = FileDialog::kStandardFlags;
-    cDlg_.DialogTitle = QStringLiteral("Save As");
-    cDlg_.DefaultSuffix = QStringLiteral("nc");
-    const std::optional<QString> path = cDlg_.ShowSave(prompts_);
-    cDlg_.DefaultSuffix.clear();
+    const std::optional<QString> path = AskProgramFile();
     if (!path)
         return;
 
