@@ -16,17 +16,6 @@
 class CommandsTest : public QObject {
     Q_OBJECT
 
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "<unreadable>";
-        return file.readAll();
-    }
-    static void Write(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     static constexpr char kWorkedBody[] =
         "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\nX1.5Y1.25\r\n"
         "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\nG00Z0.1\r\n";

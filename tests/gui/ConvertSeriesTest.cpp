@@ -26,17 +26,6 @@ class ConvertSeriesTest : public QObject {
 
     using Values = std::vector<std::pair<const char*, QString>>;
 
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "<unreadable>";
-        return file.readAll();
-    }
-    static void Write(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     // The fixture's "T", and digits that differ from each other: digit d
     // goes up to (d + 1, 21) and on to (10, 10). `missing` leaves digits out.
     static void WriteDigitFont(WindowFixture& f, const QString& missing = {}) {

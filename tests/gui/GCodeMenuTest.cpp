@@ -24,18 +24,6 @@
 class GCodeMenuTest : public QObject {
     Q_OBJECT
 
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "<unreadable>";
-        return file.readAll();
-    }
-    static void Write(const QString& path, const QByteArray& bytes) {
-        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     static QByteArray PresetFile(const QByteArray& name, const QByteArray& header,
                                  const QByteArray& footer, const QByteArray& values) {
         const QList<QByteArray> v = values.split(' ');

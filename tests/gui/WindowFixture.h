@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -12,6 +14,22 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
+
+// A file's bytes, or "<unreadable>".
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// Writes `bytes` to `path`, making its folder when missing.
+inline void Write(const QString& path, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 // The main window against a settings file and a tool folder of its own
 // (holding a made-up default.chr); messages, file dialogs and the text
