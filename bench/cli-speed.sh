@@ -155,8 +155,8 @@ plain_cpu="$cpu_ms"
 plain_wall="$wall_ms"
 measure "the 30,000-character program copied, fsync" 10 \
   /bin/dd if="$work/program-30k.ngc" of="$out_dir/copy.ngc" bs=1M conv=fsync status=none
-fsync_cpu="$(awk -v a="$cpu_ms" -v b="$plain_cpu" 'BEGIN { d = a - b; print d > 0 ? d : 0 }')"
-fsync_wall="$(awk -v a="$wall_ms" -v b="$plain_wall" 'BEGIN { d = a - b; print d > 0 ? d : 0 }')"
+fsync_cpu="$(awk -v a="$cpu_ms" -v b="$plain_cpu" 'BEGIN { d = a - b; print (d > 0 ? d : 0) }')"
+fsync_wall="$(awk -v a="$wall_ms" -v b="$plain_wall" 'BEGIN { d = a - b; print (d > 0 ? d : 0) }')"
 cpu_ms="$fsync_cpu" wall_ms="$fsync_wall" peak_mb=0 instructions="-"
 row "reference: one fsync of those bytes" "" ""
 
