@@ -30,6 +30,8 @@ engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with.
 test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev)
+# What bench/cli-speed.sh times whole processes with (GNU time).
+bench_packages=(time)
 
 # configure_and_build FOLDER [CMAKE OPTION...]
 configure_and_build() {

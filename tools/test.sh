@@ -9,7 +9,8 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
-install_missing "${engine_packages[@]}" "${gui_packages[@]}" "${test_packages[@]}" clang-14 \
+install_missing "${engine_packages[@]}" "${gui_packages[@]}" "${test_packages[@]}" \
+  "${bench_packages[@]}" clang-14 \
   libclang-rt-14-dev locales
 
 # The number helpers are checked under a comma-decimal locale.

@@ -17,23 +17,33 @@ bool ClipToRect(double& x1, double& y1, double& x2, double& y2, const QRectF& bo
     const double dy = y2 - y1;
     double t0 = 0.0;
     double t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - bounds.left(), bounds.right() - x1, y1 - bounds.top(),
-                         bounds.bottom() - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
+    const double left = bounds.left();
+    const double right = bounds.right();
+    const double top = bounds.top();
+    const double bottom = bounds.bottom();
+    // With both ends inside, every ratio below leaves t0 at 0 and t1 at 1
+    // (rounding is monotonic), so the divisions are skipped; the ends are
+    // still recomputed below so that they come out bit for bit the same.
+    const bool inside = x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top &&
+                        y1 <= bottom && y2 >= top && y2 <= bottom;
+    if (!inside) {
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0)
+                    return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0) {
+                t0 = std::max(t0, t);
+            } else {
+                t1 = std::min(t1, t);
+            }
+            if (t0 > t1)
                 return false;
-            continue;
         }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1)
-            return false;
     }
     const double startX = x1;
     const double startY = y1;
@@ -149,19 +159,21 @@ void PreviewBox::DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen
     const QRectF bounds(-2.0, -2.0, size.width() + 4.0, size.height() + 4.0);
     const double scaleX = size.width() / static_cast<double>(view_.Width);
     const double scaleY = size.height() / static_cast<double>(view_.Height);
-    std::vector<QLineF> visible;
-    visible.reserve(lines.size());
+    const double left = view_.Left;
+    const double top = view_.Top;
+    visible_.resize(lines.size());
+    std::size_t kept = 0;
     for (const LogicalLine& line : lines) {
-        double x1 = (line.X1 - static_cast<double>(view_.Left)) * scaleX;
-        double y1 = (line.Y1 - static_cast<double>(view_.Top)) * scaleY;
-        double x2 = (line.X2 - static_cast<double>(view_.Left)) * scaleX;
-        double y2 = (line.Y2 - static_cast<double>(view_.Top)) * scaleY;
+        double x1 = (line.X1 - left) * scaleX;
+        double y1 = (line.Y1 - top) * scaleY;
+        double x2 = (line.X2 - left) * scaleX;
+        double y2 = (line.Y2 - top) * scaleY;
         if (ClipToRect(x1, y1, x2, y2, bounds))
-            visible.emplace_back(x1, y1, x2, y2);
+            visible_[kept++] = QLineF(x1, y1, x2, y2);
     }
     QPainter painter(&picture_);
     painter.setPen(pen);
-    painter.drawLines(visible.data(), static_cast<int>(visible.size()));
+    painter.drawLines(visible_.data(), static_cast<int>(kept));
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QRectF>
 #include <QWidget>
 #include <optional>
@@ -79,6 +80,8 @@ class PreviewBox : public QWidget {
 
     ViewWindow view_;
     QImage picture_;
+    // The clipped strokes of the last pass, in pixels; kept for the next.
+    std::vector<QLineF> visible_;
     std::optional<QRectF> transient_;
     QColor transientColour_;
 };

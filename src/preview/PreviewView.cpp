@@ -19,11 +19,20 @@ constexpr double kFarthestMove = 100000.0;
 
 // Single precision for the view; a value beyond it ends the operation with
 // the exception that the window's handlers turn into a warning.
-float Single(double value) {
+[[gnu::cold]] float CheckedSingle(double value) {
     const Result<float> single = RoundToSingle(value);
     if (!single)
         throw std::overflow_error(single.Error().Description);
     return single.Value();
+}
+
+// A finite plain conversion is exactly RoundToSingle's value; taking it
+// inline spares a drawing pass a million calls at 30,000 characters.
+inline float Single(double value) {
+    const float plain = static_cast<float>(value);
+    if (std::isfinite(plain)) [[likely]]
+        return plain;
+    return CheckedSingle(value);
 }
 
 // Clears DrawBusy on every way out of a pass.
@@ -64,14 +73,13 @@ void PreviewView::DrawSegments() {
         box_.DrawDashedLines(travel, kTravelColour);
     }
     const std::size_t count = RealSegmentCount(segments_);
-    std::vector<LogicalLine> lines;
-    lines.reserve(count);
+    lines_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Segment& s = segments_.Elements[i];
-        lines.push_back(
-            {Single(s.Start.X), Single(flip - s.Start.Y), Single(s.End.X), Single(flip - s.End.Y)});
+        lines_[i] = {Single(s.Start.X), Single(flip - s.Start.Y), Single(s.End.X),
+                     Single(flip - s.End.Y)};
     }
-    box_.DrawLines(lines, DrawColour);
+    box_.DrawLines(lines_, DrawColour);
 
     // The box repaints; events that arrive meanwhile are handled with
     // DrawBusy still set, so a nested pass returns at once.

@@ -60,4 +60,7 @@ class PreviewView {
     PreviewBox& box_;
     const SegmentList& segments_;
     Extents& extents_;
+    // The strokes of the last pass, kept so that the next pass (a keystroke,
+    // a pan move) reuses the memory instead of faulting in a fresh block.
+    std::vector<LogicalLine> lines_;
 };

@@ -246,6 +246,47 @@ class PreviewTest : public QObject {
         QVERIFY(!f.view.DrawBusy);
     }
 
+    // A stroke is drawn as its part within the picture, however far away its
+    // ends lie (the clipping arithmetic); one that misses it draws nothing.
+    // One logical unit per pixel, window Y = 225 - drawing Y.
+    void strokesAreClippedToThePicture_data() {
+        QTest::addColumn<QLineF>("stroke");
+        QTest::addColumn<int>("blue");
+        QTest::newRow("across, ends far out") << QLineF(-1e9, 100.5, 1e9, 100.5) << 381;
+        QTest::newRow("top to bottom, ends far out") << QLineF(50.5, -1e9, 50.5, 1e9) << 225;
+        QTest::newRow("one end inside") << QLineF(-1e9, 100.5, 190.5, 100.5) << 191;
+        QTest::newRow("left of the picture") << QLineF(-1e9, 100.5, -10.0, 100.5) << 0;
+        QTest::newRow("over a corner, outside") << QLineF(-50.0, 200.0, 20.0, 400.0) << 0;
+    }
+    void strokesAreClippedToThePicture() {
+        QFETCH(QLineF, stroke);
+        QFETCH(int, blue);
+        Fixture f;
+        f.box.SetView({0.0f, 0.0f, 381.0f, 225.0f});
+        f.view.ViewCentre = {190.5, 112.5, 0};
+        f.Add(stroke.x1(), stroke.y1(), stroke.x2(), stroke.y2());
+        f.view.DrawSegments();
+        QCOMPARE(f.BluePixels(), blue);
+    }
+
+    // Passes reuse their memory: a pass whose strokes all miss the picture
+    // shows nothing of a longer pass before it.
+    void aPassShowsNothingOfTheOneBefore() {
+        Fixture f;
+        f.box.SetView({0.0f, 0.0f, 381.0f, 225.0f});
+        f.view.ViewCentre = {190.5, 112.5, 0};
+        f.Add(10.5, 100.5, 300.5, 100.5);
+        f.Add(50.5, 20.5, 50.5, 60.5);
+        f.Add(20.5, 20.5, 200.5, 150.5);
+        f.view.DrawSegments();
+        QVERIFY(f.BluePixels() > 0);
+        ResetToSpare(f.segments);
+        f.Add(-500.0, 100.5, -400.0, 100.5);
+        f.Add(10.5, 500.0, 300.5, 500.0);
+        f.view.DrawSegments();
+        QCOMPARE(f.BluePixels(), 0);
+    }
+
     void aPassWithOnlyTheSpareClears() {
         Fixture f;
         f.Add(0, 0, 5, 5);
