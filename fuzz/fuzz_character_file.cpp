@@ -42,11 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.find("CHR_") == std::string_view::npos)
         FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
-    // What the load read into numbers is what the definitions say.
+    // What layout reads into numbers is what the definitions say.
     for (int code = 0; code < GlyphTable::kSize; ++code) {
-        const GlyphStrokes& read = glyphs.Read[static_cast<std::size_t>(code)].Strokes;
+        const GlyphStrokes& read = StrokesOf(glyphs, static_cast<unsigned char>(code));
         const GlyphStrokes again = ReadGlyph(glyphs.Glyphs[static_cast<std::size_t>(code)]);
-        FUZZ_CHECK(glyphs.Read[static_cast<std::size_t>(code)].Valid);
         FUZZ_CHECK(read.Pieces.size() == again.Pieces.size());
         FUZZ_CHECK(read.AdvanceOverflows == again.AdvanceOverflows);
         FUZZ_CHECK(read.PiecesOverflow == again.PiecesOverflow);

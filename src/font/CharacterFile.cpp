@@ -76,8 +76,6 @@ Status ApplyCharacterFile(std::string_view name, std::string_view folder, GlyphT
     }
     ApplyGlyphLines(contents, glyphs);
     glyphs.Glyphs[32] = "13";
-    // Read into numbers once here, so that layout parses nothing.
-    ReadAllGlyphs(glyphs);
     return {};
 }
 

@@ -10,8 +10,3 @@ const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code) {
     }
     return entry.Strokes;
 }
-
-void ReadAllGlyphs(const GlyphTable& glyphs) {
-    for (int code = 0; code < GlyphTable::kSize; ++code)
-        (void)StrokesOf(glyphs, static_cast<unsigned char>(code));
-}

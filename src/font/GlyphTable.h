@@ -13,8 +13,10 @@ struct GlyphTable {
     std::array<std::string, kSize> Glyphs;
 
     // Each definition read into numbers, together with the text it was read
-    // from: the loader reads every entry once, so a keystroke parses nothing;
-    // an entry changed since is read again when next used.
+    // from: an entry is read the first time layout uses it after a load, and
+    // never again until its definition changes, so a keystroke parses
+    // nothing. (Reading all 256 at the load would cost a one-letter command
+    // line run most of its time.)
     struct ReadEntry {
         bool Valid = false;
         std::string Source;
@@ -26,5 +28,3 @@ struct GlyphTable {
 // The strokes of `code`, read from its definition unless already read.
 const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code);
 
-// Reads every entry now (after a load).
-void ReadAllGlyphs(const GlyphTable& glyphs);
