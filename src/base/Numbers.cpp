@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -280,10 +282,55 @@ void AppendPattern(std::string& out, const FixedDigits& fixed, bool negative) {
     out.append(fixed.digits + length - decimals, decimals);
 }
 
+// The common case of a double of modest size whose fourth decimal is not a
+// close call: rounding its exact value and rounding its shortest form give
+// the same ten-thousandths, so the digits come straight from an integer.
+// Below 1e6 the shortest form lies within 1.2e-6 ten-thousandths of the
+// value, and the product below within 2e-6 of the exact one; a fraction
+// further than 1e-4 from one half leaves no doubt which way both round.
+bool AppendPlainDouble(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e6))
+        return false;
+    const double scaled = magnitude * 1e4;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-4)
+        return false;
+    const auto tenThousandths = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+    std::uint64_t integer = tenThousandths / 10000;
+    unsigned decimals = static_cast<unsigned>(tenThousandths % 10000);
+    if (tenThousandths != 0 && std::signbit(value))
+        out.push_back('-');
+    char digits[24];
+    std::size_t length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    while (length > 0)
+        out.push_back(digits[--length]);
+    out.push_back('.');
+    char fourth[4];
+    for (int i = 3; i >= 0; --i) {
+        fourth[i] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    std::size_t kept = 4;
+    while (kept > 1 && fourth[kept - 1] == '0')
+        --kept;
+    out.append(fourth, kept);
+    return true;
+}
+
 template <class Real>
 Status AppendReal(std::string& out, Real value) {
     if (!std::isfinite(value))
         return kBeyondDouble;
+    if constexpr (std::is_same_v<Real, double>) {
+        if (AppendPlainDouble(out, value))
+            return {};
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value));
     const std::string_view shortest(buffer, static_cast<std::size_t>(result.ptr - buffer));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,71 @@ TEST(FormatNumber, FloatsRoundFromTheirOwnShortestForm) {
     // Large floats too: 2.5014698e+15, not the exact 2501469752262656.
     ASSERT_TRUE(AppendNumber(out, -2501469752262656.0f));
     EXPECT_EQ(out, "-2501469800000000.0");
+}
+
+// An independent reading of the pattern: the shortest decimal form, written
+// out in fixed notation, rounded half away from zero at the fourth decimal
+// by hand on its digits.
+std::string PatternOfShortest(double value) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    std::string fixed(buffer, end.ptr);
+    // Fixed notation of the shortest form: exact digits, no exponent.
+    char shortest[64];
+    const auto shortEnd = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value));
+    double back = 0;
+    std::from_chars(shortest, shortEnd.ptr, back);
+    const std::string general(shortest, shortEnd.ptr);
+    if (general.find('e') == std::string::npos)
+        fixed = general;
+    if (fixed.find('.') == std::string::npos)
+        fixed += '.';
+    fixed += "00000";
+    const std::size_t point = fixed.find('.');
+    std::string digits = "0" + fixed.substr(0, point) + fixed.substr(point + 1, 4);
+    if (fixed[point + 5] >= '5') {
+        for (std::size_t i = digits.size(); i-- > 0;) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+        }
+    }
+    std::string integer = digits.substr(0, digits.size() - 4);
+    std::string decimals = digits.substr(digits.size() - 4);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+    while (decimals.size() > 1 && decimals.back() == '0')
+        decimals.pop_back();
+    const bool zero = integer == "0" && decimals == "0";
+    return (std::signbit(value) && !zero ? "-" : "") + integer + "." + decimals;
+}
+
+// Values of every size and values on the halfway marks of the fourth
+// decimal, against the independent reading.
+TEST(FormatNumber, AgreesWithTheShortestFormRoundedByHand) {
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(random() % 14) - 6);
+        values.push_back(unit(random) * scale);
+    }
+    for (int k = -200000; k <= 200000; k += 7) {
+        values.push_back((k + 0.5) / 10000.0);   // exactly halfway, as written
+        values.push_back(k / 20000.0 + 1234.0);  // halfway marks on a larger base
+        values.push_back(std::nextafter((k + 0.5) / 10000.0, 1e9));
+        values.push_back(std::nextafter((k + 0.5) / 10000.0, -1e9));
+    }
+    int checked = 0;
+    for (const double value : values) {
+        std::string out;
+        ASSERT_TRUE(AppendNumber(out, value));
+        ASSERT_EQ(out, PatternOfShortest(value)) << std::hexfloat << value;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300000);
 }
 
 // Both directions ignore the process's locale: a comma-decimal locale set
