@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,41 @@ TEST_F(CommandLineTest, PresetsSupplyWhatIsNotGiven) {
     EXPECT_NE(program.find("F500.0"), std::string::npos) << program;  // given: wins
     EXPECT_TRUE(program.ends_with("M2\r\n")) << program;
     EXPECT_EQ(err_.str(), "");  // a preset's program passes the checks
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Each shipped preset gives a program a machine takes: the body reads back
+// with no rate of 0, and the LinuxCNC programs start and end with "%".
+TEST_F(CommandLineTest, ShippedPresetsMakeProgramsThatRun) {
+    std::filesystem::create_directory(tool_.Path() / "presets");
+    for (const char* stem : {"grbl-mm", "linuxcnc-mm", "linuxcnc-in"}) {
+        std::filesystem::copy_file(std::filesystem::path(TRACELYNE_SOURCE_DIR) / "presets" /
+                                       (std::string(stem) + ".preset"),
+                                   tool_.Path() / "presets" / (std::string(stem) + ".preset"));
+    }
+    ::setenv("XDG_CONFIG_HOME", (tool_.Path() / "config").c_str(), 1);
+    for (const std::string stem : {"grbl-mm", "linuxcnc-mm", "linuxcnc-in"}) {
+        ASSERT_EQ(Run({"--preset", stem, "--height", "5", "--", "TL"}), 0) << err_.str();
+        EXPECT_EQ(err_.str(), "") << stem;  // nothing for the checks to say
+        const std::string program = out_.str();
+        const std::size_t body = program.find("G00Z");
+        const std::size_t footer = program.rfind("G00Z");
+        ASSERT_NE(body, std::string::npos) << stem;
+        // The header's last line ends before the body begins.
+        EXPECT_EQ(program.substr(body - 2, 2), "\r\n") << stem;
+        const std::size_t bodyEnd = program.find("\r\n", footer) + 2;
+        const ReadProgram read = ReadGCode(program.substr(body, bodyEnd - body));
+        ASSERT_EQ(read.Problem, "") << stem;
+        for (const ReadMove& move : read.Moves) {
+            if (!move.Rapid) {
+                EXPECT_GT(move.Feed, 0.0) << stem;
+            }
+        }
+        if (stem.starts_with("linuxcnc")) {
+            EXPECT_TRUE(program.starts_with("%\r\n")) << stem;
+            EXPECT_TRUE(program.ends_with("%\r\n")) << stem;
+        }
+    }
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
