@@ -13,12 +13,12 @@
 #include "app/SeriesFindings.h"
 #include "app/SeriesTexts.h"
 #include "app/TextBoxes.h"
-#include "toolpath/ToolpathDrawing.h"
 #include "base/Latin1.h"
 #include "font/Geometry.h"
 #include "gcode/GCodeBody.h"
 #include "preview/PreviewBox.h"
 #include "toolpath/SeriesGrid.h"
+#include "toolpath/ToolpathDrawing.h"
 
 namespace {
 

@@ -27,4 +27,3 @@ struct GlyphTable {
 
 // The strokes of `code`, read from its definition unless already read.
 const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code);
-

@@ -102,9 +102,8 @@ TEST_P(FailedLoadTest, EmptiesEveryEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTest,
-                         ::testing::Values("missing.chr", "",
-                                           "folder.chr", "pipe.chr", "sub/inner.chr", "../good.chr",
-                                           ".", ".."));
+                         ::testing::Values("missing.chr", "", "folder.chr", "pipe.chr",
+                                           "sub/inner.chr", "../good.chr", ".", ".."));
 
 // Codes 80 to FF are Latin-1: a file that has them loads whole (such a file
 // once failed as a whole).

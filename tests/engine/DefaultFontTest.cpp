@@ -107,7 +107,11 @@ TEST(DefaultFont, EveryShippedFileDefinesThePrintableCharacters) {
 TEST(DefaultFont, PlateSymbolsAreDrawnWithTheirAdvances) {
     GlyphTable glyphs;
     ASSERT_TRUE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, glyphs));
-    const std::string text = "\xD8" "12 \xB1" "0.05 \xB0" "C";  // Ø12 ±0.05 °C
+    const std::string text =
+        "\xD8"
+        "12 \xB1"
+        "0.05 \xB0"
+        "C";  // Ø12 ±0.05 °C
     SegmentList whole;
     ASSERT_TRUE(LayOutText(text, 10, 0, 0, TextLayout{}, glyphs, whole));
     std::vector<Segment> expected;

@@ -20,8 +20,8 @@ GlyphTable MadeUpFont() {
     glyphs.Glyphs['T'] = " 14 1,21 13,21;7,21 7,0";
     glyphs.Glyphs['L'] = " 12 2,21 2,0 10,0";
     glyphs.Glyphs[' '] = "13";
-    glyphs.Glyphs['I'] = "0 10,0 10,21";  // a vertical stroke at x 10
-    glyphs.Glyphs['_'] = "0 0,0 10,0";    // a horizontal stroke from the pen
+    glyphs.Glyphs['I'] = "0 10,0 10,21";   // a vertical stroke at x 10
+    glyphs.Glyphs['_'] = "0 0,0 10,0";     // a horizontal stroke from the pen
     glyphs.Glyphs[0xD8] = "10 0,0 10,21";  // a Latin-1 letter
     glyphs.Glyphs[0x85] = "10 0,0 10,21";  // a control code, never drawn
     return glyphs;
@@ -130,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"Centre", With(HorizontalAlign::Centre, VerticalAlign::Baseline), -39, 0},
         PlacementRow{"Right", With(HorizontalAlign::Right, VerticalAlign::Baseline), -78, 0},
         PlacementRow{"Top", With(HorizontalAlign::Left, VerticalAlign::Top), 0, -42},
-        PlacementRow{"MiddleOfOneLine", With(HorizontalAlign::Left, VerticalAlign::Middle), 0,
-                     -21},
+        PlacementRow{"MiddleOfOneLine", With(HorizontalAlign::Left, VerticalAlign::Middle), 0, -21},
         PlacementRow{"CentreTop", With(HorizontalAlign::Centre, VerticalAlign::Top), -39, -42}),
     [](const auto& info) { return std::string(info.param.name); });
 

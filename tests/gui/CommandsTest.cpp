@@ -392,10 +392,12 @@ class CommandsTest : public QObject {
         WindowFixture f;
         const std::string bytes = QFile::encodeName(f.folder.path()).toStdString() + "/caf\xe9";
         QVERIFY(std::filesystem::create_directory(bytes));
-        std::filesystem::copy_file(QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
-                                   bytes + "/default.chr");
-        std::filesystem::copy_file(QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
-                                   bytes + "/other.chr");
+        std::filesystem::copy_file(
+            QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
+            bytes + "/default.chr");
+        std::filesystem::copy_file(
+            QFile::encodeName(f.folder.filePath("default.chr")).toStdString(),
+            bytes + "/other.chr");
         SettingsStore store(f.settingsFile);
         Prompts prompts;
         QStringList warnings;
