@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/LengthUnit.h"
+
 // How a drawing is exported: the unit its coordinates are in and, for
 // pictures, how wide the pen line is drawn (in the same unit).
-enum class DrawingUnit { Millimetres, Inches };
+using DrawingUnit = LengthUnit;
 
 struct ExportOptions {
     double StrokeWidth = 0.1;
