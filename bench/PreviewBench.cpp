@@ -1,12 +1,26 @@
-// The preview on the offscreen platform: a drawing pass into the retained
-// picture, and a whole keystroke in the text field, from the change to the
-// pixels (layout, rotation, extents, refit, drawing pass).
+// The preview on the offscreen platform.
 //   build/bin/preview_bench
+// The window's own figures at 30,000 characters:
+//   BM_KeystrokeUiThread  the UI thread's time per key in the tool's own code
+//                         (snapshot, hand-over of the worker's steps)
+//   BM_TextWidgetEdit     beside it, the text widget's own editing of a key
+//   BM_KeystrokeToPicture from the key to the new picture ready to show;
+//                         with travel, the counter travel_ms is the time
+//                         until the travel moves are drawn too
+//   BM_PanMove            one pan move: the finished picture follows
+//   BM_PanPaint           beside it, the box's repaint that shows the move
+// and, for comparison with the window that drew on the UI thread:
+//   BM_DrawSegments       one exact drawing pass
+//   BM_PanMoveRedraw      a pan move that draws every stroke anew
+//   BM_RegenerateNow      the whole chain at once, as Convert makes it
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "BenchText.h"
@@ -41,8 +55,9 @@ void BM_DrawSegments(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSegments)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-// One pan move: the view follows the pointer and every stroke is redrawn.
-void BM_PanMove(benchmark::State& state) {
+// One pan move that draws every stroke anew, as the window did before its
+// worker: the view follows the pointer and the pass runs at once.
+void BM_PanMoveRedraw(benchmark::State& state) {
     LaidOutPreview preview(static_cast<std::size_t>(state.range(0)));
     PreviewNavigation navigation(preview.view);
     navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
@@ -53,38 +68,151 @@ void BM_PanMove(benchmark::State& state) {
         benchmark::DoNotOptimize(preview.box.RetainedPicture().constBits());
     }
 }
-BENCHMARK(BM_PanMove)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanMoveRedraw)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-// One more character typed at the end of a text of the given length.
-void BM_Keystroke(benchmark::State& state) {
+// The window with a text of the given length (height 5), shown and settled.
+struct Window {
     QTemporaryDir folder;
-    QFile::copy(QStringLiteral(TRACELYNE_FONTS_DIR "/default.chr"),
-                folder.filePath(QStringLiteral("default.chr")));
-    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
-    settings.Save(QStringLiteral("txtHeight"), QStringLiteral("5"));
+    std::unique_ptr<SettingsStore> settings;
     Drawing drawing;
-    Prompts quiet;
-    quiet.ShowMessage = [](MessageIcon, const QString&) {};
-    CFont window(drawing, settings, folder.path(), quiet);
-    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtString"));
-    const QString base =
-        QString::fromStdString(TextOf(static_cast<std::size_t>(state.range(0)) - 1));
-    text->setPlainText(base);
-    QTextCursor cursor(text->document());
-    bool add = true;
-    const auto* preview = window.findChild<PreviewBox*>(QStringLiteral("Pic1"));
-    for (auto _ : state) {
-        cursor.movePosition(QTextCursor::End);
-        if (add) {
-            cursor.insertText(QStringLiteral("x"));
-        } else {
-            cursor.deletePreviousChar();
+    std::unique_ptr<CFont> window;
+    QPlainTextEdit* text = nullptr;
+    PreviewBox* preview = nullptr;
+
+    Window(std::size_t length, bool travel) {
+        QFile::copy(QStringLiteral(TRACELYNE_FONTS_DIR "/default.chr"),
+                    folder.filePath(QStringLiteral("default.chr")));
+        settings = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.ini")));
+        settings->Save(QStringLiteral("txtHeight"), QStringLiteral("5"));
+        settings->Save(QStringLiteral("txtString"),
+                       QString::fromStdString(TextOf(length > 0 ? length - 1 : 0)));
+        if (travel) {
+            settings->Save(QStringLiteral("ShowTravelMoves"), QStringLiteral("1"));
+            settings->Save(QStringLiteral("ShortestTravel"), QStringLiteral("1"));
         }
+        Prompts quiet;
+        quiet.ShowMessage = [](MessageIcon, const QString&) {};
+        window = std::make_unique<CFont>(drawing, *settings, folder.path(), quiet);
+        window->show();
+        text = window->findChild<QPlainTextEdit*>(QStringLiteral("txtString"));
+        preview = window->findChild<PreviewBox*>(QStringLiteral("Pic1"));
+        Settle();
+    }
+    void Settle() {
+        while (!window->Pipeline().Idle())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // One key at the end of the text, the widget's own signals held back:
+    // its editing is not the pipeline's.
+    void EditOnly(bool add) {
+        const QSignalBlocker quiet(text);
+        QTextCursor cursor(text->document());
+        cursor.movePosition(QTextCursor::End);
+        if (add)
+            cursor.insertText(QStringLiteral("x"));
+        else
+            cursor.deletePreviousChar();
+    }
+};
+
+void BM_KeystrokeUiThread(benchmark::State& state) {
+    Window w(static_cast<std::size_t>(state.range(0)), false);
+    bool add = true;
+    for (auto _ : state) {
+        w.EditOnly(add);
         add = !add;
-        benchmark::DoNotOptimize(preview->RetainedPicture().constBits());
+        const std::chrono::nanoseconds before = w.window->Pipeline().UiThreadTime();
+        w.window->Pipeline().InputsChanged();
+        w.Settle();
+        const std::chrono::nanoseconds spent = w.window->Pipeline().UiThreadTime() - before;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
     }
 }
-BENCHMARK(BM_Keystroke)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeUiThread)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TextWidgetEdit(benchmark::State& state) {
+    Window w(static_cast<std::size_t>(state.range(0)), false);
+    bool add = true;
+    for (auto _ : state) {
+        w.EditOnly(add);
+        add = !add;
+    }
+}
+BENCHMARK(BM_TextWidgetEdit)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// From the key to the picture: the new picture taken over for showing.
+// Arg 1: Shortest Travel and Show Travel Moves on.
+void BM_KeystrokeToPicture(benchmark::State& state) {
+    const bool travel = state.range(1) != 0;
+    Window w(static_cast<std::size_t>(state.range(0)), travel);
+    PreviewView& view = w.window->View();
+    bool add = true;
+    double travelSeconds = 0.0;
+    for (auto _ : state) {
+        w.EditOnly(add);
+        add = !add;
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t passes = view.PassCount;
+        w.window->Pipeline().InputsChanged();
+        while (view.PassCount == passes)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        w.Settle();
+        travelSeconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    }
+    if (travel)
+        state.counters["travel_ms"] =
+            benchmark::Counter(travelSeconds * 1e3 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_KeystrokeToPicture)
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One pan move in the window: the finished picture follows the pointer.
+void BM_PanMove(benchmark::State& state) {
+    Window w(static_cast<std::size_t>(state.range(0)), false);
+    PreviewNavigation& navigation = w.window->Navigation();
+    navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
+    bool right = true;
+    for (auto _ : state) {
+        navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
+        right = !right;
+    }
+    navigation.PointerUp(PreviewBox::kRightButton, 10.0f, 5.0f);
+    w.Settle();
+}
+BENCHMARK(BM_PanMove)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The repaint that shows a pan move: the picture drawn at its offset.
+void BM_PanPaint(benchmark::State& state) {
+    Window w(static_cast<std::size_t>(state.range(0)), false);
+    PreviewNavigation& navigation = w.window->Navigation();
+    navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
+    bool right = true;
+    for (auto _ : state) {
+        navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
+        right = !right;
+        w.preview->repaint();
+    }
+    navigation.PointerUp(PreviewBox::kRightButton, 10.0f, 5.0f);
+    w.Settle();
+}
+BENCHMARK(BM_PanPaint)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The whole chain on the UI thread, as Convert makes the drawing.
+void BM_RegenerateNow(benchmark::State& state) {
+    Window w(static_cast<std::size_t>(state.range(0)), false);
+    bool add = true;
+    for (auto _ : state) {
+        w.EditOnly(add);
+        add = !add;
+        w.window->Regenerate();
+    }
+}
+BENCHMARK(BM_RegenerateNow)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,14 +66,13 @@ void CFont::Warn(const QString& text) {
     prompts_.ShowMessage(MessageIcon::Warning, text);
 }
 
+void CFont::Message(const QString& text) {
+    prompts_.ShowMessage(MessageIcon::Information, text);
+}
+
 void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
     Warn(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())) +
          QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
-}
-
-QString CFont::DrawingFailureText(const Failure& failure) {
-    return QStringLiteral("The drawing cannot be shown: %1")
-        .arg(QString::fromStdString(failure.Description));
 }
 
 void CFont::WarnDrawingFailure(const Failure& failure) {
@@ -106,12 +105,8 @@ void CFont::BuildTextFrame(QWidget* client) {
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
-    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            if (loaded_)
-                Regenerate();
-        });
-    }
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_})
+        connect(field, &QLineEdit::textChanged, this, &CFont::InputsChanged);
 }
 
 void CFont::BuildGCodeFrame(QWidget* client) {
@@ -147,10 +142,7 @@ void CFont::BuildTabPages(QWidget* client) {
     // A text of several lines scrolls within the fixed box.
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
+    connect(txtString_, &QPlainTextEdit::textChanged, this, &CFont::InputsChanged);
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
@@ -161,6 +153,10 @@ void CFont::BuildTabPages(QWidget* client) {
     view_ = std::make_unique<PreviewView>(*pic1_, drawing_.Segments, drawing_.Bounds);
     view_->ShowWarning = [this](const QString& text) { Warn(text); };
     navigation_ = std::make_unique<PreviewNavigation>(*view_);
+    regeneration_ = std::make_unique<Regeneration>(
+        drawing_, *view_,
+        Regeneration::Hooks{[this] { return Snapshot(); },
+                            [this](const QString& text) { Warn(text); }});
 
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
@@ -291,17 +287,13 @@ void CFont::BuildViewMenu() {
     showMarks_ =
         AddCommand(view, QStringLiteral("Show Origin and Size"), "mnuShowOriginAndSize", [this] {
             view_->ShowMarks = showMarks_->isChecked();
-            if (loaded_)
-                Regenerate();
+            InputsChanged();
         });
     showMarks_->setCheckable(true);
     showMarks_->setChecked(true);
     // The pen-up moves show what Shortest Travel does.
-    showTravel_ =
-        AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves", [this] {
-            if (loaded_)
-                Regenerate();
-        });
+    showTravel_ = AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves",
+                             [this] { InputsChanged(); });
     showTravel_->setCheckable(true);
 }
 
@@ -329,8 +321,7 @@ void CFont::SyncLayoutMenu() {
 void CFont::SetLayout(const TextLayout& layout) {
     layout_ = layout;
     SyncLayoutMenu();
-    if (loaded_)
-        Regenerate();
+    InputsChanged();
 }
 
 void CFont::ChooseSpacingAndArc() {
@@ -370,6 +361,8 @@ void CFont::StartUp() {
 CFont::~CFont() {
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
+    // The worker finishes its job before the drawing it writes to goes.
+    regeneration_.reset();
 }
 
 void CFont::LoadFont(const QString& name) {
@@ -378,6 +371,10 @@ void CFont::LoadFont(const QString& name) {
     // their encoding.
     const Status loaded =
         ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, drawing_.Glyphs);
+    // The workers' copy, read in full so that they only ever read it.
+    auto shared = std::make_shared<GlyphTable>(drawing_.Glyphs);
+    ReadEveryGlyph(*shared);
+    font_ = std::move(shared);
     fontLoaded_ = loaded.HasValue();
     fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
     ShowCaption();
@@ -400,8 +397,6 @@ void CFont::ShowCaption() {
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
-    if (view_->DrawBusy)
-        return;
     view_->ZoomBy(deltaW > 0 ? 1.333 : 0.75);
 }
 
@@ -470,63 +465,44 @@ Result<CFont::TextPlacement> CFont::ReadPlacement() const {
 std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPlacement& placement,
                                           SegmentList& segments) const {
     const Point3D& anchor = placement.Anchor;
-    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
-                                       drawing_.Glyphs, segments);
+    // The shared font: series plates are laid out on a worker.
+    if (const Status laid =
+            LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_, *font_, segments);
         !laid) {
-        return QString::fromLatin1(kStringToGeometryFailureHeading.data(),
-                                   static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
-               QStringLiteral("\r\n") + QString::fromStdString(laid.Error().Description);
+        return LayoutFailureText(laid.Error());
     }
     if (const Status turned = RotateGeometry(anchor, placement.Angle, segments); !turned)
         return DrawingFailureText(turned.Error());
     return std::nullopt;
 }
 
-std::optional<QString> CFont::RebuildDrawing() {
-    // Moves of an earlier drawing are never shown with this one.
-    view_->TravelMoves.clear();
-    const Result<TextPlacement> placement = ReadPlacement();
-    if (!placement)
-        return QString::fromStdString(placement.Error().Description);
-    const std::string text = Utf8ToLatin1(RawText(*txtString_).toStdString());
-    if (std::optional<QString> failure = LayOutPlate(text, placement.Value(), drawing_.Segments))
-        return failure;
-    if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured)
-        return DrawingFailureText(measured.Error());
-    view_->Anchor = placement.Value().Anchor;
-    if (showTravel_->isChecked()) {
-        const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
-        if (!order)
-            return DrawingFailureText(order.Error());
-        view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
-    }
-    return std::nullopt;
+DrawingInputs CFont::Snapshot() const {
+    DrawingInputs inputs;
+    if (const Result<TextPlacement> placement = ReadPlacement())
+        inputs.Placement = placement.Value();
+    else
+        inputs.FieldFailure = QString::fromStdString(placement.Error().Description);
+    inputs.Latin1Text = Utf8ToLatin1(RawText(*txtString_).toStdString());
+    inputs.TextEmpty = txtString_->document()->isEmpty();
+    inputs.Layout = layout_;
+    inputs.Font = font_;
+    inputs.Options = toolpathOptions_;
+    inputs.ShowTravel = showTravel_->isChecked();
+    inputs.ShowMarks = view_->ShowMarks;
+    return inputs;
 }
 
-std::optional<QString> CFont::Redraw() {
-    std::optional<QString> failure = RebuildDrawing();
-    if (!failure) {
-        try {
-            if (txtString_->document()->isEmpty()) {
-                pic1_->Clear();
-            } else if (!view_->ZoomExtents()) {
-                // Nothing to fit (no stroke, or all on one point): show the
-                // drawing as it now is rather than the previous one.
-                view_->DrawSegments();
-            }
-        } catch (const std::exception& error) {
-            failure = DrawingFailureText(Failure{error.what()});
-        }
-    }
-    drawingFailed_ = failure.has_value();
-    // Never leave the drawing of earlier fields on show.
-    if (failure)
-        pic1_->Clear();
-    return failure;
+void CFont::InputsChanged() {
+    if (loaded_)
+        regeneration_->InputsChanged();
+}
+
+std::optional<QString> CFont::RegenerateQuietly() {
+    return regeneration_->RunNow();
 }
 
 bool CFont::Regenerate(const QString& context) {
-    const std::optional<QString> failure = Redraw();
+    const std::optional<QString> failure = RegenerateQuietly();
     if (failure)
         Warn(context + *failure);
     return !failure;

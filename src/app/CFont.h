@@ -15,6 +15,7 @@
 #include "app/FileDialog.h"
 #include "app/GridProgram.h"
 #include "app/Prompts.h"
+#include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
 #include "app/SettingsStore.h"
 #include "app/ToolFolderPath.h"
@@ -33,6 +34,7 @@
 #include "toolpath/SeriesTemplate.h"
 
 class FieldEdit;
+struct JobProgress;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
@@ -56,14 +58,14 @@ class CFont : public QMainWindow {
 
     ~CFont() override;
 
-    // Rebuilds the drawing from the fields and refits (or clears) the
-    // preview. A failure is warned about (after `context`, when given),
+    // Rebuilds the drawing from the fields at once and refits (or clears)
+    // the preview. A failure is warned about (after `context`, when given),
     // clears the preview and returns false; Convert then refuses.
     bool Regenerate(const QString& context = {});
 
     // One wheel step over the preview, from the wheel hook: the wheel
     // distance in the upper 16 bits, so a positive value zooms in and
-    // anything else (zero included) zooms out. Ignored during a pass.
+    // anything else (zero included) zooms out.
     void MouseWheelRolled(std::int32_t deltaW);
 
     void RestoreSettings();
@@ -97,6 +99,8 @@ class CFont : public QMainWindow {
     PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
     PreviewNavigation& Navigation() { return *navigation_; }
+    // The drawing and its picture, made on a worker as the inputs change.
+    Regeneration& Pipeline() { return *regeneration_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,16 +129,13 @@ class CFont : public QMainWindow {
     void ChooseSpacingAndArc();
     void LoadFont(const QString& name);
     void ShowCaption();
-    // The drawing from the fields: the warning text of a failure, if any.
-    std::optional<QString> RebuildDrawing();
-    // RebuildDrawing and the preview, without a warning: its text, if any.
-    std::optional<QString> Redraw();
-    // Where the text fields put the text.
-    struct TextPlacement {
-        double Height = 0.0;
-        double Angle = 0.0;
-        Point3D Anchor;
-    };
+    // An input of the drawing changed: a new one on the worker.
+    void InputsChanged();
+    // Regenerate without a warning: its text, if any.
+    std::optional<QString> RegenerateQuietly();
+    // The inputs of the drawing as the window holds them now.
+    DrawingInputs Snapshot() const;
+    using TextPlacement = ::TextPlacement;
     // A failure's description is the warning that names the field.
     Result<TextPlacement> ReadPlacement() const;
     // Lays `latin1` out at the placement with the Layout menu's options and
@@ -144,6 +145,12 @@ class CFont : public QMainWindow {
     // The program Convert writes for a drawing: the header, the body along
     // the G-Code menu's toolpath and the footer. A failure is the body's.
     Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments) const;
+    // The same with the header and footer given: safe on a worker.
+    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                   const std::string& header, const std::string& footer) const;
+    // The header's and the footer's box as the program file holds them.
+    std::string HeaderText() const;
+    std::string FooterText() const;
     // The header, `body` and the footer, as the program file holds them.
     std::string WithHeaderAndFooter(std::string_view body) const;
     // The checks before writing; false when the user keeps the program back.
@@ -156,7 +163,8 @@ class CFont : public QMainWindow {
     // plate.
     std::optional<QString> LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                                       std::int64_t plates, const TextPlacement& placement,
-                                      SegmentList& segments, std::vector<PlateSpan>& spans) const;
+                                      SegmentList& segments, std::vector<PlateSpan>& spans,
+                                      JobProgress* progress = nullptr) const;
     // While the series dialog is open: the grid in the preview, or the
     // single text when the series is not a grid (or does not read).
     void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
@@ -171,11 +179,11 @@ class CFont : public QMainWindow {
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
+    void Message(const QString& text);
     // An engine failure: its fixed heading, CR LF, its description.
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
     void WarnDrawingFailure(const Failure& failure);
-    static QString DrawingFailureText(const Failure& failure);
     void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
 
@@ -205,11 +213,13 @@ class CFont : public QMainWindow {
     // Made in the constructor's body, in this order, once the box exists.
     std::unique_ptr<PreviewView> view_;
     std::unique_ptr<PreviewNavigation> navigation_;
+    std::unique_ptr<Regeneration> regeneration_;
+    // The loaded font as the drawings share it: never changed, replaced.
+    std::shared_ptr<const GlyphTable> font_;
     bool wheelHooked_ = false;
     bool loaded_ = false;
     bool fontLoaded_ = false;
     QString fontFailure_;  // why the character file could not be loaded
-    bool drawingFailed_ = false;
     TextLayout layout_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;

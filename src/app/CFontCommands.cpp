@@ -61,6 +61,11 @@ void CFont::ConvertToGCode() {
 
 Result<std::string> CFont::ProgramFor(const GCodeParams& params,
                                       const SegmentList& segments) const {
+    return ProgramFor(params, segments, HeaderText(), FooterText());
+}
+
+Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                      const std::string& header, const std::string& footer) const {
     const Result<Toolpath> toolpath = PlanToolpath(segments, params, toolpathOptions_);
     if (!toolpath)
         return toolpath.Error();
@@ -72,14 +77,21 @@ Result<std::string> CFont::ProgramFor(const GCodeParams& params,
                                               : BuildGCodeBody(params, segments, toolpath.Value());
     if (!body)
         return body.Error();
-    return WithHeaderAndFooter(body.Value());
+    return ComposeProgram(header, body.Value(), footer);
 }
 
 std::string CFont::WithHeaderAndFooter(std::string_view body) const {
-    // One byte per character; what Latin-1 cannot hold is written as "?".
-    // Header and footer lines end in CR LF like the body's.
-    return ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body,
-                          WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
+    return ComposeProgram(HeaderText(), body, FooterText());
+}
+
+// One byte per character; what Latin-1 cannot hold is written as "?".
+// Header and footer lines end in CR LF like the body's.
+std::string CFont::HeaderText() const {
+    return WithCrLf(RawText(*rtHeader_).toLatin1().toStdString());
+}
+
+std::string CFont::FooterText() const {
+    return WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
 }
 
 std::optional<GCodeParams> CFont::ReadGCodeParams() {

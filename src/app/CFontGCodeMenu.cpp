@@ -12,16 +12,13 @@
 #include "app/PassDepthDialog.h"
 #include "app/PresetNameDialog.h"
 #include "app/TextBoxes.h"
+#include "app/Utf8Text.h"
 #include "base/Numbers.h"
 #include "gcode/PresetLibrary.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/Statistics.h"
 
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A number as the fields show it.
 QString FieldText(double value) {
@@ -37,8 +34,8 @@ void CFont::BuildGCodeMenu() {
         AddCommand(gcode, QStringLiteral("Shortest Travel"), "mnuShortestTravel", [this] {
             toolpathOptions_.ShortestTravel = shortestTravel_->isChecked();
             // Only the travel moves on show change with the order.
-            if (loaded_ && showTravel_->isChecked())
-                Regenerate();
+            if (showTravel_->isChecked())
+                InputsChanged();
         });
     shortestTravel_->setCheckable(true);
     AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",

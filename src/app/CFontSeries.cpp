@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "app/BackgroundJob.h"
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
 #include "app/SeriesDialog.h"
@@ -84,6 +86,15 @@ QString SeriesStopped(std::int64_t number, const QString& path, const QString& r
         .arg(QString::number(number), QDir::toNativeSeparators(path), reason, before);
 }
 
+QString SeriesCancelled(std::int64_t written, std::int64_t count, const QString& last) {
+    if (written == 0)
+        return QStringLiteral("The series was cancelled: no file was written.");
+    return QStringLiteral(
+               "The series was cancelled after %1 of its %2 files; the files written are "
+               "complete, the last of them\n%3")
+        .arg(QString::number(written), QString::number(count), QDir::toNativeSeparators(last));
+}
+
 }  // namespace
 
 void CFont::ConvertSeries() {
@@ -106,7 +117,7 @@ void CFont::ConvertSeries() {
     if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
         // the fields was told when they changed.
-        Redraw();
+        RegenerateQuietly();
         return;
     }
     seriesChoice_ = dialog.Chosen();
@@ -138,8 +149,8 @@ void CFont::ConvertSeries() {
 
 std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                                          std::int64_t plates, const TextPlacement& placement,
-                                         SegmentList& segments,
-                                         std::vector<PlateSpan>& spans) const {
+                                         SegmentList& segments, std::vector<PlateSpan>& spans,
+                                         JobProgress* progress) const {
     ResetToSpare(segments);
     spans.clear();
     spans.reserve(static_cast<std::size_t>(plates));
@@ -154,6 +165,11 @@ std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const Serie
             return PlateFailure(number, *failure);
         spans.push_back({number, RealSegmentCount(segments), RealSegmentCount(plate)});
         AppendPlate(segments, plate);
+        if (progress) {
+            if (progress->Cancelled)
+                return std::nullopt;
+            progress->Done = i + 1;
+        }
     }
     return std::nullopt;
 }
@@ -162,9 +178,12 @@ void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
     const Result<TextPlacement> placement = ReadPlacement();
     const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
     if (!choice || choice->Mode != SeriesMode::Grid || !placement || !text) {
-        Redraw();
+        RegenerateQuietly();
         return;
     }
+    // The grid is drawn here: nothing on its way from the worker may
+    // replace it.
+    regeneration_->Supersede();
     view_->TravelMoves.clear();
     SegmentList grid;
     std::vector<PlateSpan> spans;
@@ -180,8 +199,10 @@ void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
             view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
     }
     try {
-        if (shown && !view_->ZoomExtents())
-            view_->DrawSegments();
+        if (shown) {
+            view_->FitView();
+            view_->DrawNow();
+        }
     } catch (const std::exception&) {
         shown = false;
     }
@@ -197,30 +218,55 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
     if (!path)
         return;
 
+    // The plates, the checks, the toolpath and the body are made on a
+    // worker: a large series takes its time, and the user may cancel it.
     SegmentList grid;
     std::vector<PlateSpan> spans;
-    if (std::optional<QString> failure =
-            LayOutGrid(choice, text, choice.Numbers.Count, placement, grid, spans)) {
+    std::optional<QString> failure;
+    SeriesFindings findings;
+    bool cancelled = false;
+    std::optional<Result<Toolpath>> toolpath;
+    const std::shared_ptr<const GlyphTable> font = font_;
+    const std::optional<QString> escaped = RunInBackground(
+        this, QStringLiteral("Laying out the plates of the series..."), choice.Numbers.Count,
+        [&](JobProgress& progress) {
+            failure =
+                LayOutGrid(choice, text, choice.Numbers.Count, placement, grid, spans, &progress);
+            if (failure || progress.Cancelled)
+                return;
+            // One program: it has strokes when any plate has.
+            for (const PlateSpan& span : spans) {
+                if (progress.Cancelled)
+                    return;
+                const std::string utf8 = Expand(text, span.Number);
+                findings.Add(span.Number, PreflightFindings(PlateInput(fontLoaded_, *font, params,
+                                                                       placement.Height, utf8,
+                                                                       RealSegmentCount(grid))));
+            }
+            toolpath = PlanToolpath(grid, params, toolpathOptions_);
+            cancelled = progress.Cancelled;
+        },
+        prompts_.WatchProgress);
+    if (escaped) {
+        Warn(kNotWritten + *escaped);
+        return;
+    }
+    if (failure) {
         Warn(kNotWritten + *failure);
         return;
     }
-    // One program: it has strokes when any plate has.
-    SeriesFindings findings;
-    for (const PlateSpan& span : spans) {
-        const std::string utf8 = Expand(text, span.Number);
-        findings.Add(span.Number,
-                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
-                                                  placement.Height, utf8, RealSegmentCount(grid))));
+    if (cancelled || !toolpath) {
+        Message(QStringLiteral("The series was cancelled: no file was written."));
+        return;
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
 
-    const Result<Toolpath> toolpath = PlanToolpath(grid, params, toolpathOptions_);
-    if (!toolpath) {
-        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+    if (!*toolpath) {
+        WarnFailure(kGeometryToGCodeFailureHeading, toolpath->Error());
         return;
     }
-    const Result<std::string> body = BuildGridBody(params, grid, spans, toolpath.Value());
+    const Result<std::string> body = BuildGridBody(params, grid, spans, toolpath->Value());
     if (!body) {
         WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
         return;
@@ -243,59 +289,114 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     const std::int64_t count = choice.Numbers.Count;
     auto latin1Text = [&](std::int64_t number) { return Utf8ToLatin1(Expand(text, number)); };
     auto fileName = [&](std::int64_t number) { return ExpandTyped(pattern.Value(), number); };
+    const std::shared_ptr<const GlyphTable> font = font_;
 
     // Every plate is laid out before a file is touched: a plate that cannot
     // be made leaves all the files as they were. Each program is made again
-    // as it is written, so that only one plate is held at a time.
+    // as it is written, so that only one plate is held at a time. The
+    // plates are laid out on a worker, behind a progress dialog.
     SeriesFindings findings;
-    SegmentList plate;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t number = NumberOf(choice.Numbers, i);
-        if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
-            Warn(kNotWritten + PlateFailure(number, *failure));
-            return;
-        }
-        const std::string utf8 = Expand(text, number);
-        findings.Add(
-            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
-                                                 placement.Height, utf8, RealSegmentCount(plate))));
+    std::optional<QString> failure;
+    bool cancelled = false;
+    std::int64_t existing = 0;
+    QString firstExisting;
+    std::optional<QString> escaped = RunInBackground(
+        this, QStringLiteral("Laying out the plates of the series..."), count,
+        [&](JobProgress& progress) {
+            SegmentList plate;
+            for (std::int64_t i = 0; i < count; ++i) {
+                if (progress.Cancelled) {
+                    cancelled = true;
+                    return;
+                }
+                const std::int64_t number = NumberOf(choice.Numbers, i);
+                if (std::optional<QString> laid =
+                        LayOutPlate(latin1Text(number), placement, plate)) {
+                    failure = PlateFailure(number, *laid);
+                    return;
+                }
+                const std::string utf8 = Expand(text, number);
+                findings.Add(number, PreflightFindings(PlateInput(fontLoaded_, *font, params,
+                                                                  placement.Height, utf8,
+                                                                  RealSegmentCount(plate))));
+                // One question for the whole series, not one per file.
+                const QString path = fileName(number);
+                if (QFileInfo::exists(path) && existing++ == 0)
+                    firstExisting = path;
+                progress.Done = i + 1;
+            }
+        },
+        prompts_.WatchProgress);
+    if (escaped) {
+        Warn(kNotWritten + *escaped);
+        return;
+    }
+    if (failure) {
+        Warn(kNotWritten + *failure);
+        return;
+    }
+    if (cancelled) {
+        Message(QStringLiteral("The series was cancelled: no file was written."));
+        return;
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
-
-    // One question for the whole series, not one per file.
-    std::int64_t existing = 0;
-    QString firstExisting;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const QString path = fileName(NumberOf(choice.Numbers, i));
-        if (QFileInfo::exists(path) && existing++ == 0)
-            firstExisting = path;
-    }
     if (existing > 0 && !prompts_.AskYesNo(ReplaceQuestion(existing, count, firstExisting)))
         return;
 
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t number = NumberOf(choice.Numbers, i);
-        const QString path = fileName(number);
-        if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
-            Warn(SeriesStopped(number, path, *failure, i));
-            return;
-        }
-        const Result<std::string> program = ProgramFor(params, plate);
-        if (!program) {
-            const QString heading =
-                QString::fromLatin1(kGeometryToGCodeFailureHeading.data(),
-                                    static_cast<qsizetype>(kGeometryToGCodeFailureHeading.size()));
-            Warn(SeriesStopped(number, path,
-                               heading + QStringLiteral("\r\n") +
-                                   QString::fromStdString(program.Error().Description),
-                               i));
-            return;
-        }
-        if (const Status written = WriteChosenFile(path, program.Value()); !written) {
-            Warn(SeriesStopped(number, path, QString::fromStdString(written.Error().Description),
-                               i));
-            return;
-        }
+    // The programs are made and written on a worker too; the header and the
+    // footer are read from their boxes here, once.
+    const std::string header = HeaderText();
+    const std::string footer = FooterText();
+    std::optional<QString> stopped;
+    std::int64_t written = 0;
+    escaped = RunInBackground(
+        this, QStringLiteral("Writing the files of the series..."), count,
+        [&](JobProgress& progress) {
+            SegmentList plate;
+            for (std::int64_t i = 0; i < count; ++i) {
+                if (progress.Cancelled)
+                    return;
+                const std::int64_t number = NumberOf(choice.Numbers, i);
+                const QString path = fileName(number);
+                if (std::optional<QString> laid =
+                        LayOutPlate(latin1Text(number), placement, plate)) {
+                    stopped = SeriesStopped(number, path, *laid, i);
+                    return;
+                }
+                const Result<std::string> program = ProgramFor(params, plate, header, footer);
+                if (!program) {
+                    const QString heading = QString::fromLatin1(
+                        kGeometryToGCodeFailureHeading.data(),
+                        static_cast<qsizetype>(kGeometryToGCodeFailureHeading.size()));
+                    stopped = SeriesStopped(number, path,
+                                            heading + QStringLiteral("\r\n") +
+                                                QString::fromStdString(program.Error().Description),
+                                            i);
+                    return;
+                }
+                if (const Status done = WriteChosenFile(path, program.Value()); !done) {
+                    stopped = SeriesStopped(number, path,
+                                            QString::fromStdString(done.Error().Description), i);
+                    return;
+                }
+                written = i + 1;
+                progress.Done = written;
+            }
+        },
+        prompts_.WatchProgress);
+    if (escaped) {
+        Warn(SeriesStopped(NumberOf(choice.Numbers, written),
+                           fileName(NumberOf(choice.Numbers, written)), *escaped, written));
+        return;
+    }
+    if (stopped) {
+        Warn(*stopped);
+        return;
+    }
+    if (written < count) {
+        Message(SeriesCancelled(
+            written, count,
+            written > 0 ? fileName(NumberOf(choice.Numbers, written - 1)) : QString()));
     }
 }

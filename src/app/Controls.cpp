@@ -2,9 +2,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "app/FieldEdit.h"
+#include "app/LayoutSettings.h"
 
 void SubstituteMissingFonts() {
     // Liberation's fonts match Arial and Courier New, and DejaVu's condensed
@@ -76,4 +78,10 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, c
     box->setFont(font);
     box->setTabChangesFocus(true);
     return box;
+}
+
+QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
+    auto* field = new QLineEdit(ShortestText(value), parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
 }

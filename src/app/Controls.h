@@ -7,6 +7,7 @@
 class FieldEdit;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -24,3 +25,5 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width 
 // A one-line number field, 93 by 19 pixels.
 FieldEdit* MakeField(QWidget* parent, const char* name, int x, int y, int maxLength);
 QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, const QFont& font);
+// A field for a number of a dialog, showing `value` in its shortest form.
+QLineEdit* NumberField(QWidget* parent, const char* name, double value);

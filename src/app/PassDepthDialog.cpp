@@ -4,17 +4,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "app/Controls.h"
 #include "app/LayoutSettings.h"
-
-namespace {
-
-QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
-    auto* field = new QLineEdit(ShortestText(value), parent);
-    field->setObjectName(QLatin1String(name));
-    return field;
-}
-
-}  // namespace
 
 PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
                                  std::function<void(const QString&)> warn, QWidget* parent)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning };
@@ -39,6 +40,9 @@ struct Prompts {
     std::function<bool(const QString& text)> AskYesNo;
     // Runs a dialog of the window modally: QDialog::Accepted or Rejected.
     std::function<int(QDialog& dialog)> RunDialog;
+    // Given each progress dialog of a long job as soon as it exists; the
+    // desktop needs nothing here (tests cancel through it).
+    std::function<void(QProgressDialog& dialog)> WatchProgress;
 };
 
 // The real dialogs, message boxes and viewer, for any seam left empty.

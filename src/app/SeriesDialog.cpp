@@ -12,6 +12,7 @@
 
 #include "app/LayoutSettings.h"
 #include "app/SeriesTexts.h"
+#include "app/Utf8Text.h"
 #include "base/Latin1.h"
 #include "toolpath/WholeNumber.h"
 
@@ -21,10 +22,6 @@ QLineEdit* ValueField(QWidget* parent, const char* name, const QString& value) {
     auto* field = new QLineEdit(value, parent);
     field->setObjectName(QLatin1String(name));
     return field;
-}
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Whole numbers are read strictly: "1e3" or "1.5" is a slip to be told

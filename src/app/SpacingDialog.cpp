@@ -5,16 +5,11 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "app/Controls.h"
 #include "app/LayoutSettings.h"
 #include "base/Numbers.h"
 
 namespace {
-
-QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
-    auto* field = new QLineEdit(ShortestText(value), parent);
-    field->setObjectName(QLatin1String(name));
-    return field;
-}
 
 // The whole text must be one finite number: a typing slip is refused here
 // rather than read leniently as its leading digits.

@@ -10,3 +10,8 @@ const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code) {
     }
     return entry.Strokes;
 }
+
+void ReadEveryGlyph(const GlyphTable& glyphs) {
+    for (int code = 0; code < GlyphTable::kSize; ++code)
+        StrokesOf(glyphs, static_cast<unsigned char>(code));
+}

@@ -26,4 +26,10 @@ struct GlyphTable {
 };
 
 // The strokes of `code`, read from its definition unless already read.
+// Reading writes the table's cache: a table shared between threads must
+// have every glyph read (ReadEveryGlyph) before it is shared and its
+// definitions left alone; StrokesOf then only reads it.
 const GlyphStrokes& StrokesOf(const GlyphTable& glyphs, unsigned char code);
+
+// Reads every definition into the cache now.
+void ReadEveryGlyph(const GlyphTable& glyphs);

@@ -50,8 +50,6 @@ void PreviewNavigation::KeyTyped(QChar character) {
 }
 
 void PreviewNavigation::PointerDown(int button, float x, float y) {
-    if (view_.DrawBusy)
-        return;
     if (button == PreviewBox::kLeftButton && ZoomWindowArmed && !Panning) {
         RubberBandActive = true;
         RubberBandStart = {x, y, 0.0};
@@ -63,21 +61,23 @@ void PreviewNavigation::PointerDown(int button, float x, float y) {
 }
 
 void PreviewNavigation::PointerMove(float x, float y) {
-    if (view_.DrawBusy)
-        return;
     if (RubberBandActive) {
         view_.Box().SetTransientRectangle(
             QRectF(QPointF(RubberBandStart.X, RubberBandStart.Y), QPointF(x, y)),
             kRubberBandColour);
     }
     if (Panning) {
-        // The drawing point under the pointer at the button press stays
-        // under the pointer.
-        const auto tx = static_cast<float>(view_.ViewCentre.X - (x - PanAnchor.X));
-        const auto ty = static_cast<float>(view_.ViewCentre.Y - (view_.FlipY(y) - PanAnchor.Y));
-        view_.CentreViewOn(tx, ty);
-        view_.DrawSegments();
+        FollowPointer(x, y);
+        view_.PanMoved();
     }
+}
+
+void PreviewNavigation::FollowPointer(float x, float y) {
+    // The drawing point under the pointer at the button press stays under
+    // the pointer.
+    const auto tx = static_cast<float>(view_.ViewCentre.X - (x - PanAnchor.X));
+    const auto ty = static_cast<float>(view_.ViewCentre.Y - (view_.FlipY(y) - PanAnchor.Y));
+    view_.CentreViewOn(tx, ty);
 }
 
 void PreviewNavigation::PointerUp(int button, float x, float y) {
@@ -91,5 +91,9 @@ void PreviewNavigation::PointerUp(int button, float x, float y) {
     if (button == PreviewBox::kRightButton && Panning) {
         Panning = false;
         SetPointer(Qt::ArrowCursor);
+        // The release is where the pan ends, moves or no moves before it;
+        // the picture that followed the pointer is drawn anew there.
+        FollowPointer(x, y);
+        view_.DrawSegments();
     }
 }

@@ -8,8 +8,8 @@
 // Keys, rubber-band zoom and right-button pan over the preview: a small
 // state machine over the flags below. Idle (no flag), Armed
 // (ZoomWindowArmed), Dragging (ZoomWindowArmed and RubberBandActive),
-// Panning (Panning). Pointer-down and pointer-move are dropped while a
-// drawing pass runs; keys and pointer-up still act.
+// Panning (Panning). While panning the finished picture follows the
+// pointer; the release draws anew.
 class PreviewNavigation {
   public:
     explicit PreviewNavigation(PreviewView& view) : view_(view) {}
@@ -30,6 +30,7 @@ class PreviewNavigation {
   private:
     void SetPointer(Qt::CursorShape shape);
     void EndRubberBand();
+    void FollowPointer(float x, float y);
 
     PreviewView& view_;
 };

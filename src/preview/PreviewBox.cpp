@@ -74,11 +74,40 @@ QSize PreviewBox::DrawableSize() const {
 }
 
 void PreviewBox::Clear() {
-    if (picture_.size() != DrawableSize()) {
+    if (picture_.size() != DrawableSize() || margin_ != 0) {
         picture_ = QImage(DrawableSize(), QImage::Format_RGB32);
     }
+    margin_ = 0;
+    drawnFor_ = view_;
     picture_.fill(Qt::white);
     update();
+}
+
+void PreviewBox::ShowPicture(QImage picture, const ViewWindow& drawnFor, int margin) {
+    picture_ = std::move(picture);
+    drawnFor_ = drawnFor;
+    margin_ = margin;
+    update();
+}
+
+QImage PreviewBox::RetainedPicture() const {
+    if (margin_ == 0)
+        return picture_;
+    return picture_.copy(QRect(QPoint(margin_, margin_), DrawableSize()));
+}
+
+QPointF PreviewBox::PictureOffset() const {
+    // Only a moved window of the same size shifts the picture; a zoom
+    // waits for its own picture.
+    if (drawnFor_.Width != view_.Width || drawnFor_.Height != view_.Height)
+        return {0.0, 0.0};
+    // The view flips the drawing about its centre, so a window moved down
+    // shows the drawing lower, not higher.
+    const QSize size = DrawableSize();
+    return {
+        std::round((static_cast<double>(drawnFor_.Left) - view_.Left) / view_.Width * size.width()),
+        std::round((static_cast<double>(view_.Top) - drawnFor_.Top) / view_.Height *
+                   size.height())};
 }
 
 QPointF PreviewBox::ToPixel(double x, double y) const {
@@ -123,7 +152,7 @@ std::optional<QPointF> PixelWithin(const ViewWindow& view, QSize size, double x,
 }  // namespace
 
 void PreviewBox::DrawMark(Mark mark, double x, double y, const QColor& colour) {
-    if (picture_.size() != DrawableSize())
+    if (picture_.size() != DrawableSize() || margin_ != 0)
         Clear();
     const std::optional<QPointF> at = PixelWithin(view_, DrawableSize(), x, y);
     if (!at)
@@ -140,7 +169,7 @@ void PreviewBox::DrawMark(Mark mark, double x, double y, const QColor& colour) {
 }
 
 void PreviewBox::DrawCornerText(const QString& text, const QColor& colour) {
-    if (picture_.size() != DrawableSize())
+    if (picture_.size() != DrawableSize() || margin_ != 0)
         Clear();
     QPainter painter(&picture_);
     painter.setPen(colour);
@@ -153,7 +182,7 @@ void PreviewBox::DrawCornerText(const QString& text, const QColor& colour) {
 }
 
 void PreviewBox::DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen& pen) {
-    if (picture_.size() != DrawableSize())
+    if (picture_.size() != DrawableSize() || margin_ != 0)
         Clear();
     const QSize size = DrawableSize();
     const QRectF bounds(-2.0, -2.0, size.width() + 4.0, size.height() + 4.0);
@@ -190,18 +219,22 @@ void PreviewBox::ClearTransient() {
 
 void PreviewBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (picture_.size() != DrawableSize()) {
+    if (picture_.size() != DrawableSize() || margin_ != 0) {
         QImage resized(DrawableSize(), QImage::Format_RGB32);
         resized.fill(Qt::white);
-        QPainter(&resized).drawImage(0, 0, picture_);
+        QPainter(&resized).drawImage(-margin_, -margin_, picture_);
         picture_ = resized;
+        margin_ = 0;
     }
 }
 
 void PreviewBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(kBorder, kBorder, picture_);
+    painter.save();
+    painter.setClipRect(QRect(QPoint(kBorder, kBorder), DrawableSize()));
+    painter.drawImage(QPointF(kBorder - margin_, kBorder - margin_) + PictureOffset(), picture_);
+    painter.restore();
 
     if (transient_) {
         painter.save();

@@ -44,7 +44,12 @@ class PreviewBox : public QWidget {
     void DrawCornerText(const QString& text, const QColor& colour);
     // Dashed lines, for moves that do not cut.
     void DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour);
-    const QImage& RetainedPicture() const { return picture_; }
+    // The retained picture as the box shows it (the drawable size).
+    QImage RetainedPicture() const;
+    // Replaces the retained picture with one drawn elsewhere for the window
+    // `drawnFor`, with `margin` pixels beyond each edge. Until the next
+    // picture, a change of the window's position moves it (a pan).
+    void ShowPicture(QImage picture, const ViewWindow& drawnFor, int margin);
 
     // Transient drawing: a rectangle outline over the picture, in logical
     // coordinates; clearing it shows the retained picture again.
@@ -76,10 +81,14 @@ class PreviewBox : public QWidget {
 
   private:
     QPointF ToPixel(double x, double y) const;
+    // Where picture_'s drawable area lies now, in the drawable area.
+    QPointF PictureOffset() const;
     void DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen& pen);
 
     ViewWindow view_;
     QImage picture_;
+    ViewWindow drawnFor_;  // the window picture_ was drawn for
+    int margin_ = 0;       // its pixels beyond each edge of the drawable area
     // The clipped strokes of the last pass, in pixels; kept for the next.
     std::vector<QLineF> visible_;
     std::optional<QRectF> transient_;

@@ -1,46 +1,21 @@
 #include "preview/PreviewView.h"
 
-#include <QCoreApplication>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "base/Numbers.h"
+#include "preview/Single.h"
+#include "preview/ViewFit.h"
 
 namespace {
 
-constexpr double kZeroSideReplacement = 0.001;
 // A zoom stops at these sides; a fit shows the whole drawing whatever its size.
 constexpr double kLargestZoomedSide = 200000.0;
 constexpr double kSmallestZoomedSide = 0.02;
 const QColor kMarkColour(160, 160, 160);
 const QColor kTravelColour(200, 200, 200);
 constexpr double kFarthestMove = 100000.0;
-
-// Single precision for the view; a value beyond it ends the operation with
-// the exception that the window's handlers turn into a warning.
-[[gnu::cold]] float CheckedSingle(double value) {
-    const Result<float> single = RoundToSingle(value);
-    if (!single)
-        throw std::overflow_error(single.Error().Description);
-    return single.Value();
-}
-
-// A finite plain conversion is exactly RoundToSingle's value; taking it
-// inline spares a drawing pass a million calls at 30,000 characters.
-inline float Single(double value) {
-    const float plain = static_cast<float>(value);
-    if (std::isfinite(plain)) [[likely]]
-        return plain;
-    return CheckedSingle(value);
-}
-
-// Clears DrawBusy on every way out of a pass.
-struct BusyGuard {
-    bool& busy;
-    explicit BusyGuard(bool& flag) : busy(flag) { busy = true; }
-    ~BusyGuard() { busy = false; }
-};
 
 }  // namespace
 
@@ -53,9 +28,22 @@ void PreviewView::SetInitialView() {
 }
 
 void PreviewView::DrawSegments() {
-    if (DrawBusy)
+    if (PassRequested) {
+        PassRequested();
         return;
-    const BusyGuard busy(DrawBusy);
+    }
+    DrawNow();
+}
+
+void PreviewView::PanMoved() {
+    if (PassRequested) {
+        box_.update();
+        return;
+    }
+    DrawNow();
+}
+
+void PreviewView::DrawNow() {
     ++PassCount;
     box_.Clear();
     DrawColour = QColor(0, 0, 255);
@@ -80,10 +68,6 @@ void PreviewView::DrawSegments() {
                      Single(flip - s.End.Y)};
     }
     box_.DrawLines(lines_, DrawColour);
-
-    // The box repaints; events that arrive meanwhile are handled with
-    // DrawBusy still set, so a nested pass returns at once.
-    QCoreApplication::processEvents();
 }
 
 void PreviewView::DrawMarks(double flip) {
@@ -112,30 +96,10 @@ double PreviewView::FlipY(double y) const {
 }
 
 void PreviewView::SetViewWindow(double left, double top, double width, double height) {
-    if (width == 0 && height == 0)
+    const std::optional<ViewWindow> view = WindowShowing(left, top, width, height, box_.size());
+    if (!view)
         return;
-    if (width == 0)
-        width = kZeroSideReplacement;
-    if (height == 0)
-        height = kZeroSideReplacement;
-
-    // Fit by width, the requested height centred in the taller window.
-    const double aspect = box_.AspectRatio();
-    ViewWindow view;
-    view.Width = Single(width);
-    view.Height = Single(width / aspect);
-    view.Left = Single(left);
-    view.Top = Single(top - (width / aspect - height) / 2.0);
-    if (height > view.Height) {
-        // Too short: fit by height, the requested width centred instead.
-        const double inverse = static_cast<float>(static_cast<double>(box_.height()) /
-                                                  static_cast<double>(box_.width()));
-        view.Height = Single(height);
-        view.Width = Single(height / inverse);
-        view.Left = Single(left - (height / inverse - width) / 2.0);
-        view.Top = Single(top);
-    }
-    box_.SetView(view);
+    box_.SetView(*view);
     ViewCentre = GetViewCentre();
 }
 
@@ -150,6 +114,7 @@ void PreviewView::ZoomBy(double factor) {
             box_.SetView({Single(ViewCentre.X - newWidth / 2.0),
                           Single(ViewCentre.Y - newHeight / 2.0), Single(newWidth),
                           Single(newHeight)});
+            AutoFit = false;
         }
         DrawSegments();
     } catch (const std::exception&) {
@@ -169,6 +134,7 @@ void PreviewView::CentreViewOn(float x, float y) {
     }
     box_.SetView({Single(newLeft), Single(newTop), v.Width, v.Height});
     ViewCentre = GetViewCentre();
+    AutoFit = false;
 }
 
 void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
@@ -181,20 +147,30 @@ void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
     const double left = x2 > x1 ? x1 : x2;
     const double bottom = flipped2 > flipped1 ? flipped1 : flipped2;
     SetViewWindow(left, bottom, w, h);
+    AutoFit = false;
     DrawSegments();
 }
 
-bool PreviewView::ZoomExtents() {
-    float w = Single(std::fabs(extents_.Max.X - extents_.Min.X));
-    float h = Single(std::fabs(extents_.Max.Y - extents_.Min.Y));
-    const float left = Single(extents_.Min.X - 0.025 * w);
-    const float bottom = Single(extents_.Min.Y - 0.025 * h);
-    w = Single(w * 0.05 + w);
-    h = Single(h * 0.05 + h);
-    if (w == 0 && h == 0)
+bool PreviewView::FitView() {
+    const std::optional<ViewWindow> fitted = WindowFitting(extents_, box_.size());
+    if (!fitted)
         return false;
-    SetViewWindow(left, bottom, w, h);
-    DrawSegments();
+    box_.SetView(*fitted);
+    ViewCentre = GetViewCentre();
+    return true;
+}
+
+bool PreviewView::ZoomExtents() {
+    AutoFit = true;
+    if (PassRequested) {
+        // The worker fits the drawing it makes: the extents here may be
+        // those of an earlier one.
+        PassRequested();
+        return true;
+    }
+    if (!FitView())
+        return false;
+    DrawNow();
     return true;
 }
 

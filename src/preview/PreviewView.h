@@ -12,8 +12,9 @@
 
 // The view operations over the preview box: the drawing pass and the ways
 // the ViewWindow changes. ViewCentre is the centre as last recorded (by
-// SetViewWindow, CentreViewOn and ZoomBy); DrawBusy is set while a pass
-// runs, including the yield to waiting events at its end.
+// SetViewWindow, CentreViewOn and ZoomBy). A pass either draws here, at
+// once, or, when PassRequested is set, is asked of whoever set it (the
+// window's worker), which shows its picture when ready.
 class PreviewView {
   public:
     PreviewView(PreviewBox& box, const SegmentList& segments, Extents& extents);
@@ -23,10 +24,13 @@ class PreviewView {
     std::function<void(const QString&)> ShowWarning;
 
     Point3D ViewCentre{};
-    bool DrawBusy = false;
-    // Drawing passes made so far (a pass dropped while busy does not count):
-    // shows whether an operation drew.
+    // Drawing passes made or shown so far: shows whether an operation drew.
     std::size_t PassCount = 0;
+    // Asks for a pass at the current window instead of drawing here.
+    std::function<void()> PassRequested;
+    // Until the user zooms or pans, the view follows the drawing: every new
+    // drawing is fitted. A fit (X) sets it again.
+    bool AutoFit = true;
     QColor DrawColour = QColor(0, 0, 255);
 
     // Grey marks drawn under the strokes: a cross at the machine origin, a
@@ -41,7 +45,16 @@ class PreviewView {
     // not recorded.
     void SetInitialView();
 
+    // A pass at the current window: here, or asked of PassRequested.
     void DrawSegments();
+    // The pass here and now, whatever PassRequested says.
+    void DrawNow();
+    // After a pan move: the finished picture follows the window when a
+    // worker draws, the strokes are drawn anew otherwise.
+    void PanMoved();
+    // Fits the window to the extents without drawing; false when the
+    // drawing has no extent and nothing changed.
+    bool FitView();
     Point3D GetViewCentre() const;
     double FlipY(double y) const;
     void SetViewWindow(double left, double top, double width, double height);

@@ -164,54 +164,117 @@ class CFontTest : public QObject {
         WindowFixture f;
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L"));
+        QVERIFY(f.Settle());
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
         QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 1.0);
 
         // Height and position show at once, like the text and the angle.
         f.Field("txtHeight")->setText(QStringLiteral("42"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 42.0);
         f.Field("txtXLoc")->setText(QStringLiteral("100"));
+        QVERIFY(f.Settle());
         QVERIFY(std::fabs(f.drawing.Segments.Elements[0].Start.X - 104.0) < 1e-12);
         f.Field("txtYLoc")->setText(QStringLiteral("-8"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.drawing.Segments.Elements[0].Start.Y, 34.0);
         f.Field("txtAngle")->setText(QStringLiteral("90"));
+        QVERIFY(f.Settle());
         QVERIFY(std::fabs(f.drawing.Segments.Elements[0].Start.X - 58.0) < 1e-9);
 
         // A line break starts a new line 1.6 heights below.
         f.Field("txtAngle")->setText(QStringLiteral("0"));
+        QVERIFY(f.Settle());
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("L\nT"));
+        QVERIFY(f.Settle());
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 4u);
         QVERIFY(std::fabs(f.drawing.Segments.Elements[2].Start.Y - (-8 + 42 - 1.6 * 42)) < 1e-9);
         QVERIFY(f.BluePixels() > 0);
 
         f.Field<QPlainTextEdit>("txtString")->clear();
+
+        QVERIFY(f.Settle());
         QCOMPARE(f.BluePixels(), 0);
         QVERIFY(f.warnings.isEmpty());
     }
 
-    // A text change that waits in the event queue is handled inside the
-    // drawing pass's yield: it lays the new text out while the outer pass is
-    // still on the stack. The outer pass gathered its lines before the yield,
-    // so it never reads the list being rebuilt; the nested pass is dropped,
-    // and the next pass shows the new text.
-    void regenerationDuringTheYieldOfAPass() {
+    // A burst of changes with no pause between them: once the worker has
+    // caught up, the preview and the drawing are those of a fresh pass over
+    // the fields and the view as they stand, never of an earlier key.
+    void aBurstSettlesOnAFreshPass_data() {
+        QTest::addColumn<QString>("burst");
+        QTest::newRow("text box") << QStringLiteral("text");
+        QTest::newRow("height field") << QStringLiteral("height");
+        QTest::newRow("C key") << QStringLiteral("C");
+        QTest::newRow("pan") << QStringLiteral("pan");
+        QTest::newRow("wheel") << QStringLiteral("wheel");
+    }
+    void aBurstSettlesOnAFreshPass() {
+        QFETCH(QString, burst);
         WindowFixture f;
-        f.Store(QStringLiteral("txtString"), QStringLiteral("L"));
+        // 6,000 characters in 100 lines.
+        QString text;
+        for (int line = 0; line < 100; ++line)
+            text += QString(59, QLatin1Char(line % 2 ? 'T' : 'L')) + QLatin1Char('\n');
+        f.Store(QStringLiteral("txtString"), text);
+        f.Store(QStringLiteral("txtHeight"), QStringLiteral("2"));
         CFont& w = f.Open();
-        auto* text = f.Field<QPlainTextEdit>("txtString");
-        const QString longText(2000, QLatin1Char('T'));
-        QMetaObject::invokeMethod(
-            text, [text, longText] { text->setPlainText(longText); }, Qt::QueuedConnection);
-        const std::size_t passes = w.View().PassCount;
-        w.Regenerate();
-        QCOMPARE(text->toPlainText(), longText);
-        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u * 2000u);
-        QCOMPARE(w.View().PassCount, passes + 1);  // the nested pass was dropped
-        QVERIFY(!w.View().DrawBusy);
-        const int outerPixels = f.BluePixels();
-        QVERIFY(outerPixels > 0);
-        w.View().DrawSegments();
-        QVERIFY(f.BluePixels() != outerPixels);
+        w.show();
+        auto* box = f.Field<QPlainTextEdit>("txtString");
+        PreviewBox& pic = f.Pic1();
+        if (burst == QLatin1String("text")) {
+            box->moveCursor(QTextCursor::End);
+            QTest::keyClicks(box, QStringLiteral("TLTL"));
+        } else if (burst == QLatin1String("height")) {
+            f.Field("txtHeight")->selectAll();
+            QTest::keyClicks(f.Field("txtHeight"), QStringLiteral("3.25"));
+        } else if (burst == QLatin1String("C")) {
+            pic.setFocus();
+            QTest::keyClicks(&pic, QStringLiteral("CCCC"));
+        } else if (burst == QLatin1String("pan")) {
+            QTest::mousePress(&pic, Qt::RightButton, {}, QPoint(100, 100));
+            for (int x = 110; x <= 200; x += 10)
+                QTest::mouseMove(&pic, QPoint(x, 100 + x / 4));
+            QTest::mouseRelease(&pic, Qt::RightButton, {}, QPoint(200, 150));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                w.MouseWheelRolled(static_cast<std::int32_t>(1u << 16));
+        }
+        QVERIFY(f.Settle());
+        const QImage settled = pic.RetainedPicture();
+        const std::vector<Segment> drawn = f.drawing.Segments.Elements;
+        const ViewWindow view = pic.View();
+        QVERIFY(f.BluePixels() > 0);
+
+        // A fresh pass at the same view.
+        QVERIFY(w.Regenerate());
+        QCOMPARE(pic.View().Left, view.Left);
+        QCOMPARE(pic.View().Width, view.Width);
+        QVERIFY(f.drawing.Segments.Elements == drawn);
+        QCOMPARE(pic.RetainedPicture(), settled);
+        if (burst == QLatin1String("text") || burst == QLatin1String("height")) {
+            // And a fresh start with the same fields stored, as far as the
+            // view follows the drawing.
+            w.close();
+            f.Open();
+            QCOMPARE(f.Pic1().RetainedPicture(), settled);
+        }
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // Fonts are shared with the worker, never changed under it: a new font
+    // is a new table, and the drawing follows it.
+    void aNewFontReachesTheWorker() {
+        WindowFixture f;
+        f.Store(QStringLiteral("txtString"), QStringLiteral("T"));
+        f.WriteFont(QStringLiteral("other.chr"), "CHR_54 10 0,0 10,21\r\n");
+        f.answers = {f.folder.filePath(QStringLiteral("other.chr"))};
+        CFont& w = f.Open();
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
+        w.ChooseFont();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TT"));
+        QVERIFY(f.Settle());
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
         QVERIFY(f.warnings.isEmpty());
     }
 
@@ -221,6 +284,7 @@ class CFontTest : public QObject {
         CFont& w = f.Open();
         f.Field("txtHeight")->setText(QStringLiteral("5"));
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QString(2000, QLatin1Char('T')));
+        QVERIFY(f.Settle());
         const ViewWindow& view = f.Pic1().View();
         QVERIFY(view.Width > 2000 * 14 * 5 / 21.0);
         const double flip = 2 * w.View().ViewCentre.Y;
@@ -245,6 +309,7 @@ class CFontTest : public QObject {
         auto* text = f.Field<QPlainTextEdit>("txtString");
         auto segmentsOf = [&](const QString& typed) {
             text->setPlainText(typed);
+            [&] { QVERIFY(f.Settle()); }();
             return f.drawing.Segments.Elements;
         };
         QCOMPARE(segmentsOf(QStringLiteral("T\u00a0L")), segmentsOf(QStringLiteral("TL")));
@@ -314,6 +379,7 @@ class CFontTest : public QObject {
         const int greyWith = f.Pixels(grey);
         QVERIFY(greyWith > 0);
         w.findChild<QAction*>(QStringLiteral("mnuShowOriginAndSize"))->trigger();
+        QVERIFY(f.Settle());
         QCOMPARE(f.Pixels(grey), 0);
         QCOMPARE(f.BluePixels(), blueWith);
         w.close();
@@ -324,8 +390,10 @@ class CFontTest : public QObject {
         WindowFixture f;
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QVERIFY(f.Settle());
         QVERIFY(f.BluePixels() > 0);
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("zz"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.BluePixels(), 0);
     }
 
@@ -335,6 +403,7 @@ class CFontTest : public QObject {
                     "CHR_54 14 1,21 13,21\r\nCHR_5A 1" + QByteArray(400, '0') + "\r\n");
         f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TZ"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY(f.warnings[0].startsWith(QStringLiteral("Error in StringToGeometry \r\n")));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
@@ -344,13 +413,16 @@ class CFontTest : public QObject {
 
         // Strokes too far apart to turn: a warning, not a crash.
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QVERIFY(f.Settle());
         f.warnings.clear();
         f.Field("txtHeight")->setText(QStringLiteral("1e200"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY(f.warnings[0].contains(QStringLiteral("Overflow")));
 
         f.warnings.clear();
         f.Field("txtHeight")->setText(QStringLiteral("1e999"));
+        QVERIFY(f.Settle());
         QCOMPARE(f.warnings,
                  QStringList{"The value of Text Height is beyond the range of numbers."});
     }

@@ -135,6 +135,7 @@ class CommandsTest : public QObject {
         f.WriteFont(QStringLiteral("other.chr"), "CHR_54 5 0,0 1,1\r\n");
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QVERIFY(f.Settle());
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
 
         // Chosen in another folder: only the name counts.
@@ -251,6 +252,7 @@ class CommandsTest : public QObject {
         f.UseWorkedExample();
         f.Field("txtHeight")->setText(QStringLiteral("1e153"));
         f.Field("txtAngle")->setText(QStringLiteral("1"));
+        QVERIFY(f.Settle());
         QVERIFY(f.BluePixels() == 0);
         f.warnings.clear();
         const QString path = f.folder.filePath(QStringLiteral("never.nc"));

@@ -48,6 +48,7 @@ class ConvertSeriesTest : public QObject {
         f.Field("txtYLoc")->setText(QStringLiteral("100"));
         f.Field("txtAngle")->setText(QStringLiteral("30"));
         f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
+        QVERIFY(f.Settle());
     }
     // One plate as a single conversion lays it out, straight from the engine.
     static void LayOut(const WindowFixture& f, const std::string& text, double x, double y,
@@ -292,6 +293,84 @@ class ConvertSeriesTest : public QObject {
                 QCOMPARE(now, old);
             }
         }
+    }
+
+    // Cancel while the plates are laid out, before any file is touched:
+    // nothing is written, in either mode, and the message says so.
+    void aSeriesCancelledBeforeWritingWritesNothing_data() {
+        QTest::addColumn<bool>("files");
+        QTest::newRow("one file per plate") << true;
+        QTest::newRow("grid") << false;
+    }
+    void aSeriesCancelledBeforeWritingWritesNothing() {
+        QFETCH(bool, files);
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        const QString pattern = f.folder.filePath(QStringLiteral("plate{n}.nc"));
+        f.answers = {f.folder.filePath(QStringLiteral("grid.nc"))};
+        int dialogs = 0;
+        f.watchProgress = [&](QProgressDialog& dialog) {
+            ++dialogs;
+            dialog.cancel();
+        };
+        const QStringList before = QDir(f.folder.path()).entryList(QDir::Files);
+        QVERIFY(RunSeries(f, files,
+                          {{"txtSeriesStart", "1"},
+                           {"txtSeriesCount", "2000"},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesColumns", "40"},
+                           {"txtSeriesPitchX", "40"},
+                           {"txtSeriesPitchY", "12"},
+                           {"txtSeriesPattern", pattern}}));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), before);
+        QCOMPARE(f.messages, QStringList{"The series was cancelled: no file was written."});
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(f.questions.isEmpty());
+    }
+
+    // Cancel while the plate files are written: the files written are
+    // complete, none is half written, and the message says how many.
+    void aSeriesCancelledWhileWritingKeepsTheFinishedFiles() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        const QString pattern = f.folder.filePath(QStringLiteral("plate{n}.nc"));
+        int dialogs = 0;
+        f.watchProgress = [&](QProgressDialog& dialog) {
+            if (++dialogs == 2)
+                dialog.cancel();
+        };
+        const int count = 400;
+        QVERIFY(RunSeries(f, true,
+                          {{"txtSeriesStart", "1"},
+                           {"txtSeriesCount", QString::number(count)},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesPattern", pattern}}));
+        QCOMPARE(dialogs, 2);
+        QVERIFY(f.warnings.isEmpty());
+        int written = 0;
+        while (written < count &&
+               QFileInfo::exists(f.folder.filePath(QStringLiteral("plate%1.nc").arg(written + 1))))
+            ++written;
+        QVERIFY(written < count);
+        for (int n = 1; n <= count; ++n) {
+            const QString file = f.folder.filePath(QStringLiteral("plate%1.nc").arg(n));
+            QCOMPARE(QFileInfo::exists(file), n <= written);
+        }
+        if (written > 0) {
+            QCOMPARE(ReadAll(f.folder.filePath(QStringLiteral("plate%1.nc").arg(written))),
+                     SingleConversion(f, QStringLiteral("T%1").arg(written)));
+        }
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(written == 0
+                     ? f.messages[0].contains(QStringLiteral("no file was written"))
+                     : f.messages[0].contains(
+                           QStringLiteral("after %1 of its %2 files").arg(written).arg(count)),
+                 qPrintable(f.messages[0]));
     }
 
     // A plate whose file cannot be written stops the series there, with a

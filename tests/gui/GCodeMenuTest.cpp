@@ -79,6 +79,7 @@ class GCodeMenuTest : public QObject {
         f.UseWorkedExample();
         f.Field("txtYLoc")->setText(y);
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("H"));
+        QVERIFY(f.Settle());
     }
     static GCodeParams WorkedParams() { return {0.1, 0.02, -0.005, 4.0, 12.5}; }
     // The layout turns the text about its anchor even at 0 degrees, which
@@ -317,12 +318,14 @@ class GCodeMenuTest : public QObject {
         QVERIFY(w.View().TravelMoves.empty());
 
         Action(f, QStringLiteral("mnuShowTravelMoves"))->trigger();
+        QVERIFY(f.Settle());
         QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 0}, {10, 21, 0, 10}}));
         const int drawnGrey = f.Pixels(kTravelGrey);
         QVERIFY(drawnGrey > 0);
         QCOMPARE(f.BluePixels(), blue);
 
         Action(f, QStringLiteral("mnuShortestTravel"))->trigger();
+        QVERIFY(f.Settle());
         QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
         // The second move runs under the right stroke: less grey shows.
         const int shortestGrey = f.Pixels(kTravelGrey);
@@ -338,6 +341,7 @@ class GCodeMenuTest : public QObject {
         QCOMPARE(f.Pixels(kTravelGrey), shortestGrey);
 
         Action(f, QStringLiteral("mnuShowTravelMoves"))->trigger();
+        QVERIFY(f.Settle());
         QVERIFY(again.View().TravelMoves.empty());
         QCOMPARE(f.Pixels(kTravelGrey), 0);
         QCOMPARE(f.BluePixels(), blue);

@@ -177,6 +177,7 @@ class NavigationTest : public QObject {
         Key(pic, QStringLiteral("v"));
         QVERIFY(std::fabs(pic->View().Width - width / 1.1 / 1.1 / 0.91 / 0.91) < 1e-4);
         Key(pic, QStringLiteral("x"));
+        QVERIFY(f.Settle());
         QCOMPARE(pic->View().Width, width);
         // The same keys typed elsewhere are text, not commands.
         QTest::keyClicks(f.Field("txtXLoc"), QStringLiteral("c"));
@@ -325,27 +326,83 @@ class NavigationTest : public QObject {
                  static_cast<float>(static_cast<float>(width / 0.75) / 1.333));
     }
 
-    void pointerDownMoveAndWheelAreDroppedDuringAPass() {
+    // After a failed regeneration the preview stays blank whatever the
+    // navigation asks for: no earlier drawing comes back.
+    void navigationAfterAFailedRegenerationDrawsNothing() {
         WindowFixture f;
         CFont& w = OpenWithText(f);
         PreviewBox* pic = &f.Pic1();
-        w.View().DrawBusy = true;
-        const ViewWindow view = pic->View();
-        Do(pic, QStringLiteral("rdown"));
-        QCOMPARE(State(w.Navigation()), QStringLiteral("Idle"));
+        QVERIFY(f.BluePixels() > 0);
+        f.Field("txtHeight")->setText(QStringLiteral("1e999"));
+        QCOMPARE(f.warnings,
+                 QStringList{"The value of Text Height is beyond the range of numbers."});
+        QVERIFY(w.Pipeline().Failed());
+        const std::size_t passes = w.View().PassCount;
+        for (const char* action : {"C", "V", "X", "rdown", "move", "rup"})
+            Do(pic, QLatin1String(action));
         Wheel(pic, QPoint(0, 120));
-        QVERIFY(SameView(view, pic->View()));
-        // Keys still act, and so does pointer-up.
-        Key(pic, QStringLiteral("Z"));
-        QCOMPARE(State(w.Navigation()), QStringLiteral("Armed"));
-        w.View().DrawBusy = false;
-        Do(pic, QStringLiteral("ldown"));
-        w.View().DrawBusy = true;
-        Mouse(pic, QEvent::MouseMove, Qt::NoButton, kB, Qt::LeftButton);
-        Mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, kB);
-        QCOMPARE(State(w.Navigation()), QStringLiteral("Idle"));
-        QVERIFY(!SameView(view, pic->View()));
-        w.View().DrawBusy = false;
+        QVERIFY(f.Settle());
+        QCOMPARE(f.BluePixels(), 0);
+        QCOMPARE(w.View().PassCount, passes);
+        // A field that reads again draws again, in the view the user left
+        // until X fits it.
+        f.Field("txtHeight")->setText(QStringLiteral("5"));
+        Do(pic, "X");
+        QVERIFY(f.Settle());
+        QVERIFY(f.BluePixels() > 0);
+        QCOMPARE(f.warnings.size(), 1);
+    }
+
+    // A pan ends with the drawing point grabbed at the press under the
+    // pointer where the button is let go, wherever the moves before it
+    // went; while dragging, the finished picture follows the pointer.
+    void panReleaseLeavesTheGrabbedPointUnderThePointer_data() {
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("movedThere");
+        QTest::newRow("released where the last move went") << kB << true;
+        QTest::newRow("released beyond the last move") << QPoint(330, 40) << false;
+        QTest::newRow("released where it started") << kA << false;
+    }
+    void panReleaseLeavesTheGrabbedPointUnderThePointer() {
+        QFETCH(QPoint, release);
+        QFETCH(bool, movedThere);
+        WindowFixture f;
+        CFont& w = OpenWithText(f);
+        PreviewBox* pic = &f.Pic1();
+        auto worldUnder = [&](QPoint at) {
+            const QPointF logical = pic->ToLogical(QPointF(at));
+            return QPointF(logical.x(), w.View().FlipY(logical.y()));
+        };
+        const QPointF grabbed = worldUnder(kA);
+        const QImage before = pic->grab().toImage();
+        Mouse(pic, QEvent::MouseButtonPress, Qt::RightButton, kA);
+        Mouse(pic, QEvent::MouseMove, Qt::NoButton, QPoint(100, 90), Qt::RightButton);
+        Mouse(pic, QEvent::MouseMove, Qt::NoButton, kB, Qt::RightButton);
+        // The picture moved with the pointer before any new one is drawn.
+        const QImage dragged = pic->grab().toImage();
+        const QPoint shift = kB - kA;
+        int same = 0;
+        int blue = 0;
+        for (int y = 10; y + shift.y() < before.height() - 10; ++y) {
+            for (int x = 10; x + shift.x() < before.width() - 10; ++x) {
+                if (before.pixelColor(x, y) != QColor(0, 0, 255))
+                    continue;
+                ++blue;
+                same += dragged.pixelColor(x + shift.x(), y + shift.y()) == QColor(0, 0, 255);
+            }
+        }
+        QVERIFY(blue > 0);
+        QVERIFY2(same >= blue * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(blue)));
+        if (!movedThere)
+            Mouse(pic, QEvent::MouseMove, Qt::NoButton, QPoint(200, 120), Qt::RightButton);
+        Mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, release);
+        const QPointF under = worldUnder(release);
+        const double tolerance = pic->View().Width / 1000.0;
+        QVERIFY(std::fabs(under.x() - grabbed.x()) < tolerance);
+        QVERIFY(std::fabs(under.y() - grabbed.y()) < tolerance);
+        QVERIFY(f.Settle());
+        QVERIFY(!w.View().AutoFit);
+        QVERIFY(f.warnings.isEmpty());
     }
 
     void noWheelAfterTheWindowCloses() {

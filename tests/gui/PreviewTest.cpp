@@ -2,7 +2,11 @@
 #include <QtTest>
 #include <cmath>
 
+#include "font/CharacterFile.h"
 #include "font/Geometry.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
+#include "preview/Picture.h"
 #include "preview/PreviewView.h"
 
 // The view operations on a preview box of the window's size, 385 x 229
@@ -243,7 +247,6 @@ class PreviewTest : public QObject {
             }
         }
         QVERIFY(blue >= 290 + 40 && blue <= 292 + 42);
-        QVERIFY(!f.view.DrawBusy);
     }
 
     // A stroke is drawn as its part within the picture, however far away its
@@ -297,13 +300,142 @@ class PreviewTest : public QObject {
         QCOMPARE(f.BluePixels(), 0);
     }
 
-    void aNestedPassReturnsAtOnce() {
+    // With a worker drawing, a pass is asked of it instead of drawn, and a
+    // pan move only moves the finished picture.
+    void aRequestedPassIsNotDrawnHere() {
         Fixture f;
         f.Add(0, 0, 5, 5);
-        f.view.DrawBusy = true;
+        int requests = 0;
+        f.view.PassRequested = [&] { ++requests; };
         f.view.DrawSegments();
+        f.view.ZoomBy(1.1);
+        QVERIFY(f.view.ZoomExtents());
+        f.view.PanMoved();
+        QCOMPARE(requests, 3);
         QCOMPARE(f.BluePixels(), 0);
-        QVERIFY(f.view.DrawBusy);
+        QCOMPARE(f.view.PassCount, 0u);
+        QVERIFY(f.view.AutoFit);
+    }
+
+    // The view follows the drawing until the user zooms or pans.
+    void zoomingOrPanningEndsTheAutoFit_data() {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("zoom") << 0;
+        QTest::newRow("pan") << 1;
+        QTest::newRow("rectangle") << 2;
+    }
+    void zoomingOrPanningEndsTheAutoFit() {
+        QFETCH(int, operation);
+        Fixture f;
+        f.Add(0, 0, 5, 5);
+        QVERIFY(f.view.AutoFit);
+        if (operation == 0)
+            f.view.ZoomBy(1.1);
+        else if (operation == 1)
+            f.view.CentreViewOn(3.0f, 2.0f);
+        else
+            f.view.ZoomWindow(1.0f, 1.0f, 3.0f, 2.0f);
+        QVERIFY(!f.view.AutoFit);
+        QVERIFY(f.view.ZoomExtents());
+        QVERIFY(f.view.AutoFit);
+    }
+
+    // The preview's own arithmetic (the turn fused into the conversion to
+    // pixels, strokes under a pixel plotted as points) against the exact
+    // drawing pass over the exactly turned strokes, both without
+    // anti-aliasing: every stroke pixel of either picture lies within one
+    // pixel of a stroke pixel of the other.
+    void fastPictureMatchesTheExactOne_data() {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("length");
+        QTest::newRow("0 degrees, fitted") << 0.0 << 1.0 << 40;
+        QTest::newRow("12.5 degrees, fitted") << 12.5 << 1.0 << 40;
+        QTest::newRow("90 degrees, zoomed in") << 90.0 << 6.0 << 12;
+        QTest::newRow("200 degrees, sub-pixel strokes") << 200.0 << 1.0 << 600;
+        QTest::newRow("-33 degrees, zoomed in") << -33.0 << 20.0 << 8;
+    }
+    void fastPictureMatchesTheExactOne() {
+        QFETCH(double, angle);
+        QFETCH(double, zoom);
+        QFETCH(int, length);
+        GlyphTable font;
+        LoadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, font);
+        QVERIFY(!font.Glyphs['T'].empty());
+        std::string text;
+        const std::string words = "Tracelyne 0123456789 quick brown fox ";
+        while (static_cast<int>(text.size()) < length)
+            text += words;
+        text.resize(static_cast<std::size_t>(length));
+        const Point3D anchor{10.0, 20.0, 0.0};
+        SegmentList flat;
+        QVERIFY(StringToGeometry(text, 5.0, anchor.X, anchor.Y, font, flat));
+
+        Fixture f;
+        f.segments = flat;
+        QVERIFY(RotateGeometry(anchor, angle, f.segments));
+        QVERIFY(ComputeExtents(f.segments, f.extents));
+        QVERIFY(f.view.FitView());
+        if (zoom != 1.0)
+            f.view.ZoomBy(zoom);
+        f.view.DrawNow();
+        const QImage exact = f.box.RetainedPicture();
+
+        PictureScene scene;
+        scene.Strokes = {flat.Elements.data(), RealSegmentCount(flat)};
+        scene.Angle = angle;
+        scene.Centre = anchor;
+        const QImage fast =
+            RenderPicture(scene, {f.V(), 2.0 * f.view.ViewCentre.Y, f.box.DrawableSize(), 0});
+        QCOMPARE(fast.size(), exact.size());
+
+        const QColor blue(0, 0, 255);
+        auto strokeAt = [&](const QImage& image, int x, int y) {
+            return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                   image.pixelColor(x, y) == blue;
+        };
+        auto near = [&](const QImage& image, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (strokeAt(image, x + dx, y + dy))
+                        return true;
+                }
+            }
+            return false;
+        };
+        int strokes = 0;
+        for (const auto& [one, other] : {std::pair{&fast, &exact}, std::pair{&exact, &fast}}) {
+            for (int y = 0; y < one->height(); ++y) {
+                for (int x = 0; x < one->width(); ++x) {
+                    if (!strokeAt(*one, x, y))
+                        continue;
+                    ++strokes;
+                    if (!near(*other, x, y))
+                        QFAIL(qPrintable(
+                            QStringLiteral("stroke pixel %1, %2 has no match").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(strokes > 200);
+    }
+
+    // The margin of a picture drawn for panning holds the strokes beyond
+    // the view, and the box shows the part within it.
+    void aPictureWithAMarginShowsItsMiddle() {
+        Fixture f;
+        f.box.SetView({0.0f, 0.0f, 381.0f, 225.0f});
+        f.view.ViewCentre = {190.5, 112.5, 0};
+        f.Add(-100.5, 100.5, -20.5, 100.5);  // left of the view
+        f.Add(10.5, 100.5, 300.5, 100.5);
+        PictureScene scene;
+        scene.Strokes = {f.segments.Elements.data(), RealSegmentCount(f.segments)};
+        const int margin = 150;
+        const QImage wide =
+            RenderPicture(scene, {f.V(), 2.0 * f.view.ViewCentre.Y, f.box.DrawableSize(), margin});
+        QCOMPARE(wide.size(), QSize(381 + 300, 225 + 300));
+        QCOMPARE(wide.pixelColor(margin - 60, margin + 124), QColor(0, 0, 255));
+        f.box.ShowPicture(wide, f.V(), margin);
+        QVERIFY(f.BluePixels() >= 290 && f.BluePixels() <= 292);
     }
 
     void aFailureInsideZoomByResetsTheView() {
@@ -312,10 +444,8 @@ class PreviewTest : public QObject {
         f.view.ZoomBy(1.1);
         QCOMPARE(f.V().Height, 20.0f);
         QCOMPARE(f.warnings.size(), 1);
-        QVERIFY(!f.view.DrawBusy);
         // Elsewhere the failure goes to the caller.
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, f.view.DrawSegments());
-        QVERIFY(!f.view.DrawBusy);
     }
 };
 

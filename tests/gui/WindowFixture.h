@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +50,8 @@ struct WindowFixture {
     QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     bool viewerStarts = true;
+    // Given each progress dialog of a long job; none when unset.
+    std::function<void(QProgressDialog&)> watchProgress;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
 
@@ -122,6 +125,10 @@ struct WindowFixture {
             viewed << path;
             return viewerStarts;
         };
+        prompts.WatchProgress = [this](QProgressDialog& dialog) {
+            if (watchProgress)
+                watchProgress(dialog);
+        };
         window = std::make_unique<CFont>(drawing, *store, folder.path(), prompts);
         return *window;
     }
@@ -141,6 +148,12 @@ struct WindowFixture {
         Field("txtZDepth")->setText(QStringLiteral("-0.005"));
         Field("txtPlungeRate")->setText(QStringLiteral("4"));
         Field("txtFeedrate")->setText(QStringLiteral("12.5"));
+        QVERIFY(Settle());
+    }
+    // Waits (at most 10 s) until the window has shown its newest drawing in
+    // full; the drawing and its picture are made on a worker.
+    [[nodiscard]] bool Settle() const {
+        return QTest::qWaitFor([this] { return window->Pipeline().Idle(); }, 10000);
     }
     PreviewBox& Pic1() const { return *Field<PreviewBox>("Pic1"); }
     QTabBar& Tabs() const { return *Field<QTabBar>("SSTab1Strip"); }

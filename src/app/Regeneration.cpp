@@ -1,0 +1,390 @@
+#include "app/Regeneration.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <exception>
+#include <span>
+#include <vector>
+
+#include "font/Geometry.h"
+#include "font/Layout.h"
+#include "font/Rotation.h"
+#include "preview/Picture.h"
+#include "preview/ViewFit.h"
+#include "toolpath/ToolpathDrawing.h"
+
+struct LaidOutText {
+    bool Valid = false;
+    // What it was laid out from.
+    std::string Text;
+    double Height = 0.0;
+    Point3D Anchor;
+    TextLayout Layout;
+    std::shared_ptr<const GlyphTable> Font;
+    // The layout, not turned, its extents as the picture turns them, or the
+    // failure of the layout.
+    SegmentList Strokes;
+    Extents Turned;
+    std::optional<QString> Failure;
+    double Angle = 0.0;
+    // The exact drawing was handed over for this generation of the inputs.
+    std::uint64_t ExactFor = 0;
+    // The travel moves of the exact drawing, for this order.
+    std::optional<std::vector<Segment>> Travel;
+    bool TravelShortest = false;
+
+    bool Matches(const DrawingInputs& in) const {
+        const TextLayout& l = in.Layout;
+        return Valid && Font == in.Font && Text == in.Latin1Text && Height == in.Placement.Height &&
+               Anchor == in.Placement.Anchor && Angle == in.Placement.Angle &&
+               Layout.Align == l.Align && Layout.VAlign == l.VAlign &&
+               Layout.LineSpacing == l.LineSpacing && Layout.LetterSpacing == l.LetterSpacing &&
+               Layout.Mirror == l.Mirror && Layout.ArcRadius == l.ArcRadius;
+    }
+};
+
+QString DrawingFailureText(const Failure& failure) {
+    return QStringLiteral("The drawing cannot be shown: %1")
+        .arg(QString::fromStdString(failure.Description));
+}
+
+QString LayoutFailureText(const Failure& failure) {
+    return QString::fromLatin1(kStringToGeometryFailureHeading.data(),
+                               static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
+           QStringLiteral("\r\n") + QString::fromStdString(failure.Description);
+}
+
+namespace {
+
+// Adds the time of its scope to a total.
+class Stopwatch {
+  public:
+    explicit Stopwatch(std::chrono::nanoseconds& total)
+        : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() { total_ += std::chrono::steady_clock::now() - start_; }
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+
+  private:
+    std::chrono::nanoseconds& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+using Hand = std::function<void(DrawingStep&&)>;
+
+std::span<const Segment> RealStrokes(const SegmentList& list) {
+    return {list.Elements.data(), RealSegmentCount(list)};
+}
+
+void LayOut(const DrawingInputs& in, LaidOutText& text) {
+    text = LaidOutText{};
+    text.Text = in.Latin1Text;
+    text.Height = in.Placement.Height;
+    text.Anchor = in.Placement.Anchor;
+    text.Angle = in.Placement.Angle;
+    text.Layout = in.Layout;
+    text.Font = in.Font;
+    text.Valid = true;
+    static const GlyphTable kNoFont;
+    const GlyphTable& font = in.Font ? *in.Font : kNoFont;
+    if (const Status laid = LayOutText(in.Latin1Text, in.Placement.Height, in.Placement.Anchor.X,
+                                       in.Placement.Anchor.Y, in.Layout, font, text.Strokes);
+        !laid) {
+        text.Failure = LayoutFailureText(laid.Error());
+        return;
+    }
+    text.Turned = TurnedExtents(RealStrokes(text.Strokes), in.Placement.Angle, in.Placement.Anchor);
+}
+
+DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const ViewRequest& request,
+                      bool withTravel) {
+    DrawingStep step;
+    step.What = DrawingStep::Kind::Picture;
+    step.View = request.View;
+    step.Centre = request.Centre;
+    if (request.Fit) {
+        if (const std::optional<ViewWindow> fitted = WindowFitting(text.Turned, request.BoxSize)) {
+            step.View = *fitted;
+            step.Centre = CentreOf(*fitted);
+            step.Fitted = true;
+        }
+    }
+    step.Margin = request.Margin;
+    PictureScene scene;
+    scene.Strokes = RealStrokes(text.Strokes);
+    scene.Angle = in.Placement.Angle;
+    scene.Centre = in.Placement.Anchor;
+    if (withTravel && text.Travel)
+        scene.Travel = *text.Travel;
+    scene.ShowMarks = in.ShowMarks;
+    scene.Anchor = in.Placement.Anchor;
+    if (in.ShowMarks && !scene.Strokes.empty())
+        scene.SizeText = SizeText(text.Turned);
+    step.Picture =
+        RenderPicture(scene, {step.View, 2.0 * step.Centre.Y, request.Drawable, request.Margin});
+    return step;
+}
+
+DrawingStep FailureStep(const QString& text) {
+    DrawingStep step;
+    step.What = DrawingStep::Kind::Failure;
+    step.FailureText = text;
+    return step;
+}
+
+// The regeneration's steps for one snapshot and window, handed over as they
+// are made; gives up between steps once `superseded` says so.
+void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
+                 std::uint64_t inputsGeneration, LaidOutText& text,
+                 const std::function<bool()>& superseded, const Hand& hand) {
+    if (!text.Matches(in))
+        LayOut(in, text);
+    if (text.Failure) {
+        hand(FailureStep(*text.Failure));
+        // The drawing holds what was laid out before the failure, as the
+        // program's chain leaves it.
+        if (text.ExactFor != inputsGeneration) {
+            DrawingStep part;
+            part.What = DrawingStep::Kind::Exact;
+            part.Exact = text.Strokes;
+            text.ExactFor = inputsGeneration;
+            hand(std::move(part));
+        }
+        return;
+    }
+    const bool travelReady =
+        in.ShowTravel && text.Travel && text.TravelShortest == in.Options.ShortestTravel;
+    if (in.TextEmpty) {
+        DrawingStep blank;
+        blank.What = DrawingStep::Kind::Blank;
+        hand(std::move(blank));
+    } else {
+        hand(PictureOf(in, text, request, travelReady));
+    }
+    const bool needExact = text.ExactFor != inputsGeneration;
+    const bool needTravel = in.ShowTravel && !travelReady;
+    if (!needExact && !needTravel)
+        return;
+    if (superseded())
+        return;
+    // The program's arithmetic: every point turned exactly.
+    SegmentList exact = text.Strokes;
+    if (const Status turned = RotateGeometry(in.Placement.Anchor, in.Placement.Angle, exact);
+        !turned) {
+        hand(FailureStep(DrawingFailureText(turned.Error())));
+        return;
+    }
+    Extents bounds;
+    if (const Status measured = ComputeExtents(exact, bounds); !measured) {
+        hand(FailureStep(DrawingFailureText(measured.Error())));
+        return;
+    }
+    if (needTravel) {
+        if (superseded())
+            return;
+        const Result<Toolpath> order = CuttingOrder(exact, in.Options);
+        if (!order) {
+            hand(FailureStep(DrawingFailureText(order.Error())));
+            return;
+        }
+        text.Travel = TravelMoves(exact, order.Value());
+        text.TravelShortest = in.Options.ShortestTravel;
+        if (!in.TextEmpty)
+            hand(PictureOf(in, text, request, true));
+    }
+    if (needExact) {
+        DrawingStep step;
+        step.What = DrawingStep::Kind::Exact;
+        step.Exact = std::move(exact);
+        step.Bounds = bounds;
+        step.HasBounds = true;
+        if (in.ShowTravel && text.Travel)
+            step.Travel = *text.Travel;
+        text.ExactFor = inputsGeneration;
+        hand(std::move(step));
+    }
+}
+
+// MakeDrawing with every exception turned into a failure step: none may
+// leave a worker or reach the event loop.
+void MakeDrawingGuarded(const DrawingInputs& in, const ViewRequest& request,
+                        std::uint64_t inputsGeneration, LaidOutText& text,
+                        const std::function<bool()>& superseded, const Hand& hand) {
+    try {
+        MakeDrawing(in, request, inputsGeneration, text, superseded, hand);
+    } catch (const std::exception& error) {
+        text = LaidOutText{};
+        hand(FailureStep(DrawingFailureText(Failure{error.what()})));
+    } catch (...) {
+        text = LaidOutText{};
+        hand(FailureStep(DrawingFailureText(Failure{"an unexpected error"})));
+    }
+    DrawingStep done;
+    done.What = DrawingStep::Kind::Done;
+    hand(std::move(done));
+}
+
+}  // namespace
+
+Regeneration::Regeneration(Drawing& drawing, PreviewView& view, Hooks hooks, QObject* parent)
+    : QObject(parent),
+      drawing_(drawing),
+      view_(view),
+      hooks_(std::move(hooks)),
+      newest_(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      laidOut_(std::make_shared<LaidOutText>()) {
+    // One worker: two cores, and a newer job makes the older one moot.
+    worker_.setMaxThreadCount(1);
+    view_.PassRequested = [this] { ViewChanged(); };
+}
+
+Regeneration::~Regeneration() {
+    view_.PassRequested = nullptr;
+    newest_->store(~std::uint64_t{0});
+    worker_.clear();
+    worker_.waitForDone();
+}
+
+ViewRequest Regeneration::CurrentView() const {
+    const PreviewBox& box = view_.Box();
+    ViewRequest request;
+    request.Fit = view_.AutoFit;
+    request.View = box.View();
+    request.Centre = view_.ViewCentre;
+    request.BoxSize = box.size();
+    request.Drawable = box.DrawableSize();
+    // Half the box beyond each edge: a pan of that much shows strokes.
+    request.Margin = std::max(request.Drawable.width(), request.Drawable.height()) / 2;
+    return request;
+}
+
+void Regeneration::InputsChanged() {
+    const Stopwatch watch(uiTime_);
+    inputs_ = std::make_shared<const DrawingInputs>(hooks_.Snapshot());
+    ++inputsGeneration_;
+    ++generation_;
+    newest_->store(generation_);
+    failed_ = false;
+    if (inputs_->FieldFailure) {
+        failed_ = true;
+        settled_ = generation_;
+        view_.Box().Clear();
+        if (hooks_.Warn)
+            hooks_.Warn(*inputs_->FieldFailure);
+        return;
+    }
+    Start();
+}
+
+void Regeneration::ViewChanged() {
+    const Stopwatch watch(uiTime_);
+    if (failed_ || !inputs_)
+        return;
+    ++generation_;
+    newest_->store(generation_);
+    Start();
+}
+
+void Regeneration::Supersede() {
+    ++generation_;
+    newest_->store(generation_);
+    settled_ = generation_;
+}
+
+void Regeneration::Start() {
+    const std::uint64_t generation = generation_;
+    const std::uint64_t inputsGeneration = inputsGeneration_;
+    const ViewRequest request = CurrentView();
+    worker_.start([this, inputs = inputs_, request, generation, inputsGeneration, newest = newest_,
+                   text = laidOut_] {
+        const auto superseded = [&] { return newest->load() != generation; };
+        if (superseded())
+            return;
+        MakeDrawingGuarded(*inputs, request, inputsGeneration, *text, superseded,
+                           [&](DrawingStep&& made) {
+                               auto step = std::make_shared<DrawingStep>(std::move(made));
+                               step->Generation = generation;
+                               step->InputsGeneration = inputsGeneration;
+                               QMetaObject::invokeMethod(
+                                   this,
+                                   [this, step] {
+                                       const Stopwatch watch(uiTime_);
+                                       Take(*step, true);
+                                   },
+                                   Qt::QueuedConnection);
+                           });
+    });
+}
+
+std::optional<QString> Regeneration::RunNow() {
+    inputs_ = std::make_shared<const DrawingInputs>(hooks_.Snapshot());
+    ++inputsGeneration_;
+    ++generation_;
+    newest_->store(generation_);
+    failed_ = false;
+    if (inputs_->FieldFailure) {
+        failed_ = true;
+        settled_ = generation_;
+        view_.Box().Clear();
+        return inputs_->FieldFailure;
+    }
+    // A text of its own: the worker's may be in use.
+    LaidOutText text;
+    std::optional<QString> failure;
+    MakeDrawingGuarded(
+        *inputs_, CurrentView(), inputsGeneration_, text, [] { return false; },
+        [&](DrawingStep&& step) {
+            step.Generation = generation_;
+            step.InputsGeneration = inputsGeneration_;
+            if (step.What == DrawingStep::Kind::Failure && !failure)
+                failure = step.FailureText;
+            Take(step, false);
+        });
+    return failure;
+}
+
+void Regeneration::Take(DrawingStep& step, bool warn) {
+    const bool newest = step.Generation == generation_;
+    switch (step.What) {
+        case DrawingStep::Kind::Picture:
+            // A fit that the user's zoom or pan overtook is not shown.
+            if (!newest || failed_ || (step.Fitted && !view_.AutoFit))
+                return;
+            if (step.Fitted) {
+                view_.Box().SetView(step.View);
+                view_.ViewCentre = step.Centre;
+            }
+            view_.Box().ShowPicture(std::move(step.Picture), step.View, step.Margin);
+            view_.Anchor = inputs_->Placement.Anchor;
+            ++view_.PassCount;
+            return;
+        case DrawingStep::Kind::Blank:
+            if (!newest || failed_)
+                return;
+            view_.Box().Clear();
+            return;
+        case DrawingStep::Kind::Failure:
+            if (!newest || failed_)
+                return;
+            failed_ = true;
+            // Never leave the drawing of earlier fields on show.
+            view_.Box().Clear();
+            if (warn && hooks_.Warn)
+                hooks_.Warn(step.FailureText);
+            return;
+        case DrawingStep::Kind::Exact:
+            if (step.InputsGeneration != inputsGeneration_)
+                return;
+            drawing_.Segments = std::move(step.Exact);
+            if (step.HasBounds)
+                drawing_.Bounds = step.Bounds;
+            view_.TravelMoves = std::move(step.Travel);
+            return;
+        case DrawingStep::Kind::Done:
+            if (!newest)
+                return;
+            settled_ = generation_;
+            emit Settled();
+            return;
+    }
+}

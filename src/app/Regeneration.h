@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Drawing.h"
+#include "app/ToolpathOptions.h"
+#include "base/Failure.h"
+#include "font/Extents.h"
+#include "font/GlyphTable.h"
+#include "font/Point3D.h"
+#include "font/SegmentList.h"
+#include "font/TextLayout.h"
+#include "preview/PreviewView.h"
+
+// Where the text fields put the text.
+struct TextPlacement {
+    double Height = 0.0;
+    double Angle = 0.0;
+    Point3D Anchor;
+};
+
+// A copy of everything a drawing is made from, taken from the window at one
+// moment, so that a worker can make the drawing while the user goes on.
+struct DrawingInputs {
+    // A field that does not read: the warning that names it. Nothing is
+    // drawn then.
+    std::optional<QString> FieldFailure;
+    TextPlacement Placement;
+    std::string Latin1Text;
+    bool TextEmpty = true;
+    TextLayout Layout;
+    // Loaded fonts never change: Open Font File makes a new one, and a
+    // worker keeps the one its snapshot holds.
+    std::shared_ptr<const GlyphTable> Font;
+    ToolpathOptions Options;
+    bool ShowTravel = false;
+    bool ShowMarks = false;
+};
+
+// The window a picture is drawn at: fitted to the drawing, or the user's.
+struct ViewRequest {
+    bool Fit = true;
+    ViewWindow View;
+    Point3D Centre;
+    QSize BoxSize;  // border included: the aspect a fit keeps
+    QSize Drawable;
+    int Margin = 0;
+};
+
+// One step of what a regeneration made, handed from the worker to the
+// window in the order they are made: a picture (or a blank, or a failure)
+// first, a picture with the travel moves when they are shown, the exact
+// drawing that the program is made from, and Done.
+struct DrawingStep {
+    enum class Kind { Picture, Blank, Failure, Exact, Done };
+    Kind What = Kind::Done;
+    std::uint64_t Generation = 0;
+    std::uint64_t InputsGeneration = 0;
+    QString FailureText;
+    QImage Picture;
+    ViewWindow View;
+    Point3D Centre;
+    int Margin = 0;
+    bool Fitted = false;
+    SegmentList Exact;
+    Extents Bounds;
+    bool HasBounds = false;       // a failed layout's part drawing has none
+    std::vector<Segment> Travel;  // the travel moves shown, if any
+};
+
+// What a worker keeps from one job to the next: the last text laid out,
+// not yet turned, and its travel moves.
+struct LaidOutText;
+
+// The warning texts of a drawing that cannot be made.
+QString DrawingFailureText(const Failure& failure);
+QString LayoutFailureText(const Failure& failure);
+
+// The regeneration pipeline of the window: every change of the inputs takes
+// a snapshot and bumps the generation; one worker thread lays the text out,
+// fits and renders the picture, then turns the drawing exactly and orders
+// the travel moves. The window shows a step only when it belongs to the
+// newest generation, and drops the rest; the UI thread never waits for the
+// worker. Convert's drawing is made at once on the UI thread by RunNow,
+// through the same steps.
+class Regeneration : public QObject {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<DrawingInputs()> Snapshot;
+        std::function<void(const QString&)> Warn;
+    };
+    Regeneration(Drawing& drawing, PreviewView& view, Hooks hooks, QObject* parent = nullptr);
+    ~Regeneration() override;
+
+    // The inputs changed: a new drawing, made on the worker. A field that
+    // does not read is warned about at once and clears the preview.
+    void InputsChanged();
+    // The window changed (a zoom, the end of a pan, a fit): a new picture
+    // of the same drawing. Nothing after a failed regeneration.
+    void ViewChanged();
+    // The whole chain here and now, from a fresh snapshot: the drawing, the
+    // picture and the travel moves. The failure's warning text, if any; it
+    // is not shown.
+    std::optional<QString> RunNow();
+    // Something else is shown in the preview: what is on its way is dropped.
+    void Supersede();
+
+    // Whether the newest generation has been shown in full.
+    bool Idle() const { return settled_ == generation_; }
+    // Whether the newest regeneration failed (the preview is blank).
+    bool Failed() const { return failed_; }
+    // The time the UI thread has spent taking snapshots and taking over the
+    // worker's steps: what the pipeline costs the typing.
+    std::chrono::nanoseconds UiThreadTime() const { return uiTime_; }
+
+  signals:
+    // The newest generation has been shown in full.
+    void Settled();
+
+  private:
+    void Start();
+    void Take(DrawingStep& step, bool warn);
+    ViewRequest CurrentView() const;
+
+    Drawing& drawing_;
+    PreviewView& view_;
+    Hooks hooks_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t inputsGeneration_ = 0;
+    std::uint64_t settled_ = 0;
+    bool failed_ = false;
+    std::chrono::nanoseconds uiTime_{0};
+    std::shared_ptr<const DrawingInputs> inputs_;
+    // The newest generation, read by the worker to give up a stale job.
+    std::shared_ptr<std::atomic<std::uint64_t>> newest_;
+    // Only the worker touches it (one job at a time).
+    std::shared_ptr<LaidOutText> laidOut_;
+    QThreadPool worker_;
+};

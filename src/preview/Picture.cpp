@@ -1,0 +1,209 @@
+#include "preview/Picture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/Numbers.h"
+#include "font/Rotation.h"
+#include "preview/Single.h"
+
+namespace {
+
+const QColor kStrokeColour(0, 0, 255);
+const QColor kMarkColour(160, 160, 160);
+const QColor kTravelColour(200, 200, 200);
+constexpr double kMarkRadius = 4.0;  // pixels
+
+// World to pixel: the turn, the flip and the scale as one affine map.
+struct Affine {
+    double A, B, E;  // px = A x + B y + E
+    double C, D, F;  // py = C x + D y + F
+
+    static Affine For(const PictureFrame& frame, double angle, const Point3D& centre) {
+        const double scaleX = frame.Size.width() / static_cast<double>(frame.View.Width);
+        const double scaleY = frame.Size.height() / static_cast<double>(frame.View.Height);
+        // The view's own single-precision values, as the box holds them.
+        const double left = Single(frame.View.Left);
+        const double top = Single(frame.View.Top);
+        const double m = frame.Margin;
+        double cosine = 1.0;
+        double sine = 0.0;
+        if (angle != 0.0) {
+            const double radians = angle * kDegreesToRadians;
+            cosine = std::cos(radians);
+            sine = std::sin(radians);
+        }
+        // Turned: x' = c x - s y + tx, y' = s x + c y + ty.
+        const double tx = centre.X - cosine * centre.X + sine * centre.Y;
+        const double ty = centre.Y - sine * centre.X - cosine * centre.Y;
+        return {scaleX * cosine, -scaleX * sine,   scaleX * (tx - left) + m,
+                -scaleY * sine,  -scaleY * cosine, scaleY * (frame.Flip - ty - top) + m};
+    }
+    double X(double x, double y) const { return A * x + B * y + E; }
+    double Y(double x, double y) const { return C * x + D * y + F; }
+};
+
+// Clips the segment to `bounds` (Liang-Barsky); false when nothing is left.
+bool Clip(double& x1, double& y1, double& x2, double& y2, const QRectF& bounds) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - bounds.left(), bounds.right() - x1, y1 - bounds.top(),
+                         bounds.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double startX = x1;
+    const double startY = y1;
+    x1 = startX + t0 * dx;
+    y1 = startY + t0 * dy;
+    x2 = startX + t1 * dx;
+    y2 = startY + t1 * dy;
+    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+}
+
+// Draws world to pixel to clip in one loop: lines longer than a pixel go to
+// the painter, shorter ones are set as one pixel straight into the image.
+void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& map,
+                 const QPen& pen) {
+    const double width = image.width();
+    const double height = image.height();
+    const QRectF bounds(-2.0, -2.0, width + 4.0, height + 4.0);
+    const QRgb colour = pen.color().rgb();
+    const bool plotPoints = pen.style() == Qt::SolidLine;
+    std::vector<QLineF> lines;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    int lastX = -1;
+    int lastY = -1;
+    for (const Segment& s : strokes) {
+        double x1 = map.X(s.Start.X, s.Start.Y);
+        double y1 = map.Y(s.Start.X, s.Start.Y);
+        double x2 = map.X(s.End.X, s.End.Y);
+        double y2 = map.Y(s.End.X, s.End.Y);
+        if (plotPoints && std::fabs(x2 - x1) < 1.0 && std::fabs(y2 - y1) < 1.0) {
+            const double mx = std::floor((x1 + x2) / 2.0);
+            const double my = std::floor((y1 + y2) / 2.0);
+            if (mx >= 0.0 && my >= 0.0 && mx < width && my < height) {
+                const int px = static_cast<int>(mx);
+                const int py = static_cast<int>(my);
+                if (px != lastX || py != lastY) {
+                    reinterpret_cast<QRgb*>(bits + py * stride)[px] = colour;
+                    lastX = px;
+                    lastY = py;
+                }
+            }
+            continue;
+        }
+        if (Clip(x1, y1, x2, y2, bounds))
+            lines.emplace_back(x1, y1, x2, y2);
+    }
+    QPainter painter(&image);
+    painter.setPen(pen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat,
+               const PictureFrame& frame) {
+    QPainter painter(&image);
+    painter.setPen(QPen(kMarkColour, 0));
+    auto pixel = [&](double x, double y) { return QPointF(flat.X(x, y), flat.Y(x, y)); };
+    auto within = [&](const QPointF& at) {
+        return std::isfinite(at.x()) && std::isfinite(at.y()) && at.x() >= -kMarkRadius &&
+               at.y() >= -kMarkRadius && at.x() <= image.width() + kMarkRadius &&
+               at.y() <= image.height() + kMarkRadius;
+    };
+    const QPointF origin = pixel(0.0, 0.0);
+    if (within(origin)) {
+        painter.drawLine(origin - QPointF(kMarkRadius, 0), origin + QPointF(kMarkRadius, 0));
+        painter.drawLine(origin - QPointF(0, kMarkRadius), origin + QPointF(0, kMarkRadius));
+    }
+    const QPointF anchor = pixel(scene.Anchor.X, scene.Anchor.Y);
+    if (within(anchor))
+        painter.drawEllipse(anchor, kMarkRadius, kMarkRadius);
+    if (scene.SizeText.isEmpty())
+        return;
+    painter.setPen(kMarkColour);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.drawText(QRect(QPoint(frame.Margin + 3, frame.Margin), frame.Size - QSize(6, 2)),
+                     Qt::AlignLeft | Qt::AlignBottom, scene.SizeText);
+}
+
+}  // namespace
+
+QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
+    const QSize size = frame.Size + QSize(2 * frame.Margin, 2 * frame.Margin);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (size.isEmpty())
+        return image;
+    const Affine flat = Affine::For(frame, 0.0, {});
+    if (!std::isfinite(flat.A) || !std::isfinite(flat.D))
+        throw std::overflow_error("Overflow: the view is beyond the range of numbers");
+    if (scene.ShowMarks)
+        DrawMarks(image, scene, flat, frame);
+    if (!scene.Travel.empty()) {
+        QPen dashed(kTravelColour, 0);
+        dashed.setStyle(Qt::DashLine);
+        DrawStrokes(image, scene.Travel, flat, dashed);
+    }
+    DrawStrokes(image, scene.Strokes, Affine::For(frame, scene.Angle, scene.Centre),
+                QPen(kStrokeColour, 0));
+    return image;
+}
+
+Extents TurnedExtents(std::span<const Segment> strokes, double angle, const Point3D& centre) {
+    Extents box;
+    double cosine = 1.0;
+    double sine = 0.0;
+    if (angle != 0.0) {
+        cosine = std::cos(angle * kDegreesToRadians);
+        sine = std::sin(angle * kDegreesToRadians);
+    }
+    auto turned = [&](const Point3D& p) -> Point3D {
+        if (angle == 0.0)
+            return {p.X, p.Y, 0.0};
+        const double dx = p.X - centre.X;
+        const double dy = p.Y - centre.Y;
+        return {centre.X + cosine * dx - sine * dy, centre.Y + sine * dx + cosine * dy, 0.0};
+    };
+    if (strokes.empty())
+        return box;
+    box.Min = box.Max = turned(strokes.front().Start);
+    for (const Segment& s : strokes) {
+        for (const Point3D& point : {s.Start, s.End}) {
+            const Point3D p = turned(point);
+            box.Min.X = std::min(box.Min.X, p.X);
+            box.Min.Y = std::min(box.Min.Y, p.Y);
+            box.Max.X = std::max(box.Max.X, p.X);
+            box.Max.Y = std::max(box.Max.Y, p.Y);
+        }
+    }
+    return box;
+}
+
+QString SizeText(const Extents& extents) {
+    const Result<std::string> width = FormatNumber(extents.Max.X - extents.Min.X);
+    const Result<std::string> height = FormatNumber(extents.Max.Y - extents.Min.Y);
+    if (!width || !height)
+        return {};
+    return QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
+           QString::fromStdString(height.Value());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <span>
+
+#include "font/Extents.h"
+#include "font/Point3D.h"
+#include "font/Segment.h"
+#include "preview/ViewWindow.h"
+
+// What one picture of the preview shows. The strokes are turned by `Angle`
+// degrees about `Centre` as they are drawn: the preview's own arithmetic,
+// one affine transform fused into the conversion to pixels, where the
+// program turns every point exactly. The travel moves are drawn as given.
+struct PictureScene {
+    std::span<const Segment> Strokes;
+    double Angle = 0.0;
+    Point3D Centre{};
+    std::span<const Segment> Travel;
+    // The grey marks: a cross at the origin, a circle at the anchor and the
+    // size text in the bottom-left corner (none when empty).
+    bool ShowMarks = false;
+    Point3D Anchor{};
+    QString SizeText;
+};
+
+// Where a picture is drawn: the box's logical window, the Y the drawing is
+// flipped about (twice the recorded view centre's Y), the drawable size and
+// a margin in pixels drawn beyond each edge, so that a pan can move the
+// finished picture before a new one is ready.
+struct PictureFrame {
+    ViewWindow View;
+    double Flip = 0.0;
+    QSize Size;
+    int Margin = 0;
+};
+
+// The picture, white, Size plus twice Margin each way. Strokes shorter than
+// a pixel are plotted as a point. Safe on any thread: it touches no widget.
+// Throws std::overflow_error when the view leaves single precision.
+QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame);
+
+// The box of the strokes as the picture turns them.
+Extents TurnedExtents(std::span<const Segment> strokes, double angle, const Point3D& centre);
+
+// "W × H" of a drawing's extents, or empty when a side does not format.
+QString SizeText(const Extents& extents);
