@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <span>
 #include <vector>
@@ -56,18 +57,23 @@ QString LayoutFailureText(const Failure& failure) {
 
 namespace {
 
-// Adds the time of its scope to a total.
+// Adds the CPU time of the calling thread over its scope to a total: what
+// the code costs that thread, apart from the waits of a busy machine.
 class Stopwatch {
   public:
-    explicit Stopwatch(std::chrono::nanoseconds& total)
-        : total_(total), start_(std::chrono::steady_clock::now()) {}
-    ~Stopwatch() { total_ += std::chrono::steady_clock::now() - start_; }
+    explicit Stopwatch(std::chrono::nanoseconds& total) : total_(total), start_(Now()) {}
+    ~Stopwatch() { total_ += Now() - start_; }
     Stopwatch(const Stopwatch&) = delete;
     Stopwatch& operator=(const Stopwatch&) = delete;
 
   private:
+    static std::chrono::nanoseconds Now() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
     std::chrono::nanoseconds& total_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::nanoseconds start_;
 };
 
 using Hand = std::function<void(DrawingStep&&)>;
@@ -233,16 +239,39 @@ Regeneration::Regeneration(Drawing& drawing, PreviewView& view, Hooks hooks, QOb
       hooks_(std::move(hooks)),
       newest_(std::make_shared<std::atomic<std::uint64_t>>(0)),
       laidOut_(std::make_shared<LaidOutText>()) {
-    // One worker: two cores, and a newer job makes the older one moot.
-    worker_.setMaxThreadCount(1);
     view_.PassRequested = [this] { ViewChanged(); };
+    worker_ = std::thread([this] { Work(); });
 }
 
 Regeneration::~Regeneration() {
     view_.PassRequested = nullptr;
     newest_->store(~std::uint64_t{0});
-    worker_.clear();
-    worker_.waitForDone();
+    {
+        const std::lock_guard<std::mutex> lock(slotMutex_);
+        stopping_ = true;
+        slot_ = nullptr;
+    }
+    slotReady_.notify_one();
+    worker_.join();
+}
+
+void Regeneration::Work() {
+    for (;;) {
+        std::function<void()> job;
+        std::vector<SegmentList> discarded;
+        {
+            std::unique_lock<std::mutex> lock(slotMutex_);
+            slotReady_.wait(lock, [this] { return stopping_ || slot_ || !discarded_.empty(); });
+            if (stopping_)
+                return;
+            job = std::move(slot_);
+            slot_ = nullptr;
+            discarded.swap(discarded_);
+        }
+        discarded.clear();
+        if (job)
+            job();
+    }
 }
 
 ViewRequest Regeneration::CurrentView() const {
@@ -295,8 +324,8 @@ void Regeneration::Start() {
     const std::uint64_t generation = generation_;
     const std::uint64_t inputsGeneration = inputsGeneration_;
     const ViewRequest request = CurrentView();
-    worker_.start([this, inputs = inputs_, request, generation, inputsGeneration, newest = newest_,
-                   text = laidOut_] {
+    auto job = [this, inputs = inputs_, request, generation, inputsGeneration, newest = newest_,
+                text = laidOut_] {
         const auto superseded = [&] { return newest->load() != generation; };
         if (superseded())
             return;
@@ -313,7 +342,12 @@ void Regeneration::Start() {
                                    },
                                    Qt::QueuedConnection);
                            });
-    });
+    };
+    {
+        const std::lock_guard<std::mutex> lock(slotMutex_);
+        slot_ = std::move(job);
+    }
+    slotReady_.notify_one();
 }
 
 std::optional<QString> Regeneration::RunNow() {
@@ -375,7 +409,14 @@ void Regeneration::Take(DrawingStep& step, bool warn) {
         case DrawingStep::Kind::Exact:
             if (step.InputsGeneration != inputsGeneration_)
                 return;
-            drawing_.Segments = std::move(step.Exact);
+            std::swap(drawing_.Segments, step.Exact);
+            // The drawing it replaces is freed on the worker: handing back
+            // megabytes of pages is not the typing's business.
+            {
+                const std::lock_guard<std::mutex> lock(slotMutex_);
+                discarded_.push_back(std::move(step.Exact));
+            }
+            slotReady_.notify_one();
             if (step.HasBounds)
                 drawing_.Bounds = step.Bounds;
             view_.TravelMoves = std::move(step.Travel);

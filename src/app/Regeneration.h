@@ -4,14 +4,16 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Drawing.h"
@@ -122,8 +124,8 @@ class Regeneration : public QObject {
     bool Idle() const { return settled_ == generation_; }
     // Whether the newest regeneration failed (the preview is blank).
     bool Failed() const { return failed_; }
-    // The time the UI thread has spent taking snapshots and taking over the
-    // worker's steps: what the pipeline costs the typing.
+    // The CPU time the UI thread has spent taking snapshots and taking over
+    // the worker's steps: what the pipeline costs the typing.
     std::chrono::nanoseconds UiThreadTime() const { return uiTime_; }
 
   signals:
@@ -148,5 +150,14 @@ class Regeneration : public QObject {
     std::shared_ptr<std::atomic<std::uint64_t>> newest_;
     // Only the worker touches it (one job at a time).
     std::shared_ptr<LaidOutText> laidOut_;
-    QThreadPool worker_;
+    // The worker: one thread and one slot. A job waiting in the slot is
+    // replaced by a newer one (newest wins); drawings the window let go of
+    // are freed there too, off the typing's path.
+    void Work();
+    std::mutex slotMutex_;
+    std::condition_variable slotReady_;
+    std::function<void()> slot_;
+    std::vector<SegmentList> discarded_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
