@@ -399,7 +399,7 @@ Status OutputFile::WriteHeldInPlace() {
     // Cut to the new length, not to nothing, which would give the reserved
     // room back.
     if (::ftruncate(fd_, reserved ? length : 0) != 0)
-        return Fail("cannot write");
+        return Fail("cannot write", "; the file is left as it was");
     if (!WriteAll(fd_, held_))
         return Fail("cannot write", "; the file has been damaged");
     return {};

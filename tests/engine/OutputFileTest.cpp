@@ -659,7 +659,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write {folder}/small/out.nc: No space left on device; the file is left "
                   "as it was\nout.nc 644 old kept"},
         GuardCase{"FileSizeLimitBeforeTheCutLeavesTheOldFile", FileSizeLimitShorterOldFile,
-                  "cannot write {folder}/locked/out.nc: File too large\nout.nc 666 old kept"},
+                  "cannot write {folder}/locked/out.nc: File too large; the file is left as it "
+                  "was\nout.nc 666 old kept"},
         GuardCase{"FailureAfterTheCutSaysTheFileIsDamaged", FileSizeLimitLongerOldFile,
                   "cannot write {folder}/locked/out.nc: File too large; the file has been "
                   "damaged\nout.nc 666 other kept"},
