@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "platform/StagedFiles.h"
 #include "platform/ToolFolder.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // An interrupted run leaves no temporary file beside its output.
+    RemoveStagedFilesOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
 }
