@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,14 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
+    // Whatever escapes the run (even its set-up) ends it with a message.
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "tracelyne-cli: cannot go on: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "tracelyne-cli: cannot go on\n";
+    }
+    return 1;
 }
