@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "FuzzCheck.h"
+#include "base/CompleteNumber.h"
 #include "base/Numbers.h"
 
 namespace {
@@ -92,6 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result<double> parsed = ParseNumber(text);
     if (parsed)
         FUZZ_CHECK(std::isfinite(parsed.Value()));
+    // A complete number reads as the standard library reads it (the text
+    // without its blanks and a leading "+"), whenever that is finite.
+    if (IsCompleteNumber(text)) {
+        std::string_view trimmed = text;
+        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+            trimmed.remove_prefix(1);
+        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+            trimmed.remove_suffix(1);
+        if (!trimmed.empty() && trimmed.front() == '+')
+            trimmed.remove_prefix(1);
+        double expected = 0;
+        const auto read =
+            std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
+        FUZZ_CHECK(read.ptr == trimmed.data() + trimmed.size());
+        if (read.ec == std::errc() && std::isfinite(expected) && parsed)
+            FUZZ_CHECK(parsed.Value() == expected);
+    }
 
     if (size >= sizeof(double)) {
         double value;

@@ -21,6 +21,7 @@
 #include "app/Controls.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
@@ -66,6 +67,10 @@ void CFont::Warn(const QString& text) {
     prompts_.ShowMessage(MessageIcon::Warning, text);
 }
 
+std::function<void(const QString&)> CFont::WarnHook() {
+    return [this](const QString& text) { Warn(text); };
+}
+
 void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
     Warn(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())) +
          QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
@@ -107,10 +112,10 @@ void CFont::BuildTextFrame(QWidget* client) {
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            if (loaded_)
-                Regenerate();
-        });
+        connect(field, &QLineEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                    if (loaded_)
+                        Regenerate();
+                }));
     }
 }
 
@@ -131,7 +136,8 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
     cmdConvertFont_->setFont(InterfaceFont(8.25));
-    connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
+    connect(cmdConvertFont_, &QPushButton::clicked, this,
+            Guarded(WarnHook(), [this] { ConvertToGCode(); }));
 }
 
 void CFont::BuildTabPages(QWidget* client) {
@@ -147,10 +153,10 @@ void CFont::BuildTabPages(QWidget* client) {
     // A text of several lines scrolls within the fixed box.
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
+    connect(txtString_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                if (loaded_)
+                    Regenerate();
+            }));
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
@@ -200,7 +206,7 @@ QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
                            const std::function<void()>& command) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, command);
+    connect(action, &QAction::triggered, this, Guarded(WarnHook(), [command] { command(); }));
     return action;
 }
 
@@ -443,7 +449,10 @@ void CFont::SaveSettings() {
     SaveSeriesChoice(seriesChoice_, settings_);
     settings_.Save(QStringLiteral("ExportUnits"),
                    inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
-    settings_.Sync();
+    if (const Status synced = settings_.Sync(); !synced) {
+        Warn(QStringLiteral("The settings could not be saved:\n%1")
+                 .arg(QString::fromStdString(synced.Error().Description)));
+    }
 }
 
 std::optional<double> CFont::ReadField(const FieldEdit* field, const char* caption) {

@@ -171,6 +171,8 @@ class CFont : public QMainWindow {
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
+    // Warn as a function, for slots run through Guarded.
+    std::function<void(const QString&)> WarnHook();
     // An engine failure: its fixed heading, CR LF, its description.
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).

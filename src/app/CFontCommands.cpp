@@ -56,7 +56,10 @@ void CFont::ConvertToGCode() {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    // What made a program is kept, should the window not close normally.
+    SaveSettings();
 }
 
 Result<std::string> CFont::ProgramFor(const GCodeParams& params,
@@ -140,7 +143,9 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    SaveSettings();
 }
 
 bool CFont::PreflightAccepted(const GCodeParams& params) {
@@ -156,7 +161,25 @@ bool CFont::PreflightAccepted(const GCodeParams& params) {
     return FindingsAccepted(PreflightFindings(input));
 }
 
-bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
+bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
+    // A field whose text is not wholly a number is read leniently; the
+    // program is made from that reading, so it is named here.
+    std::vector<PreflightFinding> findings;
+    const std::pair<const FieldEdit*, const char*> fields[] = {
+        {txtHeight_, "Text Height"},   {txtXLoc_, "Text X Location"},
+        {txtYLoc_, "Text Y Location"}, {txtAngle_, "Text At Angle"},
+        {txtZRetract_, "Z Retract"},   {txtZApproach_, "Z Approach"},
+        {txtZDepth_, "Z Depth"},       {txtPlungeRate_, "Plunge Feedrate"},
+        {txtFeedrate_, "Feedrate"}};
+    for (const auto& [field, caption] : fields) {
+        if (const std::optional<QString>& reading = field->Reading()) {
+            findings.push_back({QStringLiteral("%1 \"%2\" is not wholly a number: %3.")
+                                    .arg(QLatin1String(caption), field->text(), *reading)
+                                    .toStdString(),
+                                false});
+        }
+    }
+    findings.insert(findings.end(), checked.begin(), checked.end());
     if (findings.empty())
         return true;
     QString question = QStringLiteral("Before the program is written:\n");
@@ -204,8 +227,21 @@ void CFont::ChooseFont() {
              toolFolder_);
         return;
     }
+    // A file that does not load (one that defines no characters among
+    // them) leaves the font in use, its name and the setting as they are.
+    GlyphTable trial = drawing_.Glyphs;
+    if (const Status read =
+            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
+        !read) {
+        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                 .arg(name, QString::fromStdString(read.Error().Description)));
+        return;
+    }
     settings_.Save(QStringLiteral("Character File"), name);
-    settings_.Sync();
+    if (const Status synced = settings_.Sync(); !synced) {
+        Warn(QStringLiteral("The settings could not be saved:\n%1")
+                 .arg(QString::fromStdString(synced.Error().Description)));
+    }
     LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();

@@ -1,6 +1,7 @@
 // File > Convert Series...: numbered plates from the window's text, as a
 // grid in one program or one program per plate.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "base/Latin1.h"
 #include "font/Geometry.h"
 #include "gcode/GCodeBody.h"
+#include "platform/PlateFiles.h"
 #include "preview/PreviewBox.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/ToolpathDrawing.h"
@@ -102,6 +104,7 @@ void CFont::ConvertSeries() {
     hooks.Changed = [this](const std::optional<SeriesChoice>& choice) {
         ShowSeriesPreview(choice);
     };
+    hooks.PatternFolder = PatternFolder(cDlg_.FileName);
     SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
     if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
@@ -133,6 +136,8 @@ void CFont::ConvertSeries() {
         Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
     } catch (const std::length_error&) {
         Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    } catch (const std::exception& error) {
+        Warn(kNotWritten + QString::fromLocal8Bit(error.what()));
     }
 }
 
@@ -230,12 +235,17 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    SaveSettings();
 }
 
 void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                              const GCodeParams& params, const TextPlacement& placement) {
-    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    // A relative pattern lies beside the last program, never in whatever
+    // folder the window was started from.
+    const Result<SeriesTemplate> pattern =
+        ReadTypedTemplate(PlacedPattern(choice.Pattern, PatternFolder(cDlg_.FileName)));
     if (!pattern) {
         Warn(kNotWritten + QString::fromStdString(pattern.Error().Description));
         return;
@@ -262,6 +272,23 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
+
+    // Two plates never write one file, whatever links lie between them.
+    if (const auto shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
+            return QFile::encodeName(
+                       fileName(NumberOf(choice.Numbers, static_cast<std::int64_t>(i))))
+                .toStdString();
+        })) {
+        const auto number = [&](std::size_t i) {
+            return QString::number(NumberOf(choice.Numbers, static_cast<std::int64_t>(i)));
+        };
+        Warn(kNotWritten +
+             QStringLiteral("Plates %1 and %2 would be written to the same file:\n%3")
+                 .arg(number(shared->first), number(shared->second),
+                      QDir::toNativeSeparators(fileName(
+                          NumberOf(choice.Numbers, static_cast<std::int64_t>(shared->second))))));
+        return;
+    }
 
     // One question for the whole series, not one per file.
     std::int64_t existing = 0;
@@ -298,4 +325,5 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
             return;
         }
     }
+    SaveSettings();
 }

@@ -2,13 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <new>
 
 #include "cli/Conversion.h"
 #include "cli/Job.h"
+#include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "cli/ProgramOutput.h"
 #include "gcode/PresetLibrary.h"
+#include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/SeriesNumbers.h"
@@ -98,13 +101,63 @@ T UsageUnless(Result<T> result, const std::string& option) {
     return std::move(result).Value();
 }
 
+// Each of DX and DY is read as every numeric option is.
+void CheckPitch(const std::string& pitch) {
+    const std::size_t comma = pitch.find(',');
+    if (comma == std::string::npos)
+        return;  // ParseGridPitch says what is missing
+    for (const std::string& part : {pitch.substr(0, comma), pitch.substr(comma + 1)}) {
+        if (part.find(',') == std::string::npos)
+            (void)OptionNumber("--pitch", part);
+    }
+}
+
+void WarnOfLatin1(const Job& job, std::ostream& err) {
+    if (job.textReadAsLatin1)
+        err << "warning: the text is not UTF-8; read as Latin-1\n";
+}
+
+// Options that cannot go together, or one that needs another.
+void CheckCombinations(const CLI::App& app, const Options& options) {
+    if (Given(app, "--series") && options.series.empty())
+        throw UsageError("--series: the value is empty; give START:COUNT[:STEP]");
+    const bool series = Given(app, "--series");
+    const bool grid = Given(app, "--grid");
+    const bool pitch = Given(app, "--pitch");
+    if (options.segmentsOnly) {
+        const std::pair<bool, const char*> others[] = {{Given(app, "--svg"), "--svg"},
+                                                       {Given(app, "--dxf"), "--dxf"},
+                                                       {options.stats, "--stats"},
+                                                       {Given(app, "-o"), "-o"},
+                                                       {series, "--series"},
+                                                       {grid, "--grid"},
+                                                       {pitch, "--pitch"}};
+        for (const auto& [given, name] : others) {
+            if (given)
+                throw UsageError(std::string("--segments and ") + name + " cannot go together");
+        }
+    }
+    if (grid && !series)
+        throw UsageError("--grid needs --series");
+    if (pitch && !series)
+        throw UsageError("--pitch needs --series");
+    if (pitch && !grid)
+        throw UsageError("--pitch needs --grid");
+}
+
 // A series: one program per plate into files named by `-o`'s `{n}`, or one
 // program of a grid of plates.
 int RunSeries(const CLI::App& app, const Options& options, const std::string& toolFolder,
               std::ostream& out, std::ostream& err) {
-    if (options.series.empty())
-        throw UsageError("--grid and --pitch need --series");
     const SeriesNumbers numbers = UsageUnless(ParseSeriesOption(options.series), "--series");
+    if (numbers.Step == 0)
+        throw UsageError("--series: a step of 0 gives every plate the same number");
+    if (numbers.Count > kMaxPlates) {
+        throw UsageError("--series: " + std::to_string(numbers.Count) +
+                         " plates; a series has at most " + std::to_string(kMaxPlates));
+    }
+    if (const Status inRange = CheckSeries(numbers); !inRange)
+        throw UsageError("--series: " + inRange.Error().Description);
     const SeriesTemplate fileNames = UsageUnless(ParseSeriesTemplate(options.outputFile), "-o");
     const bool perPlate = HasNumber(fileNames);
     const bool grid = !options.grid.empty() || !options.pitch.empty();
@@ -118,10 +171,11 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         throw UsageError("--grid and --pitch go together");
     if (perPlate && (!options.svgFile.empty() || !options.dxfFile.empty()))
         throw UsageError("a file per plate takes no --svg or --dxf");
+    if (grid)
+        CheckPitch(options.pitch);
     const Job job = ResolveJob(app, options, toolFolder);
     const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.text), "the text");
-    if (const Status inRange = CheckSeries(numbers); !inRange)
-        throw CommandFailure(inRange.Error().Description);
+    WarnOfLatin1(job, err);
 
     // The texts of the plates, and their numbers for messages and comments.
     std::vector<std::string> texts;
@@ -149,6 +203,14 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         Convert(options, job, plates, options.outputFile, out, err);
         return 0;
     }
+    // Two plates never write one file, whatever links lie between them.
+    if (const auto shared = FirstSharedFile(
+            texts.size(), [&](std::size_t i) { return Expand(fileNames, plateNumbers[i]); })) {
+        throw UsageError("plates " + std::to_string(plateNumbers[shared->first]) + " and " +
+                         std::to_string(plateNumbers[shared->second]) +
+                         " would be written to the same file " +
+                         Expand(fileNames, plateNumbers[shared->second]));
+    }
     // Every plate must lay out before any file is written.
     for (std::size_t i = 0; i < texts.size(); ++i) {
         try {
@@ -174,11 +236,13 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
         return PrintPresets(toolFolder, out, err);
+    CheckCombinations(app, options);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
-    if (!options.series.empty() || !options.grid.empty() || !options.pitch.empty())
+    if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
     const Job job = ResolveJob(app, options, toolFolder);
+    WarnOfLatin1(job, err);
     Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err);
     return 0;
 }
@@ -218,6 +282,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         err << "tracelyne-cli: " << failure.what() << '\n';
     } catch (const std::bad_alloc&) {
         err << "tracelyne-cli: out of memory\n";
+    } catch (const std::exception& error) {
+        err << "tracelyne-cli: cannot go on: " << error.what() << '\n';
     }
     return 1;
 }

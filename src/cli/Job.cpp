@@ -8,6 +8,7 @@
 #include "base/Latin1.h"
 #include "base/LineEnds.h"
 #include "base/Numbers.h"
+#include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "font/CharacterFile.h"
 #include "gcode/PresetLibrary.h"
@@ -16,13 +17,6 @@
 #include "toolpath/PassDepths.h"
 
 namespace {
-
-double Number(const std::string& option, const std::string& text) {
-    const Result<double> value = ParseNumber(text);
-    if (!value)
-        throw CommandFailure(option + ": " + text + " is beyond the range of numbers");
-    return value.Value();
-}
 
 std::string ReadTextFile(const std::string& path) {
     if (path.empty())
@@ -66,12 +60,12 @@ TextLayout ReadLayout(const Options& options) {
     } else {
         throw UsageError("--valign: " + options.valign + " is not baseline, top or middle");
     }
-    layout.LineSpacing = Number("--line-spacing", options.lineSpacing);
+    layout.LineSpacing = OptionNumber("--line-spacing", options.lineSpacing);
     if (!(layout.LineSpacing > 0))
         throw UsageError("--line-spacing: " + options.lineSpacing + " is not above 0");
-    layout.LetterSpacing = Number("--letter-spacing", options.letterSpacing);
+    layout.LetterSpacing = OptionNumber("--letter-spacing", options.letterSpacing);
     layout.Mirror = options.mirror;
-    layout.ArcRadius = Number("--arc-radius", options.arcRadius);
+    layout.ArcRadius = OptionNumber("--arc-radius", options.arcRadius);
     return layout;
 }
 
@@ -84,7 +78,10 @@ ExportOptions ReadExportOptions(const Options& options) {
     } else {
         throw UsageError("--units: " + options.units + " is not mm or in");
     }
-    exported.StrokeWidth = Number("--stroke-width", options.strokeWidth);
+    exported.StrokeWidth = OptionNumber("--stroke-width", options.strokeWidth);
+    // Refused here, not when the drawing is written after the program.
+    if (!(exported.StrokeWidth > 0))
+        throw UsageError("--stroke-width: " + options.strokeWidth + " is not above 0");
     return exported;
 }
 
@@ -124,7 +121,11 @@ std::string ReadText(const Options& options) {
     if (!options.textFile.empty()) {
         if (!options.text.empty())
             throw UsageError("give the text or --text-file, not both");
-        return ReadTextFile(options.textFile);
+        std::string text = ReadTextFile(options.textFile);
+        // An editor's byte-order mark is no character of the text.
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.erase(0, 3);
+        return text;
     }
     return options.text;
 }
@@ -133,18 +134,15 @@ std::string ReadText(const Options& options) {
 
 Job ResolveJob(const CLI::App& app, const Options& options, const std::string& toolFolder) {
     Job job;
-    job.header = ReadTextFile(options.headerFile);
-    job.footer = ReadTextFile(options.footerFile);
-    bool headerGiven = !options.headerFile.empty();
-    bool footerGiven = !options.footerFile.empty();
-    job.height = Number("--height", options.height);
-    job.x = Number("--x", options.x);
-    job.y = Number("--y", options.y);
-    job.angle = Number("--angle", options.angle);
-    job.params = {Number("--z-retract", options.zRetract),
-                  Number("--z-approach", options.zApproach), Number("--z-depth", options.zDepth),
-                  Number("--plunge-rate", options.plungeRate),
-                  Number("--feedrate", options.feedrate)};
+    job.height = OptionNumber("--height", options.height);
+    job.x = OptionNumber("--x", options.x);
+    job.y = OptionNumber("--y", options.y);
+    job.angle = OptionNumber("--angle", options.angle);
+    job.params = {OptionNumber("--z-retract", options.zRetract),
+                  OptionNumber("--z-approach", options.zApproach),
+                  OptionNumber("--z-depth", options.zDepth),
+                  OptionNumber("--plunge-rate", options.plungeRate),
+                  OptionNumber("--feedrate", options.feedrate)};
     job.layout = ReadLayout(options);
     if (options.order == "drawn") {
         job.shortest = false;
@@ -153,22 +151,35 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     } else {
         throw UsageError("--order: " + options.order + " is not drawn or shortest");
     }
-    job.rapidRate = Number("--rapid-rate", options.rapidRate);
+    job.rapidRate = OptionNumber("--rapid-rate", options.rapidRate);
     job.exportOptions = ReadExportOptions(options);
+    const double passDepth = OptionNumber("--pass-depth", options.passDepth);
+    job.header = ReadTextFile(options.headerFile);
+    job.footer = ReadTextFile(options.footerFile);
+    bool headerGiven = !options.headerFile.empty();
+    bool footerGiven = !options.footerFile.empty();
     if (!options.preset.empty())
         ApplyPreset(app, options, toolFolder, job, headerGiven, footerGiven);
-    const double passDepth = Number("--pass-depth", options.passDepth);
     Result<std::vector<double>> depths = PassDepths(job.params.ZDepth, passDepth);
     if (!depths)
-        throw CommandFailure("--pass-depth: " + depths.Error().Description);
+        throw UsageError("--pass-depth: " + depths.Error().Description);
     // One pass is the program as it has always been written.
     if (depths.Value().size() > 1)
         job.depths = std::move(depths).Value();
     // Header and footer lines end in CR LF, like the body's.
     job.header = WithCrLf(job.header);
     job.footer = WithCrLf(job.footer);
-    job.utf8Text = ReadText(options);
-    job.text = Utf8ToLatin1(job.utf8Text);
+    // Text that is not UTF-8 as a whole is taken for Latin-1, one byte per
+    // character, rather than losing its accented letters.
+    std::string text = ReadText(options);
+    if (IsValidUtf8(text)) {
+        job.text = Utf8ToLatin1(text);
+        job.utf8Text = std::move(text);
+    } else {
+        job.utf8Text = Latin1ToUtf8(text);
+        job.text = std::move(text);
+        job.textReadAsLatin1 = true;
+    }
     LoadFont(options.font, toolFolder, job.glyphs);
     return job;
 }

@@ -26,8 +26,9 @@ struct UsageError : std::runtime_error {
 
 // Everything one conversion needs, read from the options once.
 struct Job {
-    std::string utf8Text;  // as given, for the pre-flight check
-    std::string text;      // Latin-1, as layout reads it
+    std::string utf8Text;           // as given, for the pre-flight check
+    std::string text;               // Latin-1, as layout reads it
+    bool textReadAsLatin1 = false;  // the text given was not UTF-8
     double height = 1.0;
     double x = 0.0;
     double y = 0.0;

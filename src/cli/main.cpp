@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,12 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     // An interrupted run leaves no temporary file beside its output.
     RemoveStagedFilesOnSignals();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
+    // Whatever escapes the run (even its set-up) ends it with a message.
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        return RunCommandLine(arguments, ToolFolder(), std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "tracelyne-cli: cannot go on: " << error.what() << '\n';
+    }
+    return 1;
 }

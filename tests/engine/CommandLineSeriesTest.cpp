@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeriesUsage{"EmptyWidth", {"--series", "1:2", "-o", "OUT{n}", "T{n:}"}, 2, "{n:}"},
         SeriesUsage{"Overflow",
                     {"--series", "9223372036854775800:10", "-o", "OUT{n}", "T{n}"},
-                    1,
+                    2,
                     "64-bit"}),
     [](const auto& info) { return std::string(info.param.name); });
 

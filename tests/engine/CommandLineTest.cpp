@@ -49,8 +49,8 @@ TEST_F(CommandLineTest, WritesTheProgramLikeTheConvertCommand) {
               "M30\r\n");
 }
 
-TEST_F(CommandLineTest, SegmentsInShortestFormWithLenientNumbers) {
-    ASSERT_EQ(Run({"--segments", "--height", "4 2", "--x", "-12.5", "--y=abc", "--", "L"}), 0)
+TEST_F(CommandLineTest, SegmentsInShortestForm) {
+    ASSERT_EQ(Run({"--segments", "--height", "42", "--x", "-12.5", "--y= 0", "--", "L"}), 0)
         << err_.str();
     ExpectSegments(out_.str(), {{-8.5, 42, -8.5, 0}, {-8.5, 0, 7.5, 0}});
 }
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"MissingFont", {"--font", "none.chr", "-o", "OUT", "T"}, 1, "none.chr"},
         CliFailure{
             "FontIsAFolder", {"--font", "folder.chr", "-o", "OUT", "T"}, 1, "not a regular file"},
-        CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 1, "--height"},
+        CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 2, "--height"},
         CliFailure{"LayoutFails",
                    {"--x", "1.7e308", "--height", "1e308", "-o", "OUT", "TTTTT"},
                    1,

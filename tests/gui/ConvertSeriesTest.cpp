@@ -186,7 +186,8 @@ class ConvertSeriesTest : public QObject {
     // cut without a lift, yet each plate's moves still follow its comment.
     void platesThatMeetKeepTheirComments() {
         WindowFixture f;
-        f.WriteFont(QStringLiteral("default.chr"), "CHR_31 10 0,0 10,0\r\n");
+        f.WriteFont(QStringLiteral("default.chr"),
+                    "CHR_31 10 0,0 10,0\r\nCHR_32 10 0,0 10,0\r\nCHR_33 10 0,0 10,0\r\n");
         f.Open();
         f.UseWorkedExample();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("{n}"));
@@ -195,14 +196,14 @@ class ConvertSeriesTest : public QObject {
         QVERIFY(RunSeries(f, false,
                           {{"txtSeriesStart", "1"},
                            {"txtSeriesCount", "3"},
-                           {"txtSeriesStep", "0"},
+                           {"txtSeriesStep", "1"},
                            {"txtSeriesColumns", "3"},
                            {"txtSeriesPitchX", "10"},
                            {"txtSeriesPitchY", "0"}}));
         QCOMPARE(ReadAll(path), QByteArray("(plate 1)\r\nG00Z0.1\r\nX0.0Y0.0\r\nZ0.02\r\n"
                                            "G01Z-0.005F4.0\r\nX10.0Y0.0F12.5\r\n"
-                                           "(plate 1)\r\nX20.0Y0.0\r\n"
-                                           "(plate 1)\r\nX30.0Y0.0\r\nG00Z0.1\r\n\r\n"));
+                                           "(plate 2)\r\nX20.0Y0.0\r\n"
+                                           "(plate 3)\r\nX30.0Y0.0\r\nG00Z0.1\r\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
     }
 
@@ -236,7 +237,9 @@ class ConvertSeriesTest : public QObject {
         QCOMPARE(chosen, pattern + QStringLiteral(".nc"));
         QCOMPARE(listed, (QStringList{QStringLiteral("T008  \u2192  tag008.nc"),
                                       QStringLiteral("\u2026 1 more \u2026"),
-                                      QStringLiteral("T010  \u2192  tag010.nc")}));
+                                      QStringLiteral("T010  \u2192  tag010.nc"),
+                                      QStringLiteral("in ") +
+                                          Native(f.folder.filePath(QStringLiteral("plates")))}));
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Save);
         QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
@@ -401,11 +404,18 @@ class ConvertSeriesTest : public QObject {
         QTest::newRow("file name width 0") << "T{n}" << true << "txtSeriesPattern"
                                            << "tag{n:0}.nc"
                                            << "The file name: the width of {n:0} must be 1 to 12.";
-        QTest::newRow("one file for every plate")
-            << "T{n}" << true << "txtSeriesStep"
-            << "0"
-            << "With a step of 0 every plate has the same number: one file per plate would "
-               "write the same file again and again.";
+        const QString stepZero = QStringLiteral(
+            "With a step of 0 every plate has the same number: choose a step "
+            "other than 0.");
+        QTest::newRow("one file for every plate") << "T{n}" << true << "txtSeriesStep"
+                                                  << "0" << stepZero;
+        // A grid once got ten plates all numbered 1.
+        QTest::newRow("one number for every plate of a grid") << "T{n}" << false << "txtSeriesStep"
+                                                              << "0" << stepZero;
+        QTest::newRow("more plates than the cap")
+            << "T{n}" << false << "txtSeriesCount"
+            << "1000001"
+            << "The number of plates must be at most 1000000.";
         QTest::newRow("grid ignores the file name") << "T{n}" << false << "txtSeriesPattern"
                                                     << "tag.nc"
                                                     << "";
@@ -443,7 +453,8 @@ class ConvertSeriesTest : public QObject {
         QCOMPARE(accepted, warning.isEmpty());
         if (warning.isEmpty()) {
             QVERIFY(f.warnings.isEmpty());
-            QCOMPARE(listed.size(), 3);
+            // The files' list ends with their folder.
+            QCOMPARE(listed.size(), files ? 4 : 3);
         } else {
             QCOMPARE(f.warnings, QStringList{warning});
             QCOMPARE(listed, QStringList{warning});
@@ -524,7 +535,7 @@ class ConvertSeriesTest : public QObject {
             record();
             Fill(dialog, {{"txtSeriesCount", "four"}});
             record();
-            Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "0"}});
+            Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "1"}});
             manyPlates = RealSegmentCount(f.drawing.Segments);
             noteShown =
                 !dialog.findChild<QLabel*>(QStringLiteral("lblSeriesPreviewNote"))->isHidden();
@@ -537,8 +548,9 @@ class ConvertSeriesTest : public QObject {
         QVERIFY(shown[2] == grid.Elements);
         QVERIFY(shown[3] == single);
         QVERIFY(bluePixels[0] > 0 && bluePixels[0] != bluePixels[1]);
-        // "T1" is four strokes: 1000 plates of it, not 1500.
-        QCOMPARE(manyPlates, 4000u);
+        // Plates T1 to T1000, not 1500: two strokes for the T and for
+        // each digit.
+        QCOMPARE(manyPlates, 9u * 4 + 90u * 6 + 900u * 8 + 10u);
         QVERIFY(noteShown);
         QVERIFY(f.drawing.Segments.Elements == single);
         QVERIFY(f.warnings.isEmpty());
