@@ -39,9 +39,25 @@ ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
     return ProgramOutput(std::move(file).Value());
 }
 
-void Finish(ProgramOutput& output) {
-    if (const Status finished = output.Finish(); !finished)
-        throw CommandFailure(finished.Error().Description);
+// Writes the output with `write`, then finishes it. A failure after part of
+// the program reached standard output says so: what is there must not be
+// taken for a whole program.
+template <class Write>
+void WriteOutput(ProgramOutput& output, Write write) {
+    try {
+        write();
+        if (const Status finished = output.Finish(); !finished)
+            throw CommandFailure(finished.Error().Description);
+    } catch (const CommandFailure& failure) {
+        if (!output.SentToStandardOutput())
+            throw;
+        throw CommandFailure(std::string(failure.what()) +
+                             "; standard output holds an incomplete program");
+    } catch (const std::bad_alloc&) {
+        if (!output.SentToStandardOutput())
+            throw;
+        throw CommandFailure("out of memory; standard output holds an incomplete program");
+    }
 }
 
 // One text, or one program of a series: the drawing's order streams; the
@@ -50,8 +66,7 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
              const std::string& outputPath, std::ostream& out, std::ostream& err) {
     if (options.segmentsOnly) {
         ProgramOutput output = OpenOutput(outputPath, out);
-        StreamSegmentLines(job, plates, output);
-        Finish(output);
+        WriteOutput(output, [&] { StreamSegmentLines(job, plates, output); });
         return;
     }
     const bool exports = !options.svgFile.empty() || !options.dxfFile.empty();
@@ -59,16 +74,14 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
     std::size_t strokes = 0;
     if (program && !exports && !job.shortest && !options.stats) {
         ProgramOutput output = OpenOutput(outputPath, out);
-        strokes = StreamProgram(job, plates, output);
-        Finish(output);
+        WriteOutput(output, [&] { strokes = StreamProgram(job, plates, output); });
     } else {
         const SegmentList segments = LayOutPlates(job, plates);
         const Toolpath toolpath = MakeToolpath(job, segments);
         strokes = RealSegmentCount(segments);
         if (program) {
             ProgramOutput output = OpenOutput(outputPath, out);
-            WriteProgram(job, segments, toolpath, output);
-            Finish(output);
+            WriteOutput(output, [&] { WriteProgram(job, segments, toolpath, output); });
         }
         if (!options.svgFile.empty())
             WriteExport(job, segments, toolpath, options.svgFile, true);

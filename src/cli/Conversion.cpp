@@ -1,9 +1,9 @@
 #include "cli/Conversion.h"
 
-#include <charconv>
 #include <functional>
 #include <optional>
 
+#include "base/Numbers.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
 #include "font/Layout.h"
@@ -48,10 +48,11 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
     Check(laid, kLayoutHeading);
 }
 
-void AppendShortest(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+// The font is read for every plate before the first byte goes out, so that
+// a broken glyph fails a stream before it starts, not part way through.
+void CheckGlyphs(const Job& job, const std::vector<Plate>& plates) {
+    for (const Plate& plate : plates)
+        Check(CheckGlyphsOf(plate.text, job.glyphs), kLayoutHeading);
 }
 
 // Writes each segment as a line; a failure of the output is the output's.
@@ -60,13 +61,13 @@ class SegmentLines : public SegmentSink {
     explicit SegmentLines(ProgramOutput& out) : out_(out) {}
     Status Add(const Segment& s) override {
         line_.clear();
-        AppendShortest(line_, s.Start.X);
+        AppendShortestDecimal(line_, s.Start.X);
         line_ += ' ';
-        AppendShortest(line_, s.Start.Y);
+        AppendShortestDecimal(line_, s.Start.Y);
         line_ += ' ';
-        AppendShortest(line_, s.End.X);
+        AppendShortestDecimal(line_, s.End.X);
         line_ += ' ';
-        AppendShortest(line_, s.End.Y);
+        AppendShortestDecimal(line_, s.End.Y);
         line_ += '\n';
         const Status written = out_.Write(line_);
         failed_ = !written;
@@ -83,6 +84,7 @@ class SegmentLines : public SegmentSink {
 }  // namespace
 
 std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out) {
+    CheckGlyphs(job, plates);
     Check(out.Write(job.header));
     bool outputFailed = false;
     StreamingBody body(job.params, job.depths, [&out, &outputFailed](std::string_view text) {
@@ -143,6 +145,7 @@ void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& t
 }
 
 void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out) {
+    CheckGlyphs(job, plates);
     SegmentLines lines(out);
     for (const Plate& plate : plates)
         LayOutPlate(job, plate, lines, [&lines] {

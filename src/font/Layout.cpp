@@ -1,5 +1,6 @@
 #include "font/Layout.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
@@ -237,4 +238,23 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }
+}
+
+Status CheckGlyphsOf(std::string_view text, const GlyphTable& glyphs) {
+    std::array<bool, GlyphTable::kSize> checked{};
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (checked[code] || !IsDrawnCode(code))
+            continue;
+        checked[code] = true;
+        const GlyphStrokes& glyph = StrokesOf(glyphs, code);
+        bool finite = std::isfinite(glyph.Advance);
+        for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
+            finite = finite && std::isfinite(piece.StartX) && std::isfinite(piece.StartY) &&
+                     std::isfinite(piece.EndX) && std::isfinite(piece.EndY);
+        }
+        if (glyph.AdvanceOverflows || glyph.PiecesOverflow || !finite)
+            return DefinitionOverflow(code);
+    }
+    return {};
 }

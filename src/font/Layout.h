@@ -32,3 +32,8 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 
 // Whether layout draws a character of this code when the font defines it.
 bool IsDrawnCode(unsigned char code);
+
+// Reads the glyph of every character `text` draws and fails, as layout
+// would, at the first whose definition holds a number out of range: a
+// program streamed as it is made checks its font before its first byte.
+Status CheckGlyphsOf(std::string_view text, const GlyphTable& glyphs);

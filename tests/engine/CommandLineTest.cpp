@@ -150,6 +150,73 @@ TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
     EXPECT_NE(err_.str().find("no such folder"), std::string::npos) << err_.str();
 }
 
+// A program streamed to standard output: a glyph whose definition cannot be
+// read fails the run before its first byte; a failure that only placing a
+// glyph reveals (a coordinate that overflows at this height) comes part way
+// through, and then the message says what standard output holds.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string lastGlyph;  // the definition of L, which ends the text
+    bool partOfTheProgram;  // whether anything reaches standard output
+    const char* mentions;
+};
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StreamedOutputTest : public CommandLineTest,
+                           public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamedOutputTest, NeverEndsPartWayWithoutSayingSo) {
+    const StreamCase& row = GetParam();
+    const auto font = tool_.Write(
+        "broken.chr", "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C " + row.lastGlyph + "\r\n");
+    // Far more program than the output's buffer holds before the L.
+    std::vector<std::string> arguments{"--font", font.string()};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.push_back(std::string(20000, 'T') + "L");
+    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(!out_.str().empty(), row.partOfTheProgram) << out_.str().size() << " bytes";
+    EXPECT_NE(err_.str().find(row.mentions), std::string::npos) << err_.str();
+    const bool saysIncomplete =
+        err_.str().find("; standard output holds an incomplete program") != std::string::npos;
+    EXPECT_EQ(saysIncomplete, row.partOfTheProgram) << err_.str();
+    const std::string message = err_.str();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+const std::string kOverflowingNumber(400, '9');
+const std::string kLargeNumber = "1" + std::string(300, '0');
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamedOutputTest,
+                         ::testing::Values(StreamCase{"BrokenGlyphFailsBeforeTheProgram",
+                                                      {},
+                                                      "12 2,21 2,0 10," + kOverflowingNumber,
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"BrokenAdvanceFailsBeforeTheProgram",
+                                                      {},
+                                                      kOverflowingNumber + " 2,21 2,0",
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"BrokenGlyphFailsBeforeTheSegments",
+                                                      {"--segments"},
+                                                      "12 2,21 2,0 10," + kOverflowingNumber,
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"PlacementFailsPartWay",
+                                                      {"--height", "1e10"},
+                                                      "12 2,21 2,0 10," + kLargeNumber,
+                                                      true,
+                                                      "placing \"L\""},
+                                           StreamCase{"PlacementFailsPartWayThroughTheSegments",
+                                                      {"--segments", "--height", "1e10"},
+                                                      "12 2,21 2,0 10," + kLargeNumber,
+                                                      true,
+                                                      "placing \"L\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out_.str().find("--feedrate"), std::string::npos);

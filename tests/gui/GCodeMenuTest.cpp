@@ -443,7 +443,7 @@ class GCodeMenuTest : public QObject {
                                        << "The drawing was not exported.";
         QTest::newRow("read-only") << "locked.svg"
                                    << "21"
-                                   << "The file is read-only.";
+                                   << "permission denied";
     }
 
     void exportFailuresAreWarnings() {
