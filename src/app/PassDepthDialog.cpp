@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 
 namespace {
@@ -27,7 +28,7 @@ PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
     form->addRow(QStringLiteral("Depth per pass (0: one pass)"), passDepth_);
     form->addRow(QStringLiteral("Rapid rate for the statistics (per minute)"), rapidRate_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PassDepthDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &PassDepthDialog::reject);
     form->addRow(buttons);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "base/Numbers.h"
 
@@ -37,7 +38,7 @@ SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const 
     form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
     form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SpacingDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SpacingDialog::reject);
     form->addRow(buttons);
 }
