@@ -226,14 +226,15 @@ void CFont::BuildMenus() {
     QMenu* units = file->addMenu(QStringLiteral("Export Units"));
     units->setObjectName(QStringLiteral("mnuExportUnits"));
     auto* unitGroup = new QActionGroup(this);
-    QAction* millimetres =
-        AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
+    // Automatic follows the program: the header's last G20 or G21.
+    automaticUnits_ = AddCommand(units, QStringLiteral("Automatic"), "mnuAutomaticUnits", [] {});
+    millimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
     inches_ = AddCommand(units, QStringLiteral("Inches"), "mnuInches", [] {});
-    for (QAction* unit : {millimetres, inches_}) {
+    for (QAction* unit : {automaticUnits_, millimetres_, inches_}) {
         unit->setCheckable(true);
         unitGroup->addAction(unit);
     }
-    millimetres->setChecked(true);
+    automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
     BuildLayoutMenu();
@@ -340,8 +341,9 @@ void CFont::SetLayout(const TextLayout& layout) {
 }
 
 void CFont::ChooseSpacingAndArc() {
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     SpacingDialog dialog(
-        layout_, [this](const QString& text) { Warn(text); }, this);
+        layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0);
     if (prompts_.RunDialog(dialog) == QDialog::Accepted)
         SetLayout(dialog.Chosen());
 }
@@ -352,7 +354,8 @@ void CFont::StartUp() {
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
-    layout_ = RestoreTextLayout(settings_);
+    QStringList refused;
+    layout_ = RestoreTextLayout(settings_, &refused);
     SyncLayoutMenu();
     view_->ShowMarks = settings_.Get(QStringLiteral("ShowOriginAndSize"), QStringLiteral("1")) !=
                        QLatin1String("0");
@@ -360,11 +363,23 @@ void CFont::StartUp() {
         showMarks_->setChecked(view_->ShowMarks);
     showTravel_->setChecked(settings_.Get(QStringLiteral("ShowTravelMoves"), QStringLiteral("0")) ==
                             QLatin1String("1"));
-    toolpathOptions_ = RestoreToolpathOptions(settings_);
+    toolpathOptions_ = RestoreToolpathOptions(settings_, &refused);
+    // A stored value out of its range is a mistake kept from elsewhere: the
+    // default stands, and the user hears which.
+    if (!refused.isEmpty()) {
+        Warn(
+            QStringLiteral("These stored settings are out of range; their defaults are used:\n\n") +
+            refused.join(QLatin1Char('\n')));
+    }
     shortestTravel_->setChecked(toolpathOptions_.ShortestTravel);
+    emit PassDepthChanged();
     seriesChoice_ = RestoreSeriesChoice(settings_);
-    inches_->setChecked(settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("mm")) ==
-                        QLatin1String("in"));
+    const QString exportUnits =
+        settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("auto"));
+    inches_->setChecked(exportUnits == QLatin1String("in"));
+    millimetres_->setChecked(exportUnits == QLatin1String("mm"));
+    automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
+                                exportUnits != QLatin1String("mm"));
     LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
     loaded_ = true;
     Regenerate();
@@ -447,8 +462,10 @@ void CFont::SaveSettings() {
                    showTravel_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     SaveToolpathOptions(toolpathOptions_, settings_);
     SaveSeriesChoice(seriesChoice_, settings_);
-    settings_.Save(QStringLiteral("ExportUnits"),
-                   inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
+    settings_.Save(QStringLiteral("ExportUnits"), inches_->isChecked() ? QStringLiteral("in")
+                                                  : millimetres_->isChecked()
+                                                      ? QStringLiteral("mm")
+                                                      : QStringLiteral("auto"));
     if (const Status synced = settings_.Sync(); !synced) {
         Warn(QStringLiteral("The settings could not be saved:\n%1")
                  .arg(QString::fromStdString(synced.Error().Description)));

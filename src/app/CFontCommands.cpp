@@ -19,6 +19,8 @@
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
+#include "gcode/ProgramUnit.h"
+#include "toolpath/SeriesTemplate.h"
 #include "toolpath/ToolpathDrawing.h"
 
 std::optional<QString> CFont::AskProgramFile() {
@@ -81,7 +83,7 @@ Result<std::string> CFont::ProgramFor(const GCodeParams& params,
 std::string CFont::WithHeaderAndFooter(std::string_view body) const {
     // One byte per character; what Latin-1 cannot hold is written as "?".
     // Header and footer lines end in CR LF like the body's.
-    return ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body,
+    return ComposeProgram(HeaderLines(RawText(*rtHeader_).toLatin1().toStdString()), body,
                           WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
 }
 
@@ -132,7 +134,9 @@ void CFont::ExportDrawing() {
     const std::vector<std::vector<Point3D>> chains =
         ChainPointLists(drawing_.Segments, order.Value());
     ExportOptions options;
-    options.Unit = inches_->isChecked() ? DrawingUnit::Inches : DrawingUnit::Millimetres;
+    options.Unit = inches_->isChecked()        ? DrawingUnit::Inches
+                   : millimetres_->isChecked() ? DrawingUnit::Millimetres
+                                               : ProgramUnitOf(RawText(*rtHeader_).toStdString());
     const Result<std::string> file = kind == QLatin1String("dxf") ? DrawingToDxf(chains, options)
                                                                   : DrawingToSvg(chains, options);
     if (!file) {
@@ -148,17 +152,44 @@ void CFont::ExportDrawing() {
     SaveSettings();
 }
 
-bool CFont::PreflightAccepted(const GCodeParams& params) {
-    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
-    const std::string text = RawText(*txtString_).toStdString();
+PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
+                                   const SegmentList& segments) const {
     PreflightInput input;
     input.FontLoaded = fontLoaded_;
-    input.Strokes = RealSegmentCount(drawing_.Segments);
+    input.Strokes = RealSegmentCount(segments);
     input.Params = params;
-    input.Height = height ? height.Value() : 0.0;
-    input.Text = text;
+    input.Height = height;
+    input.Text = utf8;
     input.Glyphs = &drawing_.Glyphs;
-    return FindingsAccepted(PreflightFindings(input));
+    input.Header = preflightHeader_;
+    input.Footer = preflightFooter_;
+    const DrawingReach reach = ReachOf(segments);
+    input.ReachX = reach.X;
+    input.ReachY = reach.Y;
+    input.Layout = layout_;
+    return input;
+}
+
+void CFont::KeepProgramEnds() {
+    preflightHeader_ = HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
+    preflightFooter_ = WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
+}
+
+bool CFont::PreflightAccepted(const GCodeParams& params) {
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
+    const std::string text = RawText(*txtString_).toUtf8().toStdString();
+    KeepProgramEnds();
+    std::vector<PreflightFinding> findings = PreflightFindings(
+        PreflightFor(params, height ? height.Value() : 0.0, text, drawing_.Segments));
+    // Convert engraves a placeholder as it is typed; a series numbers it.
+    const Result<SeriesTemplate> series = ParseSeriesTemplate(text);
+    if (series && HasNumber(series.Value())) {
+        findings.push_back(
+            {"The text holds a plate number's placeholder ({n}), which Convert "
+             "engraves as it is, braces and all. File > Convert Series writes "
+             "numbered plates in its place."});
+    }
+    return FindingsAccepted(findings);
 }
 
 bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {

@@ -42,8 +42,16 @@ void CFont::BuildGCodeMenu() {
                 Regenerate();
         });
     shortestTravel_->setCheckable(true);
-    AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
-               [this] { ChoosePassDepth(); });
+    QAction* passDepth = AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
+                                    [this] { ChoosePassDepth(); });
+    // The item shows the depth per pass in force, restored or chosen.
+    auto showPassDepth = [this, passDepth] {
+        passDepth->setText(
+            QStringLiteral("Depth per Pass (%1)...").arg(FieldText(toolpathOptions_.PassDepth)));
+    };
+    showPassDepth();
+    connect(gcode, &QMenu::aboutToShow, this, showPassDepth);
+    connect(this, &CFont::PassDepthChanged, this, showPassDepth);
     AddCommand(gcode, QStringLiteral("Statistics..."), "mnuStatistics",
                [this] { ShowStatistics(); });
     gcode->addSeparator();
@@ -162,8 +170,10 @@ void CFont::SaveMachinePreset() {
 void CFont::ChoosePassDepth() {
     PassDepthDialog dialog(
         toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted) {
         toolpathOptions_ = dialog.Chosen();
+        emit PassDepthChanged();
+    }
 }
 
 void CFont::ShowStatistics() {

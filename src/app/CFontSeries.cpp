@@ -11,14 +11,15 @@
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
 #include "app/SeriesDialog.h"
-#include "app/SeriesFindings.h"
 #include "app/SeriesTexts.h"
 #include "app/TextBoxes.h"
 #include "base/Latin1.h"
 #include "font/Geometry.h"
 #include "gcode/GCodeBody.h"
+#include "gcode/SeriesFindings.h"
 #include "platform/PlateFiles.h"
 #include "preview/PreviewBox.h"
+#include "toolpath/PassDepths.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/ToolpathDrawing.h"
 
@@ -44,18 +45,6 @@ void AppendPlate(SegmentList& segments, const SegmentList& plate) {
     segments.Elements.insert(segments.Elements.end(), plate.Elements.begin(),
                              plate.Elements.begin() + static_cast<std::ptrdiff_t>(count));
     segments.Elements.emplace_back();
-}
-
-PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const GCodeParams& params,
-                          double height, std::string_view utf8Text, std::size_t strokes) {
-    PreflightInput input;
-    input.FontLoaded = fontLoaded;
-    input.Strokes = strokes;
-    input.Params = params;
-    input.Height = height;
-    input.Text = utf8Text;
-    input.Glyphs = &glyphs;
-    return input;
 }
 
 QString ReplaceQuestion(std::int64_t existing, std::int64_t count, const QString& first) {
@@ -210,22 +199,34 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
         return;
     }
     // One program: it has strokes when any plate has.
+    // The whole grid is one program: its strokes and reach are every plate's.
+    KeepProgramEnds();
     SeriesFindings findings;
-    for (const PlateSpan& span : spans) {
-        const std::string utf8 = Expand(text, span.Number);
-        findings.Add(span.Number,
-                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
-                                                  placement.Height, utf8, RealSegmentCount(grid))));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const std::string utf8 = Expand(text, spans[i].Number);
+        PreflightInput input = PreflightFor(params, placement.Height, utf8, grid);
+        input.CharacterByCharacter = true;
+        if (i != 0 && i + 1 != spans.size())
+            input.Layout.ArcRadius = 0.0;
+        findings.Add(spans[i].Number, PreflightFindings(input));
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
 
-    const Result<Toolpath> toolpath = PlanToolpath(grid, params, toolpathOptions_);
-    if (!toolpath) {
-        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+    // Plate by plate, each behind its comment, whatever the order.
+    const Result<std::vector<double>> depths =
+        PassDepths(params.ZDepth, toolpathOptions_.PassDepth);
+    if (!depths) {
+        WarnFailure(kGeometryToGCodeFailureHeading, depths.Error());
         return;
     }
-    const Result<std::string> body = BuildGridBody(params, grid, spans, toolpath.Value());
+    const Result<GridPlan> plan =
+        PlanGrid(grid, spans, toolpathOptions_.ShortestTravel, choice.Grid.Columns, depths.Value());
+    if (!plan) {
+        WarnFailure(kGeometryToGCodeFailureHeading, plan.Error());
+        return;
+    }
+    const Result<std::string> body = BuildGridBody(params, grid, spans, plan.Value());
     if (!body) {
         WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
         return;
@@ -257,6 +258,9 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     // Every plate is laid out before a file is touched: a plate that cannot
     // be made leaves all the files as they were. Each program is made again
     // as it is written, so that only one plate is held at a time.
+    // Characters are checked on every plate, the geometry (reach, arc) on
+    // the first and the last.
+    KeepProgramEnds();
     SeriesFindings findings;
     SegmentList plate;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -266,9 +270,13 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
             return;
         }
         const std::string utf8 = Expand(text, number);
-        findings.Add(
-            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
-                                                 placement.Height, utf8, RealSegmentCount(plate))));
+        PreflightInput input = PreflightFor(params, placement.Height, utf8, plate);
+        input.CharacterByCharacter = true;
+        if (i != 0 && i + 1 != count) {
+            input.Layout.ArcRadius = 0.0;
+            input.ReachX = input.ReachY = 0.0;
+        }
+        findings.Add(number, PreflightFindings(input));
     }
     if (!FindingsAccepted(findings.Merged()))
         return;

@@ -6,6 +6,7 @@
 
 #include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "toolpath/PassDepths.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ void PassDepthDialog::accept() {
     const std::optional<double> rapid = ReadShortest(rapidRate_->text());
     if (!depth || !rapid) {
         warn_(QStringLiteral("Each value must be a number, such as 0.1 or 1000."));
+        return;
+    }
+    if (!CheckDepthPerPass(*depth)) {
+        warn_(QString::fromLatin1(kDepthPerPassRule));
         return;
     }
     chosen_.PassDepth = *depth;

@@ -11,7 +11,10 @@
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "font/CharacterFile.h"
+#include "font/LayoutLimits.h"
 #include "gcode/PresetLibrary.h"
+#include "gcode/Program.h"
+#include "gcode/ProgramUnit.h"
 #include "platform/OutputFile.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/PassDepths.h"
@@ -40,6 +43,12 @@ void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable
         throw CommandFailure("cannot load the character file: " + loaded.Error().Description);
 }
 
+// A value refused by its range check is a usage error.
+void UsageUnless(const Status& checked, const std::string& option) {
+    if (!checked)
+        throw UsageError(option + ": " + checked.Error().Description);
+}
+
 TextLayout ReadLayout(const Options& options) {
     TextLayout layout;
     if (options.align == "left") {
@@ -61,9 +70,9 @@ TextLayout ReadLayout(const Options& options) {
         throw UsageError("--valign: " + options.valign + " is not baseline, top or middle");
     }
     layout.LineSpacing = OptionNumber("--line-spacing", options.lineSpacing);
-    if (!(layout.LineSpacing > 0))
-        throw UsageError("--line-spacing: " + options.lineSpacing + " is not above 0");
+    UsageUnless(CheckLineSpacing(layout.LineSpacing), "--line-spacing");
     layout.LetterSpacing = OptionNumber("--letter-spacing", options.letterSpacing);
+    UsageUnless(CheckLetterSpacing(layout.LetterSpacing), "--letter-spacing");
     layout.Mirror = options.mirror;
     layout.ArcRadius = OptionNumber("--arc-radius", options.arcRadius);
     return layout;
@@ -144,6 +153,7 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
                   OptionNumber("--plunge-rate", options.plungeRate),
                   OptionNumber("--feedrate", options.feedrate)};
     job.layout = ReadLayout(options);
+    UsageUnless(CheckArcRadius(job.layout.ArcRadius, job.height), "--arc-radius");
     if (options.order == "drawn") {
         job.shortest = false;
     } else if (options.order == "shortest") {
@@ -152,6 +162,7 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
         throw UsageError("--order: " + options.order + " is not drawn or shortest");
     }
     job.rapidRate = OptionNumber("--rapid-rate", options.rapidRate);
+    job.strict = options.strict;
     job.exportOptions = ReadExportOptions(options);
     const double passDepth = OptionNumber("--pass-depth", options.passDepth);
     job.header = ReadTextFile(options.headerFile);
@@ -160,6 +171,10 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     bool footerGiven = !options.footerFile.empty();
     if (!options.preset.empty())
         ApplyPreset(app, options, toolFolder, job, headerGiven, footerGiven);
+    // Exports are in the program's unit unless told otherwise.
+    if (!Given(app, "--units"))
+        job.exportOptions.Unit = ProgramUnitOf(job.header);
+    UsageUnless(CheckDepthPerPass(passDepth), "--pass-depth");
     Result<std::vector<double>> depths = PassDepths(job.params.ZDepth, passDepth);
     if (!depths)
         throw UsageError("--pass-depth: " + depths.Error().Description);
@@ -167,7 +182,7 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     if (depths.Value().size() > 1)
         job.depths = std::move(depths).Value();
     // Header and footer lines end in CR LF, like the body's.
-    job.header = WithCrLf(job.header);
+    job.header = HeaderLines(job.header);
     job.footer = WithCrLf(job.footer);
     // Text that is not UTF-8 as a whole is taken for Latin-1, one byte per
     // character, rather than losing its accented letters.

@@ -24,6 +24,11 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// --strict and a warning: nothing written, status 3, the warnings printed.
+struct StrictRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Everything one conversion needs, read from the options once.
 struct Job {
     std::string utf8Text;           // as given, for the pre-flight check
@@ -38,6 +43,7 @@ struct Job {
     bool shortest = false;
     std::vector<double> depths;  // empty: one pass
     double rapidRate = 1000.0;
+    bool strict = false;
     std::string header;  // line ends already CR LF
     std::string footer;
     GlyphTable glyphs;

@@ -99,21 +99,8 @@ class Layouter {
             return Failure{"Overflow: the text height or position is beyond the range of numbers"};
         }
         const std::vector<std::string_view> lines = SplitLines(text, lineBreaks);
-        const double pitch = layout_.LineSpacing * height_;
-        double shiftY = 0.0;
-        if (layout_.VAlign == VerticalAlign::Top) {
-            shiftY = -height_;
-        } else if (layout_.VAlign == VerticalAlign::Middle) {
-            shiftY = (static_cast<double>(lines.size() - 1) * pitch - height_) / 2.0;
-        }
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            // Zero terms are left out, not added: the first line of a plain
-            // layout stands exactly on the anchor, bit for bit.
-            double baseline = anchorY_;
-            if (k > 0)
-                baseline -= static_cast<double>(k) * pitch;
-            if (layout_.VAlign != VerticalAlign::Baseline)
-                baseline += shiftY;
+            const double baseline = Baseline(anchorY_, k, lines.size());
             double penX = anchorX_;
             if (layout_.Align != HorizontalAlign::Left) {
                 const double width = LineWidth(lines[k]);
@@ -125,18 +112,49 @@ class Layouter {
         return {};
     }
 
-  private:
-    // The sum of the advances the pen makes over the line.
+    // The baseline of line k of `count` for a first baseline at `anchorY`.
+    double Baseline(double anchorY, std::size_t k, std::size_t count) const {
+        const double pitch = layout_.LineSpacing * height_;
+        // Zero terms are left out, not added: the first line of a plain
+        // layout stands exactly on the anchor, bit for bit.
+        double baseline = anchorY;
+        if (k > 0)
+            baseline -= static_cast<double>(k) * pitch;
+        if (layout_.VAlign == VerticalAlign::Top) {
+            baseline += -height_;
+        } else if (layout_.VAlign == VerticalAlign::Middle) {
+            baseline += (static_cast<double>(count - 1) * pitch - height_) / 2.0;
+        }
+        return baseline;
+    }
+
+    // The advances the pen makes over the line, up to the end of the last
+    // character's own advance: the spacing after it is no part of the line.
     double LineWidth(std::string_view line) const {
         double width = 0.0;
+        bool any = false;
         for (const char c : line) {
             const auto code = static_cast<unsigned char>(c);
-            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty())
+            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty()) {
                 width += Advance(code);
+                any = true;
+            }
         }
+        if (any && layout_.LetterSpacing != 0.0)
+            width -= layout_.LetterSpacing * height_;
         return width;
     }
 
+    std::vector<LineMeasure> Measure(std::string_view text) const {
+        const std::vector<std::string_view> lines = SplitLines(text, true);
+        std::vector<LineMeasure> measures;
+        measures.reserve(lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            measures.push_back({LineWidth(lines[k]), Baseline(0.0, k, lines.size())});
+        return measures;
+    }
+
+  private:
     double Advance(unsigned char code) const {
         const GlyphStrokes& glyph = StrokesOf(glyphs_, code);
         const double advance = glyph.AdvanceOverflows ? 0.0 : glyph.Advance * scale_;
@@ -191,6 +209,11 @@ class Layouter {
     SegmentSink& out_;
 };
 
+class NullSink : public SegmentSink {
+  public:
+    Status Add(const Segment&) override { return {}; }
+};
+
 // How many segments a straight layout makes, so the list grows once.
 std::size_t ExpectedSegments(std::string_view text, const GlyphTable& glyphs) {
     std::size_t expected = 1;
@@ -216,6 +239,12 @@ Status LayOutIntoList(std::string_view text, double height, double anchorX, doub
 }
 
 }  // namespace
+
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const GlyphTable& glyphs) {
+    NullSink none;
+    return Layouter(height, 0.0, 0.0, layout, glyphs, none).Measure(text);
+}
 
 bool IsDrawnCode(unsigned char code) {
     return (code >= 32 && code < 128) || code >= 160;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "font/GlyphDefinition.h"
@@ -29,6 +30,17 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 // The same, passing each segment on as it is made: nothing is kept.
 Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
                   const TextLayout& layout, const GlyphTable& glyphs, SegmentSink& sink);
+
+// Where each line of a laid-out text stands: its width (from the pen's
+// start to the end of the last character's advance, the letter spacing
+// after it left out) and its baseline's offset from the anchor's Y, before
+// any arc bends it.
+struct LineMeasure {
+    double Width = 0.0;
+    double BaselineOffset = 0.0;
+};
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const GlyphTable& glyphs);
 
 // Whether layout draws a character of this code when the font defines it.
 bool IsDrawnCode(unsigned char code);

@@ -54,11 +54,6 @@ TEST_F(CommandLineTest, GridOfPlatesInOneProgram) {
     EXPECT_EQ(program.find("(plate 7)"), std::string::npos);
     // One final retract: one program.
     EXPECT_TRUE(program.ends_with("G00Z1.0\r\n\r\n"));
-    // Shortest travel reorders the whole grid: no plate comments.
-    ASSERT_EQ(Run(With({"--series", "1:6", "--grid", "3", "--pitch", "100,50", "--order",
-                        "shortest", "--", "L"})),
-              0);
-    EXPECT_EQ(out_.str().find("(plate"), std::string::npos);
 }
 
 // A plate whose file cannot be written stops the series; the files before

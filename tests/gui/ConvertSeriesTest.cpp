@@ -115,7 +115,7 @@ class ConvertSeriesTest : public QObject {
     // Plates 7, 10, ... 22 in 3 columns and 2 rows, each turned about its
     // own anchor: in the drawing's order each plate's moves are exactly
     // those of its own conversion after its comment, with one final
-    // retract; with shortest travel the whole grid is one toolpath.
+    // retract; with shortest travel too, each plate ordered on its own.
     void gridOfThreeByTwo_data() {
         QTest::addColumn<bool>("shortest");
         QTest::newRow("drawing's order") << false;
@@ -138,27 +138,27 @@ class ConvertSeriesTest : public QObject {
         const std::vector<std::int64_t> numbers = {7, 10, 13, 16, 19, 22};
         const double anchors[6][2] = {{10, 100}, {50, 100}, {90, 100},
                                       {10, 88},  {50, 88},  {90, 88}};
-        SegmentList grid;
-        ResetToSpare(grid);
-        QByteArray expected = "%\r\nG90";
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // The header's last line is ended before the body. Each plate
+        // follows its comment; with shortest travel each plate's chains are
+        // ordered on their own and the plates go in a serpentine over the
+        // rows (7, 10, 13, then 22, 19, 16).
+        QByteArray expected = "%\r\nG90\r\n";
+        const std::size_t cutOrder[] = {0, 1, 2, 5, 4, 3};
+        for (std::size_t k = 0; k < std::size(cutOrder); ++k) {
+            const std::size_t plateIndex = shortest ? cutOrder[k] : k;
             SegmentList plate;
-            LayOut(f, TText(numbers[i]), anchors[i][0], anchors[i][1], plate);
-            Append(grid, plate);
-            const Result<std::string> body = BuildGCodeBody(WorkedParams(), plate);
+            LayOut(f, TText(numbers[plateIndex]), anchors[plateIndex][0], anchors[plateIndex][1],
+                   plate);
+            const Result<Toolpath> order =
+                shortest ? ShortestToolpath(plate) : DrawnToolpath(plate);
+            QVERIFY(order);
+            const Result<std::string> body = BuildGCodeBody(WorkedParams(), plate, order.Value());
             QVERIFY(body);
             QVERIFY(body.Value().ends_with("G00Z0.1\r\n"));
-            expected += "(plate " + QByteArray::number(numbers[i]) + ")\r\n" +
+            expected += "(plate " + QByteArray::number(numbers[plateIndex]) + ")\r\n" +
                         QByteArray::fromStdString(body.Value()).chopped(9);
         }
         expected += "G00Z0.1\r\nM30\r\n";
-        if (shortest) {
-            Result<Toolpath> order = ShortestToolpath(grid);
-            QVERIFY(order);
-            const Result<std::string> body = BuildGCodeBody(WorkedParams(), grid, order.Value());
-            QVERIFY(body);
-            expected = QByteArray::fromStdString(ComposeProgram("%\r\nG90", body.Value(), "M30"));
-        }
 
         const std::vector<Segment> single = f.drawing.Segments.Elements;
         QVERIFY(RunSeries(f, false,
@@ -171,7 +171,7 @@ class ConvertSeriesTest : public QObject {
 
         const QByteArray program = ReadAll(path);
         QCOMPARE(program, expected);
-        QCOMPARE(program.count("(plate "), shortest ? 0 : 6);
+        QCOMPARE(program.count("(plate "), 6);
         QVERIFY(f.warnings.isEmpty());
         QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.requests.size(), 1u);
@@ -252,7 +252,7 @@ class ConvertSeriesTest : public QObject {
         for (const QString number : {"008", "009", "010"}) {
             const QByteArray program =
                 ReadAll(plates.filePath(QStringLiteral("tag%1.nc").arg(number)));
-            QVERIFY(program.startsWith("%\r\nG90G00Z0.1\r\n"));
+            QVERIFY(program.startsWith("%\r\nG90\r\nG00Z0.1\r\n"));
             QCOMPARE(program, SingleConversion(f, QStringLiteral("T") + number));
         }
         QVERIFY(f.warnings.isEmpty());
@@ -349,8 +349,8 @@ class ConvertSeriesTest : public QObject {
         const QString& question = f.questions[0];
         QVERIFY2(question.contains(QStringLiteral("\n- Feedrate 0.0 is not above 0.\n")) &&
                      question.contains(QStringLiteral(
-                         "\n- Plates 10 and 20: The font does not draw these characters, which "
-                         "are left out: \"0\" (U+0030).")),
+                         "\n- Plates 10 and 20: \"0\" (U+0030) is not in the font and is left "
+                         "out.")),
                  qPrintable(question));
         QCOMPARE(question.count(QStringLiteral("\n- ")), 2);
         QVERIFY(!QFileInfo::exists(path));
