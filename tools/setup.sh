@@ -29,7 +29,7 @@ engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with.
-test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev)
+test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 
