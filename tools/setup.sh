@@ -33,10 +33,20 @@ test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 
-# configure_and_build FOLDER [CMAKE OPTION...]
-configure_and_build() {
+# configure FOLDER [CMAKE OPTION...]: every part is configured (the tests
+# and benchmarks included), whatever is built of it afterwards.
+configure() {
   local folder="$1"
   shift
   cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
-  cmake --build "$folder" -j "$(nproc)"
 }
+
+# configure_and_build FOLDER [CMAKE OPTION...]: configures and builds all.
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1" -j "$(nproc)"
+}
+
+# What the window and the command line need to run: the two programs and
+# the character files, help texts and presets beside them.
+run_targets=(tracelyne tracelyne-cli tracelyne_data tracelyne_presets)
