@@ -175,6 +175,41 @@ class ReadableWindowTest : public QObject {
                      QStringLiteral("/Tracelyne/presets/my-mill.preset"));
     }
 
+    // Convert Series says what it wrote, one program or a file per plate.
+    void statusLineAfterASeries_data() {
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("grid") << false << "Wrote grid.nc: %1 lines, about 0:08:00, 3 plates";
+        QTest::newRow("files") << true << "Wrote 3 files, tag1.nc to tag3.nc";
+    }
+    void statusLineAfterASeries() {
+        QFETCH(bool, files);
+        QFETCH(QString, status);
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.UseWorkedExample();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T{n}"));
+        const QString grid = f.folder.filePath(QStringLiteral("grid.nc"));
+        f.answers = {grid};
+        f.runDialog = [&](QDialog& dialog) {
+            dialog
+                .findChild<QRadioButton*>(files ? QStringLiteral("optSeriesFiles")
+                                                : QStringLiteral("optSeriesGrid"))
+                ->setChecked(true);
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesCount"))
+                ->setText(QStringLiteral("3"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPattern"))
+                ->setText(f.folder.filePath(QStringLiteral("tag{n}.nc")));
+            dialog.accept();
+            return dialog.result();
+        };
+        w.ConvertSeries();
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
+        if (!files)
+            status = status.arg(LineCount(ReadAll(grid).toStdString()));
+        QCOMPARE(w.statusBar()->currentMessage(), status);
+    }
+
     void statusTextsGroupAndCount() {
         QCOMPARE(LineCount(""), 0);
         QCOMPARE(LineCount("G0\r\nG1"), 2);
