@@ -172,6 +172,9 @@ class CFont : public QMainWindow {
     // While the series dialog is open: the grid in the preview, or the
     // single text when the series is not a grid (or does not read).
     void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
+    // One run of the series dialog and what it writes: false when the user
+    // would rather go back to the dialog.
+    bool ConvertSeriesOnce();
     void WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                          const GCodeParams& params, const TextPlacement& placement);
     // False when the user would rather go back to the dialog (No to

@@ -95,6 +95,12 @@ QString SeriesStopped(std::int64_t number, const QString& path, const QString& r
 
 void CFont::ConvertSeries() {
     const MessageSubject subject(subject_, QStringLiteral("Convert Series"));
+    // No to replacing files brings the dialog back with the values as typed.
+    while (!ConvertSeriesOnce()) {
+    }
+}
+
+bool CFont::ConvertSeriesOnce() {
     SeriesDialog::Hooks hooks;
     hooks.Warn = [this](const QString& text) { Warn(text); };
     hooks.BrowsePattern = [this](const QString& typed) -> std::optional<QString> {
@@ -114,53 +120,47 @@ void CFont::ConvertSeries() {
         ShowSeriesPreview(choice);
     };
     hooks.PlatePitch = [this](const SeriesNumbers& numbers) { return PlatePitch(numbers); };
-    // No to replacing files brings the dialog back with the values as typed.
-    for (;;) {
-        SeriesDialog dialog(seriesChoice_, RawText(*txtString_), hooks, this);
-        // Beside the window, so that the preview of the grid stays in sight.
-        dialog.adjustSize();
-        if (const QScreen* shown = screen()) {
-            const QSize frame = frameGeometry().size() - size();
-            dialog.move(PlaceBeside(frameGeometry(),
-                                    QRect(pic1_->mapToGlobal(QPoint(0, 0)), pic1_->size()),
-                                    dialog.size() + frame, shown->availableGeometry()));
-        }
-        if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
-            // The single text's drawing again, as it was before: a failure of
-            // the fields was told when they changed.
-            Redraw();
-            return;
-        }
-        seriesChoice_ = dialog.Chosen();
-
-        // Made from the fields as they stand now, as Convert's program is.
-        if (!Regenerate(kNotWritten))
-            return;
-        const std::optional<GCodeParams> params = ReadGCodeParams();
-        if (!params)
-            return;
-        const Result<TextPlacement> placement = ReadPlacement();
-        const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
-        if (!placement || !text) {
-            Warn(kNotWritten + QString::fromStdString(placement ? text.Error().Description
-                                                                : placement.Error().Description));
-            return;
-        }
-        try {
-            if (seriesChoice_.Mode == SeriesMode::Grid) {
-                WriteSeriesGrid(seriesChoice_, text.Value(), *params, placement.Value());
-                return;
-            }
-            if (WriteSeriesFiles(seriesChoice_, text.Value(), *params, placement.Value()))
-                return;
-        } catch (const std::bad_alloc&) {
-            Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
-            return;
-        } catch (const std::length_error&) {
-            Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
-            return;
-        }
+    SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
+    // Beside the window, so that the preview of the grid stays in sight.
+    dialog.adjustSize();
+    if (const QScreen* shown = screen()) {
+        const QSize frame = frameGeometry().size() - size();
+        dialog.move(PlaceBeside(frameGeometry(),
+                                QRect(pic1_->mapToGlobal(QPoint(0, 0)), pic1_->size()),
+                                dialog.size() + frame, shown->availableGeometry()));
     }
+    if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
+        // The single text's drawing again, as it was before: a failure of
+        // the fields was told when they changed.
+        Redraw();
+        return true;
+    }
+    seriesChoice_ = dialog.Chosen();
+
+    // Made from the fields as they stand now, as Convert's program is.
+    if (!Regenerate(kNotWritten))
+        return true;
+    const std::optional<GCodeParams> params = ReadGCodeParams();
+    if (!params)
+        return true;
+    const Result<TextPlacement> placement = ReadPlacement();
+    const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
+    if (!placement || !text) {
+        Warn(kNotWritten + QString::fromStdString(placement ? text.Error().Description
+                                                            : placement.Error().Description));
+        return true;
+    }
+    try {
+        if (seriesChoice_.Mode == SeriesMode::Grid)
+            WriteSeriesGrid(seriesChoice_, text.Value(), *params, placement.Value());
+        else
+            return WriteSeriesFiles(seriesChoice_, text.Value(), *params, placement.Value());
+    } catch (const std::bad_alloc&) {
+        Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    } catch (const std::length_error&) {
+        Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    }
+    return true;
 }
 
 std::optional<std::pair<double, double>> CFont::PlatePitch(const SeriesNumbers& numbers) const {
