@@ -214,6 +214,9 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     txtZApproach_ = MakeField(gcode, "txtZApproach", 100, 56, std::numeric_limits<int>::max());
     MakeLabel(gcode, QStringLiteral("Z Depth"), 12, 84, 85, 13);
     txtZDepth_ = MakeField(gcode, "txtZDepth", 100, 80, kFieldLength);
+    // The passes the depth makes decide the shortest order the preview shows.
+    connect(txtZDepth_, &QLineEdit::textChanged, this,
+            Guarded(WarnHook(), [this] { RedrawTravelMoves(); }));
     MakeLabel(gcode, QStringLiteral("Plunge Feedrate"), 12, 108, 85, 13);
     txtPlungeRate_ = MakeField(gcode, "txtPlungeRate", 100, 104, kFieldLength);
     MakeLabel(gcode, QStringLiteral("Feedrate"), 12, 132, 85, 13);
@@ -575,6 +578,16 @@ void CFont::SaveSettings() {
     }
 }
 
+void CFont::RedrawTravelMoves() {
+    if (loaded_ && showTravel_->isChecked() && toolpathOptions_.ShortestTravel)
+        Regenerate();
+}
+
+double CFont::ZDepthShown() const {
+    const Result<double> depth = FieldValue(*txtZDepth_, QString());
+    return depth ? depth.Value() : 0.0;
+}
+
 std::optional<double> CFont::ReadField(const FieldEdit* field, const char* caption) {
     const Result<double> value = FieldValue(*field, QLatin1String(caption));
     if (!value) {
@@ -624,7 +637,8 @@ std::optional<QString> CFont::RebuildDrawing() {
         return DrawingFailureText(measured.Error());
     view_->Anchor = placement.Value().Anchor;
     if (showTravel_->isChecked()) {
-        const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
+        const Result<Toolpath> order =
+            CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown());
         if (!order)
             return DrawingFailureText(order.Error());
         view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());

@@ -194,6 +194,11 @@ class CFont : public QMainWindow {
     std::optional<GCodeParams> ReadGCodeParams();
     void StartUp();
     QList<QWidget*> TextFields() const;
+    // Z Depth as the field reads, 0 when it does not: the passes the travel
+    // moves and exports are ordered for.
+    double ZDepthShown() const;
+    // Draws the travel moves anew where the passes change their order.
+    void RedrawTravelMoves();
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);

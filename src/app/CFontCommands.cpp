@@ -149,7 +149,7 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing cannot be exported: ") +
              QString::fromStdString(failure.Description));
     };
-    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
+    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown());
     if (!order) {
         cannotExport(order.Error());
         return;

@@ -10,8 +10,8 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
-#include "app/Guarded.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/MessageSubject.h"
 #include "app/PassDepthDialog.h"
 #include "app/PresetNameDialog.h"
@@ -217,6 +217,7 @@ void CFont::ChoosePassDepth() {
     if (prompts_.RunDialog(dialog) == QDialog::Accepted) {
         toolpathOptions_ = dialog.Chosen();
         emit PassDepthChanged();
+        RedrawTravelMoves();
     }
 }
 

@@ -227,7 +227,8 @@ void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
     }
     view_->Anchor = placement.Value().Anchor;
     if (shown && showTravel_->isChecked()) {
-        if (const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_))
+        if (const Result<Toolpath> order =
+                CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown()))
             view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
     }
     try {

@@ -29,8 +29,13 @@ void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings
     settings.Save(QStringLiteral("RapidRate"), ShortestText(options.RapidRate));
 }
 
-Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options) {
-    return options.ShortestTravel ? ShortestToolpath(segments) : DrawnToolpath(segments);
+Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options,
+                              double zDepth) {
+    if (!options.ShortestTravel)
+        return DrawnToolpath(segments);
+    // Depths the program refuses give it no passes to plan for: one, then.
+    const Result<std::vector<double>> depths = PassDepths(zDepth, options.PassDepth);
+    return ShortestToolpath(segments, depths ? depths.Value().size() : 1);
 }
 
 Result<Toolpath> PlanToolpath(const SegmentList& segments, const GCodeParams& params,

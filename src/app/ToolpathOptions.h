@@ -27,9 +27,11 @@ ToolpathOptions RestoreToolpathOptions(const SettingsStore& settings,
                                        QStringList* refused = nullptr);
 void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings);
 
-// The chains in the order they are cut, one pass: what the preview's travel
-// moves and the exported drawings follow.
-Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options);
+// The chains in the order the program cuts them for a Z depth of `zDepth`
+// (shortest travel plans for where the passes leave the tool): what the
+// preview's travel moves and the exported drawings follow.
+Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options,
+                              double zDepth);
 
 // The whole toolpath of a program: the cutting order and the depth of each
 // pass for the parameters' Z depth.

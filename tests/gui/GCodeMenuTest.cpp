@@ -17,6 +17,7 @@
 #include "gcode/Program.h"
 #include "toolpath/PassDepths.h"
 #include "toolpath/ShortestTravel.h"
+#include "toolpath/ToolpathDrawing.h"
 
 // The G-Code menu (travel order, depth passes, statistics, machine presets),
 // the travel moves in the preview and File > Export Drawing, driven through
@@ -386,6 +387,25 @@ class GCodeMenuTest : public QObject {
         QCOMPARE(f.BluePixels(), blue);
 
         Action(f, QStringLiteral("mnuShortestTravel"))->trigger();
+        QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        // Two passes leave each stroke where it began: the moves shown are
+        // the ones the program makes for them, and follow the Z depth.
+        f.runDialog = FillAndAccept({{"txtPassDepth", QStringLiteral("0.0025")}});
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        const Result<Toolpath> twoPasses = ShortestToolpath(f.drawing.Segments, 2);
+        QVERIFY(twoPasses);
+        const std::vector<Segment> planned = TravelMoves(f.drawing.Segments, twoPasses.Value());
+        QVERIFY(!Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        QCOMPARE(w.View().TravelMoves.size(), planned.size());
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            QVERIFY(Near({w.View().TravelMoves[i]}, {{planned[i].Start.X, planned[i].Start.Y,
+                                                      planned[i].End.X, planned[i].End.Y}}));
+        }
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.0025"));
+        QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.005"));
+        f.runDialog = FillAndAccept({{"txtPassDepth", QStringLiteral("0")}});
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
         QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
         // The second move runs under the right stroke: less grey shows.
         const int shortestGrey = f.Pixels(kTravelGrey);
