@@ -36,6 +36,7 @@
 #include "font/CharacterFile.h"
 #include "font/Geometry.h"
 #include "font/Layout.h"
+#include "font/LayoutLimits.h"
 #include "font/Rotation.h"
 #include "gcode/ProgramUnit.h"
 #include "preview/mWheel.h"
@@ -454,6 +455,13 @@ void CFont::StartUp() {
         txtHeight_->setText(QStringLiteral("1.0"));
     QStringList refused;
     layout_ = RestoreTextLayout(settings_, &refused);
+    // An arc radius is out of range only against the height it bends.
+    if (const Result<double> height = FieldValue(*txtHeight_, QString())) {
+        if (const Status radius = CheckArcRadius(layout_.ArcRadius, height.Value()); !radius) {
+            refused.append(QString::fromStdString(radius.Error().Description));
+            layout_.ArcRadius = 0.0;
+        }
+    }
     SyncLayoutMenu();
     view_->ShowMarks = settings_.Get(QStringLiteral("ShowOriginAndSize"), QStringLiteral("1")) !=
                        QLatin1String("0");

@@ -363,6 +363,22 @@ class CFontTest : public QObject {
             QVERIFY2(f.warnings[0].contains(QLatin1String(named)), qPrintable(f.warnings[0]));
     }
 
+    // The radius is judged against the stored height it bends.
+    void storedArcRadiusOutOfRangeForItsHeight() {
+        WindowFixture f;
+        f.Store(QStringLiteral("txtHeight"), QStringLiteral("2"));
+        f.Store(QStringLiteral("ArcRadius"), QStringLiteral("2000001"));
+        CFont& w = f.Open();
+        QCOMPARE(w.Layout().ArcRadius, 0.0);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].contains(QLatin1String("Arc radius")), qPrintable(f.warnings[0]));
+        WindowFixture inRange;
+        inRange.Store(QStringLiteral("txtHeight"), QStringLiteral("2"));
+        inRange.Store(QStringLiteral("ArcRadius"), QStringLiteral("2000000"));
+        QCOMPARE(inRange.Open().Layout().ArcRadius, 2000000.0);
+        QVERIFY(inRange.warnings.isEmpty());
+    }
+
     void spacingDialogRefusesWhatIsNoNumber() {
         WindowFixture f;
         CFont& w = f.Open();
