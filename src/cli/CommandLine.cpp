@@ -8,6 +8,7 @@
 #include "cli/Job.h"
 #include "cli/Options.h"
 #include "cli/ProgramOutput.h"
+#include "font/FontCatalogue.h"
 #include "gcode/PresetLibrary.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
@@ -25,6 +26,14 @@ int PrintPresets(const std::string& toolFolder, std::ostream& out, std::ostream&
     for (const Failure& problem : listing.Problems)
         err << "tracelyne-cli: " << problem.Description << '\n';
     return listing.Problems.empty() ? 0 : 1;
+}
+
+int PrintFonts(const std::string& toolFolder, std::ostream& out) {
+    for (const FontListing& font : ListFonts(toolFolder)) {
+        out << font.Kind << '\t' << (font.SingleLine ? "single-line" : "outline") << '\t'
+            << font.Name << '\t' << font.Path << '\n';
+    }
+    return 0;
 }
 
 ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
@@ -161,6 +170,8 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
         return PrintPresets(toolFolder, out, err);
+    if (options.listFonts)
+        return PrintFonts(toolFolder, out);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
     if (!options.series.empty() || !options.grid.empty() || !options.pitch.empty())

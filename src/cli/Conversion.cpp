@@ -38,7 +38,7 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
                  const std::function<std::optional<std::string>()>& sinkHeading) {
     RotatingSink turning(plate.anchor, job.angle, sink);
     const Status laid = LayOutText(plate.text, job.height, plate.anchor.X, plate.anchor.Y,
-                                   job.layout, job.glyphs, turning);
+                                   job.layout, job.font, turning);
     if (laid)
         return;
     if (turning.Failed())
@@ -177,7 +177,7 @@ void PrintPreflight(const Job& job, std::size_t strokes, std::ostream& err) {
     input.Params = job.params;
     input.Height = job.height;
     input.Text = job.utf8Text;
-    input.Glyphs = &job.glyphs;
+    input.Source = &job.font;
     for (const PreflightFinding& finding : PreflightFindings(input))
         err << "warning: " << finding.Text << '\n';
 }

@@ -9,7 +9,7 @@
 #include "base/LineEnds.h"
 #include "base/Numbers.h"
 #include "cli/Options.h"
-#include "font/CharacterFile.h"
+#include "font/FontFiles.h"
 #include "gcode/PresetLibrary.h"
 #include "platform/OutputFile.h"
 #include "platform/PresetFolders.h"
@@ -33,17 +33,16 @@ std::string ReadTextFile(const std::string& path) {
     return std::move(contents).Value();
 }
 
-void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable& glyphs) {
-    // A bare name lies in the tool's folder; anything with a "/" is a path.
-    Status loaded;
-    if (font.find('/') == std::string::npos) {
-        loaded = ReadCharacterFile(font, toolFolder, glyphs);
-    } else {
-        const std::filesystem::path path(font);
-        loaded = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
+Font LoadFont(const std::string& value, const std::string& toolFolder) {
+    Result<Font> font = OpenFont(value, toolFolder);
+    if (!font) {
+        const bool table = NamesFontFile(value) && KindOfFontFile(value) != FontFileKind::Svg &&
+                           KindOfFontFile(value) != FontFileKind::TrueType;
+        throw CommandFailure(
+            (table ? "cannot load the character file: " : "cannot load the font: ") +
+            font.Error().Description);
     }
-    if (!loaded)
-        throw CommandFailure("cannot load the character file: " + loaded.Error().Description);
+    return std::move(font).Value();
 }
 
 TextLayout ReadLayout(const Options& options) {
@@ -72,6 +71,9 @@ TextLayout ReadLayout(const Options& options) {
     layout.LetterSpacing = Number("--letter-spacing", options.letterSpacing);
     layout.Mirror = options.mirror;
     layout.ArcRadius = Number("--arc-radius", options.arcRadius);
+    layout.ChordTolerance = Number("--tolerance", options.tolerance);
+    if (!(layout.ChordTolerance > 0) || !std::isfinite(layout.ChordTolerance))
+        throw UsageError("--tolerance: " + options.tolerance + " is not above 0");
     return layout;
 }
 
@@ -168,7 +170,7 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     job.header = WithCrLf(job.header);
     job.footer = WithCrLf(job.footer);
     job.utf8Text = ReadText(options);
-    job.text = Utf8ToLatin1(job.utf8Text);
-    LoadFont(options.font, toolFolder, job.glyphs);
+    job.font = LoadFont(options.font, toolFolder);
+    job.text = job.font.TextFor(job.utf8Text);
     return job;
 }

@@ -48,13 +48,13 @@ std::string Quoted(char32_t codePoint) {
 
 // The characters of the text that layout drops: outside Latin-1, control
 // codes (line breaks apart), and those the font does not define.
-std::vector<char32_t> UndrawnCharacters(std::string_view text, const GlyphTable& glyphs) {
+template <class Drawn>
+std::vector<char32_t> UndrawnCharacters(std::string_view text, Drawn drawnBy) {
     std::vector<char32_t> undrawn;
     for (const char32_t c : DecodeUtf8(text)) {
         if (c == '\r' || c == '\n')
             continue;
-        const bool drawn =
-            c < 256 && IsDrawnCode(static_cast<unsigned char>(c)) && !glyphs.Glyphs[c].empty();
+        const bool drawn = drawnBy(c);
         if (!drawn && std::find(undrawn.begin(), undrawn.end(), c) == undrawn.end())
             undrawn.push_back(c);
     }
@@ -84,8 +84,14 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
     }
     if (input.Height == 0.0)
         findings.push_back({"The text height is 0: every stroke collapses onto the anchor."});
-    if (input.Glyphs != nullptr && input.FontLoaded) {
-        const std::vector<char32_t> undrawn = UndrawnCharacters(input.Text, *input.Glyphs);
+    if ((input.Glyphs != nullptr || input.Source != nullptr) && input.FontLoaded) {
+        const std::vector<char32_t> undrawn =
+            input.Source != nullptr
+                ? UndrawnCharacters(input.Text, [&](char32_t c) { return input.Source->Draws(c); })
+                : UndrawnCharacters(input.Text, [&](char32_t c) {
+                      return c < 256 && IsDrawnCode(static_cast<unsigned char>(c)) &&
+                             !input.Glyphs->Glyphs[c].empty();
+                  });
         if (!undrawn.empty()) {
             std::string line = "The font does not draw these characters, which are left out: ";
             for (std::size_t i = 0; i < undrawn.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "font/Font.h"
 #include "font/GlyphTable.h"
 #include "gcode/GCodeParams.h"
 
@@ -18,6 +19,7 @@ struct PreflightInput {
     double Height = 0.0;
     std::string_view Text;  // UTF-8, as typed
     const GlyphTable* Glyphs = nullptr;
+    const Font* Source = nullptr;  // when set, the font instead of Glyphs
 };
 
 // One thing that is wrong, in one line. Machine findings are about the
