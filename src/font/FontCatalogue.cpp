@@ -95,8 +95,11 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         return names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && KindOfFontFile(name) != FontFileKind::None)
+        struct stat info {};
+        if (KindOfFontFile(name) != FontFileKind::None &&
+            ::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             names.push_back(name);
+        }
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
