@@ -1,6 +1,7 @@
 // Arbitrary bytes as SVG path data and as an SVG font document: reading
 // never fails loudly, flattening keeps every piece within the curves' box,
 // and layout either lays out finite segments or reports an overflow.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

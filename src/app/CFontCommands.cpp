@@ -1,8 +1,10 @@
 // The commands of the convert button and the menus.
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QThread>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +18,8 @@
 #include "export/Dxf.h"
 #include "export/Svg.h"
 #include "font/CharacterFile.h"
+#include "font/FontCatalogue.h"
+#include "font/FontFiles.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
@@ -153,6 +157,8 @@ bool CFont::PreflightAccepted(const GCodeParams& params) {
     input.Height = height ? height.Value() : 0.0;
     input.Text = text;
     input.Glyphs = &drawing_.Glyphs;
+    if (otherFont_.Loaded())
+        input.Source = &otherFont_;
     return FindingsAccepted(PreflightFindings(input));
 }
 
@@ -175,7 +181,8 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
 }
 
 void CFont::ChooseFont() {
-    cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"),
+    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc)"),
+                    QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
@@ -190,8 +197,18 @@ void CFont::ChooseFont() {
         cDlg_.InitDir.clear();
         return;
     }
-    // Only the bare name counts: the file must lie in the tool's own folder,
-    // whichever folder the user browsed to.
+    // SVG, TrueType and OpenType fonts come from any folder and are kept by
+    // their full path.
+    if (KindOfFontFile(QFile::encodeName(*chosen).toStdString()) != FontFileKind::Chr) {
+        settings_.Save(QStringLiteral("Font"), *chosen);
+        settings_.Sync();
+        LoadOtherFont(*chosen);
+        Regenerate();
+        cDlg_.InitDir.clear();
+        return;
+    }
+    // A character file counts by its bare name: it must lie in the tool's
+    // own folder, whichever folder the user browsed to.
     const QString name = QFileInfo(*chosen).fileName();
     // Checked by the folder's own bytes: its name need not be valid UTF-8.
     std::error_code error;
@@ -205,10 +222,61 @@ void CFont::ChooseFont() {
         return;
     }
     settings_.Save(QStringLiteral("Character File"), name);
+    settings_.Save(QStringLiteral("Font"), QString());
     settings_.Sync();
     LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
+}
+
+void CFont::ChooseSystemFont() {
+    const std::optional<QString> family = prompts_.AskForFontFamily();
+    if (!family)
+        return;
+    settings_.Save(QStringLiteral("Font"), *family);
+    settings_.Sync();
+    LoadOtherFont(*family);
+    Regenerate();
+}
+
+void CFont::BuildFontMenu() {
+    QMenu* menu = AddMenu(QStringLiteral("Font"), "mnuFont");
+    AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont",
+               [this] { ChooseSystemFont(); });
+    menu->addSeparator();
+    // Telling single-line fonts from outline fonts reads them: the list is
+    // made on a thread of its own and fills the menu when done.
+    auto listing = std::make_shared<std::vector<FontListing>>();
+    QThread* worker =
+        QThread::create([listing, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
+            *listing = ListFonts(folder, places);
+        });
+    worker->setParent(this);
+    fontLister_ = worker;
+    connect(worker, &QThread::finished, this, [this, menu, listing] {
+        for (const FontListing& font : *listing) {
+            if (!font.SingleLine)
+                continue;
+            // Character files are listed by their bare names, the rest by path.
+            const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
+            const QString value = QString::fromStdString(chr ? font.Name : font.Path);
+            QAction* action = menu->addAction(QString::fromStdString(font.Name));
+            connect(action, &QAction::triggered, this, [this, value, chr] {
+                if (chr) {
+                    settings_.Save(QStringLiteral("Character File"), value);
+                    settings_.Save(QStringLiteral("Font"), QString());
+                    settings_.Sync();
+                    LoadFont(value);
+                } else {
+                    settings_.Save(QStringLiteral("Font"), value);
+                    settings_.Sync();
+                    LoadOtherFont(value);
+                }
+                Regenerate();
+            });
+        }
+    });
+    worker->start();
 }
 
 void CFont::OpenHelpText(const QString& fileName) {

@@ -44,8 +44,9 @@ void AppendPlate(SegmentList& segments, const SegmentList& plate) {
     segments.Elements.emplace_back();
 }
 
-PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const GCodeParams& params,
-                          double height, std::string_view utf8Text, std::size_t strokes) {
+PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const Font& other,
+                          const GCodeParams& params, double height, std::string_view utf8Text,
+                          std::size_t strokes) {
     PreflightInput input;
     input.FontLoaded = fontLoaded;
     input.Strokes = strokes;
@@ -53,6 +54,8 @@ PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const GCode
     input.Height = height;
     input.Text = utf8Text;
     input.Glyphs = &glyphs;
+    if (other.Loaded())
+        input.Source = &other;
     return input;
 }
 
@@ -150,7 +153,7 @@ std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const Serie
         const std::int64_t number = NumberOf(choice.Numbers, i);
         at.Anchor = PlateAnchor(choice.Grid, placement.Anchor.X, placement.Anchor.Y, i);
         if (std::optional<QString> failure =
-                LayOutPlate(Utf8ToLatin1(Expand(text, number)), at, plate))
+                LayOutPlate(LayoutText(Expand(text, number)), at, plate))
             return PlateFailure(number, *failure);
         spans.push_back({number, RealSegmentCount(segments), RealSegmentCount(plate)});
         AppendPlate(segments, plate);
@@ -209,7 +212,7 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
     for (const PlateSpan& span : spans) {
         const std::string utf8 = Expand(text, span.Number);
         findings.Add(span.Number,
-                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
+                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, otherFont_, params,
                                                   placement.Height, utf8, RealSegmentCount(grid))));
     }
     if (!FindingsAccepted(findings.Merged()))
@@ -241,7 +244,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         return;
     }
     const std::int64_t count = choice.Numbers.Count;
-    auto latin1Text = [&](std::int64_t number) { return Utf8ToLatin1(Expand(text, number)); };
+    auto latin1Text = [&](std::int64_t number) { return LayoutText(Expand(text, number)); };
     auto fileName = [&](std::int64_t number) { return ExpandTyped(pattern.Value(), number); };
 
     // Every plate is laid out before a file is touched: a plate that cannot
@@ -257,7 +260,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         }
         const std::string utf8 = Expand(text, number);
         findings.Add(
-            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, params,
+            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, otherFont_, params,
                                                  placement.Height, utf8, RealSegmentCount(plate))));
     }
     if (!FindingsAccepted(findings.Merged()))

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -83,6 +85,23 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
     }
     if (!prompts.RunDialog)
         prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
+    if (!prompts.AskForFontFamily) {
+        prompts.AskForFontFamily = [parent]() -> std::optional<QString> {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, parent);
+            if (!ok)
+                return std::nullopt;
+            // The dialog names families its own way; the font it matched
+            // names the family as the system does.
+            const QFontInfo info(font);
+            QString pattern = info.family();
+            if (info.bold())
+                pattern += QStringLiteral(":bold");
+            if (info.italic())
+                pattern += QStringLiteral(":italic");
+            return pattern;
+        };
+    }
     if (!prompts.OpenInViewer) {
         prompts.OpenInViewer = [](const QString& path) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -29,7 +29,7 @@ int PrintPresets(const std::string& toolFolder, std::ostream& out, std::ostream&
 }
 
 int PrintFonts(const std::string& toolFolder, std::ostream& out) {
-    for (const FontListing& font : ListFonts(toolFolder)) {
+    for (const FontListing& font : ListFonts(toolFolder, CurrentFontPlaces())) {
         out << font.Kind << '\t' << (font.SingleLine ? "single-line" : "outline") << '\t'
             << font.Name << '\t' << font.Path << '\n';
     }

@@ -31,7 +31,7 @@ std::string CacheFile() {
 // Kept answers: "modification time <tab> single-line or outline <tab> path".
 class KindCache {
   public:
-    KindCache() : file_(CacheFile()) {
+    explicit KindCache(std::string file) : file_(std::move(file)) {
         if (file_.empty())
             return;
         const Result<std::string> contents = ReadWholeFile(file_);
@@ -116,9 +116,13 @@ std::string KindName(std::string_view file) {
 
 }  // namespace
 
-std::vector<FontListing> ListFonts(const std::string& toolFolder) {
+FontPlaces CurrentFontPlaces() {
+    return {CacheFile(), FontFolders()};
+}
+
+std::vector<FontListing> ListFonts(const std::string& toolFolder, const FontPlaces& places) {
     std::vector<FontListing> fonts;
-    KindCache cache;
+    KindCache cache(places.CacheFile);
     auto addFolder = [&](const std::string& folder, bool bareNames) {
         for (const std::string& name : FilesIn(folder)) {
             const std::string path = folder + "/" + name;
@@ -131,7 +135,7 @@ std::vector<FontListing> ListFonts(const std::string& toolFolder) {
         }
     };
     addFolder(toolFolder, true);
-    for (const std::string& folder : FontFolders())
+    for (const std::string& folder : places.Folders)
         addFolder(folder, false);
     for (const SystemFace& face : ListSystemFaces()) {
         const std::string path = WithFace(face.Face);

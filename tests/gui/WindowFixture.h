@@ -47,6 +47,7 @@ struct WindowFixture {
     QStringList viewed;
     QStringList questions;                   // Yes/No questions asked, in order
     QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
+    QList<QString> familyAnswers;            // the system font dialog's; cancelled when none
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     bool viewerStarts = true;
     std::unique_ptr<SettingsStore> store;
@@ -56,11 +57,13 @@ struct WindowFixture {
     // so do the user's presets: never the real user's.
     QByteArray savedTmpDir = qgetenv("TMPDIR");
     QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QByteArray savedCacheHome = qgetenv("XDG_CACHE_HOME");
     QString configHome = folder.filePath(QStringLiteral("config"));
 
     WindowFixture() {
         qputenv("TMPDIR", folder.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toLocal8Bit());
         WriteFont(QStringLiteral("default.chr"),
                   "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
                   "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n"
@@ -70,7 +73,8 @@ struct WindowFixture {
     ~WindowFixture() {
         window.reset();
         for (const auto& [name, saved] :
-             {std::pair{"TMPDIR", savedTmpDir}, std::pair{"XDG_CONFIG_HOME", savedConfigHome}}) {
+             {std::pair{"TMPDIR", savedTmpDir}, std::pair{"XDG_CONFIG_HOME", savedConfigHome},
+              std::pair{"XDG_CACHE_HOME", savedCacheHome}}) {
             if (saved.isNull()) {
                 qunsetenv(name);
             } else {
@@ -98,6 +102,11 @@ struct WindowFixture {
         Prompts prompts;
         prompts.ShowMessage = [this](MessageIcon icon, const QString& text) {
             (icon == MessageIcon::Warning ? warnings : messages) << text;
+        };
+        prompts.AskForFontFamily = [this]() -> std::optional<QString> {
+            if (familyAnswers.isEmpty())
+                return std::nullopt;
+            return familyAnswers.takeFirst();
         };
         prompts.AskForFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
