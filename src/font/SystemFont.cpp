@@ -22,6 +22,23 @@ std::mutex& FontconfigLock() {
     return lock;
 }
 
+// Fontconfig set up once, and its memory handed back at exit (FcInit
+// alone keeps some that leak checkers report).
+bool FontconfigReady() {
+    struct Session {
+        bool ready = FcInit() == FcTrue;
+        Session() = default;
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        ~Session() {
+            if (ready)
+                FcFini();
+        }
+    };
+    static const Session session;
+    return session.ready;
+}
+
 std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
     FcChar8* value = nullptr;
     if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr)
@@ -43,7 +60,7 @@ std::string WithFace(const FontFace& face) {
 Result<FontFace> FindSystemFont(std::string_view pattern) {
     const std::string text(pattern);
     const std::lock_guard<std::mutex> guard(FontconfigLock());
-    if (FcInit() == FcFalse)
+    if (!FontconfigReady())
         return Failure{"cannot read the system's font configuration"};
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
     if (wanted == nullptr)
@@ -84,7 +101,7 @@ Result<FontFace> FindSystemFont(std::string_view pattern) {
 std::vector<SystemFace> ListSystemFaces() {
     std::vector<SystemFace> faces;
     const std::lock_guard<std::mutex> guard(FontconfigLock());
-    if (FcInit() == FcFalse)
+    if (!FontconfigReady())
         return faces;
     FcPattern* all = FcPatternCreate();
     FcPatternAddBool(all, FC_SCALABLE, FcTrue);
