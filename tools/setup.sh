@@ -41,6 +41,12 @@ bench_packages=(time)
 configure_and_build() {
   local folder="$1"
   shift
-  cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
+  # A compiler cache, where the machine has one, makes rebuilds of the three
+  # configurations cheap; it changes nothing that is built.
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$root" -B "$folder" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$folder" -j "$(nproc)"
 }

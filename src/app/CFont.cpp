@@ -22,6 +22,7 @@
 #include "app/Controls.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
@@ -69,6 +70,10 @@ void CFont::Warn(const QString& text) {
     prompts_.ShowMessage(MessageIcon::Warning, text);
 }
 
+std::function<void(const QString&)> CFont::WarnHook() {
+    return [this](const QString& text) { Warn(text); };
+}
+
 void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
     Warn(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())) +
          QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
@@ -110,10 +115,10 @@ void CFont::BuildTextFrame(QWidget* client) {
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            if (loaded_)
-                Regenerate();
-        });
+        connect(field, &QLineEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                    if (loaded_)
+                        Regenerate();
+                }));
     }
 }
 
@@ -134,7 +139,8 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
     cmdConvertFont_->setFont(InterfaceFont(8.25));
-    connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
+    connect(cmdConvertFont_, &QPushButton::clicked, this,
+            Guarded(WarnHook(), [this] { ConvertToGCode(); }));
 }
 
 void CFont::BuildTabPages(QWidget* client) {
@@ -150,10 +156,10 @@ void CFont::BuildTabPages(QWidget* client) {
     // A text of several lines scrolls within the fixed box.
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(txtString_, &QPlainTextEdit::textChanged, this, [this] {
-        if (loaded_)
-            Regenerate();
-    });
+    connect(txtString_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                if (loaded_)
+                    Regenerate();
+            }));
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
@@ -203,7 +209,7 @@ QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
                            const std::function<void()>& command) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, command);
+    connect(action, &QAction::triggered, this, Guarded(WarnHook(), [command] { command(); }));
     return action;
 }
 
@@ -223,14 +229,15 @@ void CFont::BuildMenus() {
     QMenu* units = file->addMenu(QStringLiteral("Export Units"));
     units->setObjectName(QStringLiteral("mnuExportUnits"));
     auto* unitGroup = new QActionGroup(this);
-    QAction* millimetres =
-        AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
+    // Automatic follows the program: the header's last G20 or G21.
+    automaticUnits_ = AddCommand(units, QStringLiteral("Automatic"), "mnuAutomaticUnits", [] {});
+    millimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
     inches_ = AddCommand(units, QStringLiteral("Inches"), "mnuInches", [] {});
-    for (QAction* unit : {millimetres, inches_}) {
+    for (QAction* unit : {automaticUnits_, millimetres_, inches_}) {
         unit->setCheckable(true);
         unitGroup->addAction(unit);
     }
-    millimetres->setChecked(true);
+    automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
     BuildFontMenu();
@@ -338,8 +345,9 @@ void CFont::SetLayout(const TextLayout& layout) {
 }
 
 void CFont::ChooseSpacingAndArc() {
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     SpacingDialog dialog(
-        layout_, [this](const QString& text) { Warn(text); }, this);
+        layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0);
     if (prompts_.RunDialog(dialog) == QDialog::Accepted)
         SetLayout(dialog.Chosen());
 }
@@ -350,7 +358,8 @@ void CFont::StartUp() {
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
-    layout_ = RestoreTextLayout(settings_);
+    QStringList refused;
+    layout_ = RestoreTextLayout(settings_, &refused);
     SyncLayoutMenu();
     view_->ShowMarks = settings_.Get(QStringLiteral("ShowOriginAndSize"), QStringLiteral("1")) !=
                        QLatin1String("0");
@@ -358,11 +367,23 @@ void CFont::StartUp() {
         showMarks_->setChecked(view_->ShowMarks);
     showTravel_->setChecked(settings_.Get(QStringLiteral("ShowTravelMoves"), QStringLiteral("0")) ==
                             QLatin1String("1"));
-    toolpathOptions_ = RestoreToolpathOptions(settings_);
+    toolpathOptions_ = RestoreToolpathOptions(settings_, &refused);
+    // A stored value out of its range is a mistake kept from elsewhere: the
+    // default stands, and the user hears which.
+    if (!refused.isEmpty()) {
+        Warn(
+            QStringLiteral("These stored settings are out of range; their defaults are used:\n\n") +
+            refused.join(QLatin1Char('\n')));
+    }
     shortestTravel_->setChecked(toolpathOptions_.ShortestTravel);
+    emit PassDepthChanged();
     seriesChoice_ = RestoreSeriesChoice(settings_);
-    inches_->setChecked(settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("mm")) ==
-                        QLatin1String("in"));
+    const QString exportUnits =
+        settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("auto"));
+    inches_->setChecked(exportUnits == QLatin1String("in"));
+    millimetres_->setChecked(exportUnits == QLatin1String("mm"));
+    automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
+                                exportUnits != QLatin1String("mm"));
     if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
         LoadOtherFont(other);
     else
@@ -469,9 +490,18 @@ void CFont::SaveSettings() {
                    showTravel_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     SaveToolpathOptions(toolpathOptions_, settings_);
     SaveSeriesChoice(seriesChoice_, settings_);
-    settings_.Save(QStringLiteral("ExportUnits"),
-                   inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
-    settings_.Sync();
+    settings_.Save(QStringLiteral("ExportUnits"), inches_->isChecked() ? QStringLiteral("in")
+                                                  : millimetres_->isChecked()
+                                                      ? QStringLiteral("mm")
+                                                      : QStringLiteral("auto"));
+    SyncSettings();
+}
+
+void CFont::SyncSettings() {
+    if (const Status synced = settings_.Sync(); !synced) {
+        Warn(QStringLiteral("The settings could not be saved:\n%1")
+                 .arg(QString::fromStdString(synced.Error().Description)));
+    }
 }
 
 std::optional<double> CFont::ReadField(const FieldEdit* field, const char* caption) {

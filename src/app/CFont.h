@@ -14,7 +14,6 @@
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
-#include "app/GridProgram.h"
 #include "app/Prompts.h"
 #include "app/SeriesChoice.h"
 #include "app/SettingsStore.h"
@@ -28,6 +27,7 @@
 #include "font/SegmentList.h"
 #include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
+#include "gcode/GridProgram.h"
 #include "gcode/Preflight.h"
 #include "gcode/Preset.h"
 #include "preview/Navigation.h"
@@ -70,6 +70,8 @@ class CFont : public QMainWindow {
 
     void RestoreSettings();
     void SaveSettings();
+    // Writes the settings out; a failure is warned about, not thrown.
+    void SyncSettings();
 
     // The commands of the button and the menus.
     void ConvertToGCode();
@@ -99,6 +101,10 @@ class CFont : public QMainWindow {
     PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
     PreviewNavigation& Navigation() { return *navigation_; }
+
+  signals:
+    // The depth per pass in force changed (chosen, or restored).
+    void PassDepthChanged();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +164,11 @@ class CFont : public QMainWindow {
     std::string WithHeaderAndFooter(std::string_view body) const;
     // The checks before writing; false when the user keeps the program back.
     bool PreflightAccepted(const GCodeParams& params);
+    // What the pre-flight check reads for a text and its drawing; the header
+    // and footer as KeepProgramEnds last took them.
+    PreflightInput PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
+                                const SegmentList& segments) const;
+    void KeepProgramEnds();
     // Asks whether to write despite the findings (when there are any).
     bool FindingsAccepted(const std::vector<PreflightFinding>& findings);
     // The first `plates` plates of the series one after the other in
@@ -181,6 +192,8 @@ class CFont : public QMainWindow {
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
+    // Warn as a function, for slots run through Guarded.
+    std::function<void(const QString&)> WarnHook();
     // An engine failure: its fixed heading, CR LF, its description.
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
@@ -228,7 +241,10 @@ class CFont : public QMainWindow {
     QAction* showTravel_ = nullptr;
     QAction* shortestTravel_ = nullptr;
     QMenu* presetMenu_ = nullptr;
-    QAction* inches_ = nullptr;  // File > Export Units > Inches; millimetres otherwise
+    // File > Export Units: the program's unit, millimetres or inches.
+    QAction* automaticUnits_ = nullptr;
+    QAction* millimetres_ = nullptr;
+    QAction* inches_ = nullptr;
     ToolpathOptions toolpathOptions_;
     // Exports keep a name of their own, apart from the program's.
     FileDialog drawingDlg_;
@@ -237,4 +253,6 @@ class CFont : public QMainWindow {
     SeriesChoice seriesChoice_;
     bool centred_ = false;
     QString characterFileName_;
+    std::string preflightHeader_;  // the header and footer the check reads
+    std::string preflightFooter_;
 };

@@ -12,6 +12,7 @@
 #include "app/ChosenFile.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
 #include "base/LineEnds.h"
@@ -23,6 +24,8 @@
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
+#include "gcode/ProgramUnit.h"
+#include "toolpath/SeriesTemplate.h"
 #include "toolpath/ToolpathDrawing.h"
 
 std::optional<QString> CFont::AskProgramFile() {
@@ -60,7 +63,10 @@ void CFont::ConvertToGCode() {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    // What made a program is kept, should the window not close normally.
+    SaveSettings();
 }
 
 Result<std::string> CFont::ProgramFor(const GCodeParams& params,
@@ -82,7 +88,7 @@ Result<std::string> CFont::ProgramFor(const GCodeParams& params,
 std::string CFont::WithHeaderAndFooter(std::string_view body) const {
     // One byte per character; what Latin-1 cannot hold is written as "?".
     // Header and footer lines end in CR LF like the body's.
-    return ComposeProgram(WithCrLf(RawText(*rtHeader_).toLatin1().toStdString()), body,
+    return ComposeProgram(HeaderLines(RawText(*rtHeader_).toLatin1().toStdString()), body,
                           WithCrLf(RawText(*rtFooter_).toLatin1().toStdString()));
 }
 
@@ -133,7 +139,9 @@ void CFont::ExportDrawing() {
     const std::vector<std::vector<Point3D>> chains =
         ChainPointLists(drawing_.Segments, order.Value());
     ExportOptions options;
-    options.Unit = inches_->isChecked() ? DrawingUnit::Inches : DrawingUnit::Millimetres;
+    options.Unit = inches_->isChecked()        ? DrawingUnit::Inches
+                   : millimetres_->isChecked() ? DrawingUnit::Millimetres
+                                               : ProgramUnitOf(RawText(*rtHeader_).toStdString());
     const Result<std::string> file = kind == QLatin1String("dxf") ? DrawingToDxf(chains, options)
                                                                   : DrawingToSvg(chains, options);
     if (!file) {
@@ -144,25 +152,72 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    SaveSettings();
+}
+
+PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
+                                   const SegmentList& segments) const {
+    PreflightInput input;
+    input.FontLoaded = fontLoaded_;
+    input.Strokes = RealSegmentCount(segments);
+    input.Params = params;
+    input.Height = height;
+    input.Text = utf8;
+    input.Glyphs = &drawing_.Glyphs;
+    if (otherFont_.Loaded())
+        input.Source = &otherFont_;
+    input.Header = preflightHeader_;
+    input.Footer = preflightFooter_;
+    const DrawingReach reach = ReachOf(segments);
+    input.ReachX = reach.X;
+    input.ReachY = reach.Y;
+    input.Layout = layout_;
+    return input;
+}
+
+void CFont::KeepProgramEnds() {
+    preflightHeader_ = HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
+    preflightFooter_ = WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
 }
 
 bool CFont::PreflightAccepted(const GCodeParams& params) {
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
-    const std::string text = RawText(*txtString_).toStdString();
-    PreflightInput input;
-    input.FontLoaded = fontLoaded_;
-    input.Strokes = RealSegmentCount(drawing_.Segments);
-    input.Params = params;
-    input.Height = height ? height.Value() : 0.0;
-    input.Text = text;
-    input.Glyphs = &drawing_.Glyphs;
-    if (otherFont_.Loaded())
-        input.Source = &otherFont_;
-    return FindingsAccepted(PreflightFindings(input));
+    const std::string text = RawText(*txtString_).toUtf8().toStdString();
+    KeepProgramEnds();
+    std::vector<PreflightFinding> findings = PreflightFindings(
+        PreflightFor(params, height ? height.Value() : 0.0, text, drawing_.Segments));
+    // Convert engraves a placeholder as it is typed; a series numbers it.
+    const Result<SeriesTemplate> series = ParseSeriesTemplate(text);
+    if (series && HasNumber(series.Value())) {
+        findings.push_back(
+            {"The text holds a plate number's placeholder ({n}), which Convert "
+             "engraves as it is, braces and all. File > Convert Series writes "
+             "numbered plates in its place."});
+    }
+    return FindingsAccepted(findings);
 }
 
-bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
+bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
+    // A field whose text is not wholly a number is read leniently; the
+    // program is made from that reading, so it is named here.
+    std::vector<PreflightFinding> findings;
+    const std::pair<const FieldEdit*, const char*> fields[] = {
+        {txtHeight_, "Text Height"},   {txtXLoc_, "Text X Location"},
+        {txtYLoc_, "Text Y Location"}, {txtAngle_, "Text At Angle"},
+        {txtZRetract_, "Z Retract"},   {txtZApproach_, "Z Approach"},
+        {txtZDepth_, "Z Depth"},       {txtPlungeRate_, "Plunge Feedrate"},
+        {txtFeedrate_, "Feedrate"}};
+    for (const auto& [field, caption] : fields) {
+        if (const std::optional<QString>& reading = field->Reading()) {
+            findings.push_back({QStringLiteral("%1 \"%2\" is not wholly a number: %3.")
+                                    .arg(QLatin1String(caption), field->text(), *reading)
+                                    .toStdString(),
+                                false});
+        }
+    }
+    findings.insert(findings.end(), checked.begin(), checked.end());
     if (findings.empty())
         return true;
     QString question = QStringLiteral("Before the program is written:\n");
@@ -198,10 +253,18 @@ void CFont::ChooseFont() {
         return;
     }
     // SVG, TrueType and OpenType fonts come from any folder and are kept by
-    // their full path.
-    if (KindOfFontFile(QFile::encodeName(*chosen).toStdString()) != FontFileKind::Chr) {
+    // their full path. A file of no font ending is told by its contents, as
+    // the command line tells it; any other is taken for a character file.
+    const std::string chosenPath = QFile::encodeName(*chosen).toStdString();
+    const FontFileKind kind = KindOfFontFile(chosenPath);
+    bool outlines = kind == FontFileKind::Svg || kind == FontFileKind::TrueType;
+    if (kind == FontFileKind::None) {
+        const Result<Font> opened = OpenFontFile(chosenPath);
+        outlines = opened && opened.Value().Outlines() != nullptr;
+    }
+    if (outlines) {
         settings_.Save(QStringLiteral("Font"), *chosen);
-        settings_.Sync();
+        SyncSettings();
         LoadOtherFont(*chosen);
         Regenerate();
         cDlg_.InitDir.clear();
@@ -221,9 +284,19 @@ void CFont::ChooseFont() {
              toolFolder_);
         return;
     }
+    // A file that does not load (one that defines no characters among
+    // them) leaves the font in use, its name and the setting as they are.
+    GlyphTable trial = drawing_.Glyphs;
+    if (const Status read =
+            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
+        !read) {
+        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                 .arg(name, QString::fromStdString(read.Error().Description)));
+        return;
+    }
     settings_.Save(QStringLiteral("Character File"), name);
     settings_.Save(QStringLiteral("Font"), QString());
-    settings_.Sync();
+    SyncSettings();
     LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
@@ -234,7 +307,7 @@ void CFont::ChooseSystemFont() {
     if (!family)
         return;
     settings_.Save(QStringLiteral("Font"), *family);
-    settings_.Sync();
+    SyncSettings();
     LoadOtherFont(*family);
     Regenerate();
 }
@@ -246,36 +319,51 @@ void CFont::BuildFontMenu() {
     menu->addSeparator();
     // Telling single-line fonts from outline fonts reads them: the list is
     // made on a thread of its own and fills the menu when done.
+    // A failure on the thread is kept for the window to tell: no exception
+    // may leave the thread's entry point.
     auto listing = std::make_shared<std::vector<FontListing>>();
-    QThread* worker =
-        QThread::create([listing, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
-            *listing = ListFonts(folder, places);
+    auto failure = std::make_shared<QString>();
+    QThread* worker = QThread::create(
+        [listing, failure, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
+            try {
+                *listing = ListFonts(folder, places);
+            } catch (const std::bad_alloc&) {
+                listing->clear();
+                *failure = QStringLiteral("Out of memory: the Font menu lists no fonts.");
+            } catch (const std::exception& error) {
+                listing->clear();
+                *failure = QStringLiteral("The Font menu lists no fonts: ") +
+                           QString::fromLocal8Bit(error.what());
+            }
         });
     worker->setParent(this);
     fontLister_ = worker;
-    connect(worker, &QThread::finished, this, [this, menu, listing] {
-        for (const FontListing& font : *listing) {
-            if (!font.SingleLine)
-                continue;
-            // Character files are listed by their bare names, the rest by path.
-            const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
-            const QString value = QString::fromStdString(chr ? font.Name : font.Path);
-            QAction* action = menu->addAction(QString::fromStdString(font.Name));
-            connect(action, &QAction::triggered, this, [this, value, chr] {
-                if (chr) {
-                    settings_.Save(QStringLiteral("Character File"), value);
-                    settings_.Save(QStringLiteral("Font"), QString());
-                    settings_.Sync();
-                    LoadFont(value);
-                } else {
-                    settings_.Save(QStringLiteral("Font"), value);
-                    settings_.Sync();
-                    LoadOtherFont(value);
+    connect(worker, &QThread::finished, this, Guarded(WarnHook(), [this, menu, listing, failure] {
+                if (!failure->isEmpty())
+                    Warn(*failure);
+                for (const FontListing& font : *listing) {
+                    if (!font.SingleLine)
+                        continue;
+                    // Character files are listed by their bare names, the rest by path.
+                    const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
+                    const QString value = QString::fromStdString(chr ? font.Name : font.Path);
+                    QAction* action = menu->addAction(QString::fromStdString(font.Name));
+                    connect(action, &QAction::triggered, this,
+                            Guarded(WarnHook(), [this, value, chr] {
+                                if (chr) {
+                                    settings_.Save(QStringLiteral("Character File"), value);
+                                    settings_.Save(QStringLiteral("Font"), QString());
+                                    SyncSettings();
+                                    LoadFont(value);
+                                } else {
+                                    settings_.Save(QStringLiteral("Font"), value);
+                                    SyncSettings();
+                                    LoadOtherFont(value);
+                                }
+                                Regenerate();
+                            }));
                 }
-                Regenerate();
-            });
-        }
-    });
+            }));
     worker->start();
 }
 

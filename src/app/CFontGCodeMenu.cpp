@@ -9,6 +9,7 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
+#include "app/Guarded.h"
 #include "app/PassDepthDialog.h"
 #include "app/PresetNameDialog.h"
 #include "app/TextBoxes.h"
@@ -41,15 +42,24 @@ void CFont::BuildGCodeMenu() {
                 Regenerate();
         });
     shortestTravel_->setCheckable(true);
-    AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
-               [this] { ChoosePassDepth(); });
+    QAction* passDepth = AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
+                                    [this] { ChoosePassDepth(); });
+    // The item shows the depth per pass in force, restored or chosen.
+    auto showPassDepth = [this, passDepth] {
+        passDepth->setText(
+            QStringLiteral("Depth per Pass (%1)...").arg(FieldText(toolpathOptions_.PassDepth)));
+    };
+    showPassDepth();
+    connect(gcode, &QMenu::aboutToShow, this, showPassDepth);
+    connect(this, &CFont::PassDepthChanged, this, showPassDepth);
     AddCommand(gcode, QStringLiteral("Statistics..."), "mnuStatistics",
                [this] { ShowStatistics(); });
     gcode->addSeparator();
     presetMenu_ = gcode->addMenu(QStringLiteral("Machine Preset"));
     presetMenu_->setObjectName(QStringLiteral("mnuMachinePreset"));
     // Files added or changed while the window is open show the next time.
-    connect(presetMenu_, &QMenu::aboutToShow, this, [this] { FillPresetMenu(); });
+    connect(presetMenu_, &QMenu::aboutToShow, this,
+            Guarded(WarnHook(), [this] { FillPresetMenu(); }));
     FillPresetMenu();
     AddCommand(gcode, QStringLiteral("Save Preset..."), "mnuSavePreset",
                [this] { SaveMachinePreset(); });
@@ -71,7 +81,8 @@ void CFont::FillPresetMenu() {
         QAction* action = presetMenu_->addAction(
             FromUtf8(preset.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setObjectName(QStringLiteral("mnuPreset_") + FromUtf8(preset.Stem));
-        connect(action, &QAction::triggered, this, [this, preset] { ApplyPreset(preset); });
+        connect(action, &QAction::triggered, this,
+                Guarded(WarnHook(), [this, preset] { ApplyPreset(preset); }));
     }
     if (listing.Presets.empty())
         presetMenu_->addAction(QStringLiteral("(no presets)"))->setEnabled(false);
@@ -86,7 +97,7 @@ void CFont::FillPresetMenu() {
     QAction* problems = presetMenu_->addAction(
         QStringLiteral("Unreadable Preset Files (%1)...").arg(listing.Problems.size()));
     problems->setObjectName(QStringLiteral("mnuPresetProblems"));
-    connect(problems, &QAction::triggered, this, [this, text] { Warn(text); });
+    connect(problems, &QAction::triggered, this, Guarded(WarnHook(), [this, text] { Warn(text); }));
 }
 
 void CFont::ApplyPreset(const Preset& preset) {
@@ -117,6 +128,7 @@ void CFont::ApplyPreset(const Preset& preset) {
     rtFooter_->setPlainText(footer);
     for (const auto& [field, value] : fields)
         field->setText(FieldText(value));
+    SaveSettings();
 }
 
 void CFont::SaveMachinePreset() {
@@ -158,8 +170,10 @@ void CFont::SaveMachinePreset() {
 void CFont::ChoosePassDepth() {
     PassDepthDialog dialog(
         toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted) {
         toolpathOptions_ = dialog.Chosen();
+        emit PassDepthChanged();
+    }
 }
 
 void CFont::ShowStatistics() {

@@ -1,6 +1,7 @@
 // File > Convert Series...: numbered plates from the window's text, as a
 // grid in one program or one program per plate.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -10,13 +11,15 @@
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
 #include "app/SeriesDialog.h"
-#include "app/SeriesFindings.h"
 #include "app/SeriesTexts.h"
 #include "app/TextBoxes.h"
 #include "base/Latin1.h"
 #include "font/Geometry.h"
 #include "gcode/GCodeBody.h"
+#include "gcode/SeriesFindings.h"
+#include "platform/PlateFiles.h"
 #include "preview/PreviewBox.h"
+#include "toolpath/PassDepths.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/ToolpathDrawing.h"
 
@@ -42,21 +45,6 @@ void AppendPlate(SegmentList& segments, const SegmentList& plate) {
     segments.Elements.insert(segments.Elements.end(), plate.Elements.begin(),
                              plate.Elements.begin() + static_cast<std::ptrdiff_t>(count));
     segments.Elements.emplace_back();
-}
-
-PreflightInput PlateInput(bool fontLoaded, const GlyphTable& glyphs, const Font& other,
-                          const GCodeParams& params, double height, std::string_view utf8Text,
-                          std::size_t strokes) {
-    PreflightInput input;
-    input.FontLoaded = fontLoaded;
-    input.Strokes = strokes;
-    input.Params = params;
-    input.Height = height;
-    input.Text = utf8Text;
-    input.Glyphs = &glyphs;
-    if (other.Loaded())
-        input.Source = &other;
-    return input;
 }
 
 QString ReplaceQuestion(std::int64_t existing, std::int64_t count, const QString& first) {
@@ -105,6 +93,7 @@ void CFont::ConvertSeries() {
     hooks.Changed = [this](const std::optional<SeriesChoice>& choice) {
         ShowSeriesPreview(choice);
     };
+    hooks.PatternFolder = PatternFolder(cDlg_.FileName);
     SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
     if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
@@ -136,6 +125,8 @@ void CFont::ConvertSeries() {
         Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
     } catch (const std::length_error&) {
         Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
+    } catch (const std::exception& error) {
+        Warn(kNotWritten + QString::fromLocal8Bit(error.what()));
     }
 }
 
@@ -208,22 +199,34 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
         return;
     }
     // One program: it has strokes when any plate has.
+    // The whole grid is one program: its strokes and reach are every plate's.
+    KeepProgramEnds();
     SeriesFindings findings;
-    for (const PlateSpan& span : spans) {
-        const std::string utf8 = Expand(text, span.Number);
-        findings.Add(span.Number,
-                     PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, otherFont_, params,
-                                                  placement.Height, utf8, RealSegmentCount(grid))));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const std::string utf8 = Expand(text, spans[i].Number);
+        PreflightInput input = PreflightFor(params, placement.Height, utf8, grid);
+        input.CharacterByCharacter = true;
+        if (i != 0 && i + 1 != spans.size())
+            input.Layout.ArcRadius = 0.0;
+        findings.Add(spans[i].Number, PreflightFindings(input));
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
 
-    const Result<Toolpath> toolpath = PlanToolpath(grid, params, toolpathOptions_);
-    if (!toolpath) {
-        WarnFailure(kGeometryToGCodeFailureHeading, toolpath.Error());
+    // Plate by plate, each behind its comment, whatever the order.
+    const Result<std::vector<double>> depths =
+        PassDepths(params.ZDepth, toolpathOptions_.PassDepth);
+    if (!depths) {
+        WarnFailure(kGeometryToGCodeFailureHeading, depths.Error());
         return;
     }
-    const Result<std::string> body = BuildGridBody(params, grid, spans, toolpath.Value());
+    const Result<GridPlan> plan =
+        PlanGrid(grid, spans, toolpathOptions_.ShortestTravel, choice.Grid.Columns, depths.Value());
+    if (!plan) {
+        WarnFailure(kGeometryToGCodeFailureHeading, plan.Error());
+        return;
+    }
+    const Result<std::string> body = BuildGridBody(params, grid, spans, plan.Value());
     if (!body) {
         WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
         return;
@@ -233,12 +236,17 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    SaveSettings();
 }
 
 void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                              const GCodeParams& params, const TextPlacement& placement) {
-    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    // A relative pattern lies beside the last program, never in whatever
+    // folder the window was started from.
+    const Result<SeriesTemplate> pattern =
+        ReadTypedTemplate(PlacedPattern(choice.Pattern, PatternFolder(cDlg_.FileName)));
     if (!pattern) {
         Warn(kNotWritten + QString::fromStdString(pattern.Error().Description));
         return;
@@ -250,6 +258,9 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     // Every plate is laid out before a file is touched: a plate that cannot
     // be made leaves all the files as they were. Each program is made again
     // as it is written, so that only one plate is held at a time.
+    // Characters are checked on every plate, the geometry (reach, arc) on
+    // the first and the last.
+    KeepProgramEnds();
     SeriesFindings findings;
     SegmentList plate;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -259,12 +270,33 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
             return;
         }
         const std::string utf8 = Expand(text, number);
-        findings.Add(
-            number, PreflightFindings(PlateInput(fontLoaded_, drawing_.Glyphs, otherFont_, params,
-                                                 placement.Height, utf8, RealSegmentCount(plate))));
+        PreflightInput input = PreflightFor(params, placement.Height, utf8, plate);
+        input.CharacterByCharacter = true;
+        if (i != 0 && i + 1 != count) {
+            input.Layout.ArcRadius = 0.0;
+            input.ReachX = input.ReachY = 0.0;
+        }
+        findings.Add(number, PreflightFindings(input));
     }
     if (!FindingsAccepted(findings.Merged()))
         return;
+
+    // Two plates never write one file, whatever links lie between them.
+    if (const auto shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
+            return QFile::encodeName(
+                       fileName(NumberOf(choice.Numbers, static_cast<std::int64_t>(i))))
+                .toStdString();
+        })) {
+        const auto number = [&](std::size_t i) {
+            return QString::number(NumberOf(choice.Numbers, static_cast<std::int64_t>(i)));
+        };
+        Warn(kNotWritten +
+             QStringLiteral("Plates %1 and %2 would be written to the same file:\n%3")
+                 .arg(number(shared->first), number(shared->second),
+                      QDir::toNativeSeparators(fileName(
+                          NumberOf(choice.Numbers, static_cast<std::int64_t>(shared->second))))));
+        return;
+    }
 
     // One question for the whole series, not one per file.
     std::int64_t existing = 0;
@@ -301,4 +333,5 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
             return;
         }
     }
+    SaveSettings();
 }

@@ -4,7 +4,9 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "toolpath/PassDepths.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
     form->addRow(QStringLiteral("Depth per pass (0: one pass)"), passDepth_);
     form->addRow(QStringLiteral("Rapid rate for the statistics (per minute)"), rapidRate_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PassDepthDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &PassDepthDialog::reject);
     form->addRow(buttons);
 }
@@ -38,6 +40,10 @@ void PassDepthDialog::accept() {
     const std::optional<double> rapid = ReadShortest(rapidRate_->text());
     if (!depth || !rapid) {
         warn_(QStringLiteral("Each value must be a number, such as 0.1 or 1000."));
+        return;
+    }
+    if (!CheckDepthPerPass(*depth)) {
+        warn_(QString::fromLatin1(kDepthPerPassRule));
         return;
     }
     chosen_.PassDepth = *depth;

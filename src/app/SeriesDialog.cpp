@@ -1,6 +1,7 @@
 #include "app/SeriesDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "app/SeriesTexts.h"
 #include "base/Latin1.h"
@@ -93,17 +95,18 @@ SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hoo
     form->addRow(previewNote_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SeriesDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(hooks_.Warn, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SeriesDialog::reject);
     form->addRow(buttons);
 
-    connect(browse_, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = hooks_.BrowsePattern(pattern_->text()))
-            pattern_->setText(*chosen);
-    });
+    connect(browse_, &QPushButton::clicked, this, Guarded(hooks_.Warn, [this] {
+                if (const std::optional<QString> chosen = hooks_.BrowsePattern(pattern_->text()))
+                    pattern_->setText(*chosen);
+            }));
+    const auto changed = Guarded(hooks_.Warn, [this] { ValuesChanged(); });
     for (QLineEdit* field : {start_, count_, step_, columns_, pitchX_, pitchY_, pattern_})
-        connect(field, &QLineEdit::textChanged, this, &SeriesDialog::ValuesChanged);
-    connect(grid_, &QRadioButton::toggled, this, &SeriesDialog::ValuesChanged);
+        connect(field, &QLineEdit::textChanged, this, changed);
+    connect(grid_, &QRadioButton::toggled, this, changed);
     ValuesChanged();
 }
 
@@ -120,10 +123,18 @@ Result<SeriesChoice> SeriesDialog::Read() const {
         return count.Error();
     if (count.Value() < 1)
         return Failure{"The number of plates must be 1 or more."};
+    if (count.Value() > kMaxPlates)
+        return Failure{"The number of plates must be at most " + std::to_string(kMaxPlates) + "."};
     const Result<std::int64_t> step = ReadWhole(*step_, "step");
     if (!step)
         return step.Error();
     choice.Numbers = {.Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    // Two plates of one number would share a file, or a place on the grid.
+    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
+        return Failure{
+            "With a step of 0 every plate has the same number: choose a step other "
+            "than 0."};
+    }
     if (const Status fits = CheckSeries(choice.Numbers); !fits)
         return Failure{"This series cannot be made: " + fits.Error().Description + "."};
     if (!text_)
@@ -161,11 +172,6 @@ Result<SeriesChoice> SeriesDialog::Read() const {
             ("The file name must hold {n} or {n:W} where the plate's number goes, " + example + ".")
                 .toStdString()};
     }
-    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
-        return Failure{
-            "With a step of 0 every plate has the same number: one file per plate "
-            "would write the same file again and again."};
-    }
     return choice;
 }
 
@@ -190,7 +196,8 @@ void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
         return;
     }
     const SeriesChoice& choice = read.Value();
-    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    const Result<SeriesTemplate> pattern =
+        ReadTypedTemplate(PlacedPattern(choice.Pattern, hooks_.PatternFolder));
     auto plate = [&](std::int64_t index) {
         const std::int64_t number = PlateNumber(choice.Numbers, index).Value();
         QString shown = AsEngraved(text_.Value(), number);
@@ -206,6 +213,12 @@ void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
         texts_->addItem(QStringLiteral("\u2026 %1 more \u2026").arg(count - 2));
     if (count > 1)
         plate(count - 1);
+    // The folder the files go to, whatever the pattern was typed as.
+    if (choice.Mode == SeriesMode::FilePerPlate) {
+        const QString first = ExpandTyped(pattern.Value(), PlateNumber(choice.Numbers, 0).Value());
+        texts_->addItem(QStringLiteral("in ") +
+                        QDir::toNativeSeparators(QFileInfo(first).absolutePath()));
+    }
 }
 
 void SeriesDialog::accept() {

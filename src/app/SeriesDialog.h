@@ -24,9 +24,9 @@ inline constexpr std::int64_t kPreviewPlates = 1000;
 // program or one file per plate, with a list of the first and last texts as
 // they will be engraved. OK keeps the dialog open with a warning until
 // every value of the chosen way reads (whole numbers for the numbers and
-// the columns, a count of 1 or more that stays within 64-bit numbers, a
-// text that is a valid template, and for one file per plate a file name
-// with {n} and numbers that differ).
+// the columns, a count of 1 to kMaxPlates that stays within 64-bit
+// numbers, numbers that differ, a text that is a valid template, and for
+// one file per plate a file name with {n}).
 class SeriesDialog : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +38,8 @@ class SeriesDialog : public QDialog {
         // After every change of a value, and once at the start: the series
         // as it stands, or nothing while a value does not read.
         std::function<void(const std::optional<SeriesChoice>&)> Changed;
+        // Where a relative file name pattern lies (PlacedPattern).
+        QString PatternFolder;
     };
 
     // `text` is the window's text, the template of every plate.

@@ -24,10 +24,16 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// --strict and a warning: nothing written, status 3, the warnings printed.
+struct StrictRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Everything one conversion needs, read from the options once.
 struct Job {
     std::string utf8Text;  // as given, for the pre-flight check
     std::string text;      // as the font reads it: Latin-1 for a character file, else UTF-8
+    bool textReadAsLatin1 = false;  // the text given was not UTF-8
     double height = 1.0;
     double x = 0.0;
     double y = 0.0;
@@ -37,6 +43,7 @@ struct Job {
     bool shortest = false;
     std::vector<double> depths;  // empty: one pass
     double rapidRate = 1000.0;
+    bool strict = false;
     std::string header;  // line ends already CR LF
     std::string footer;
     Font font;

@@ -40,6 +40,7 @@ struct Options {
     std::string passDepth = "0";
     std::string rapidRate = "1000";
     bool stats = false;
+    bool strict = false;
 
     std::string series;
     std::string grid;

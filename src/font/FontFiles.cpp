@@ -136,16 +136,12 @@ Result<Font> OpenFontFile(std::string_view pathAndFace) {
 }
 
 Result<Font> OpenFont(std::string_view value, const std::string& toolFolder) {
-    if (!NamesFontFile(value)) {
-        const Result<FontFace> face = FindSystemFont(value);
-        if (!face)
-            return face.Error();
-        const std::string path = WithFace(face.Value());
-        return OpenFontFile(path);
-    }
     if (value.find('/') != std::string_view::npos)
         return OpenFontFile(value);
-    // A bare name: the tool's folder first, then the font folders.
+    // A bare name: the tool's folder first, then the font folders. A file
+    // there of any ending is read as a font (a character file unless its
+    // contents say otherwise); a name no file has is a system font family
+    // unless it ends as a font file does.
     const FaceOf face = SplitFace(value);
     std::vector<std::string> folders{toolFolder};
     for (std::string& folder : FontFolders())
@@ -153,6 +149,12 @@ Result<Font> OpenFont(std::string_view value, const std::string& toolFolder) {
     for (const std::string& folder : folders) {
         if (IsFile(folder + "/" + std::string(face.Path)))
             return OpenFontFile(folder + "/" + std::string(value));
+    }
+    if (!NamesFontFile(value)) {
+        const Result<FontFace> family = FindSystemFont(value);
+        if (!family)
+            return family.Error();
+        return OpenFontFile(WithFace(family.Value()));
     }
     return OpenFontFile(toolFolder + "/" + std::string(value));
 }

@@ -29,5 +29,6 @@ std::vector<std::string> FontFolders();
 Result<Font> OpenFontFile(std::string_view pathAndFace);
 
 // Resolves a font value: a file (a bare name is looked for in the tool's
-// folder, then the font folders) or else a system font family.
+// folder, then the font folders, whatever its ending) or else a system font
+// family.
 Result<Font> OpenFont(std::string_view value, const std::string& toolFolder);

@@ -1,5 +1,6 @@
 #include "font/Layout.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
@@ -112,21 +113,8 @@ class Layouter {
             return Failure{"Overflow: the text height or position is beyond the range of numbers"};
         }
         const std::vector<std::string_view> lines = SplitLines(text, lineBreaks);
-        const double pitch = layout_.LineSpacing * height_;
-        double shiftY = 0.0;
-        if (layout_.VAlign == VerticalAlign::Top) {
-            shiftY = -height_;
-        } else if (layout_.VAlign == VerticalAlign::Middle) {
-            shiftY = (static_cast<double>(lines.size() - 1) * pitch - height_) / 2.0;
-        }
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            // Zero terms are left out, not added: the first line of a plain
-            // layout stands exactly on the anchor, bit for bit.
-            double baseline = anchorY_;
-            if (k > 0)
-                baseline -= static_cast<double>(k) * pitch;
-            if (layout_.VAlign != VerticalAlign::Baseline)
-                baseline += shiftY;
+            const double baseline = Baseline(anchorY_, k, lines.size());
             double penX = anchorX_;
             if (layout_.Align != HorizontalAlign::Left) {
                 const double width = LineWidth(lines[k]);
@@ -138,12 +126,39 @@ class Layouter {
         return {};
     }
 
+    // The width and baseline of every line, for a layout at the origin.
+    std::vector<LineMeasure> Measure(std::string_view text) {
+        const std::vector<std::string_view> lines = SplitLines(text, true);
+        std::vector<LineMeasure> measures;
+        measures.reserve(lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            measures.push_back({LineWidth(lines[k]), Baseline(0.0, k, lines.size())});
+        return measures;
+    }
+
   protected:
     // Font units to drawing units.
     virtual double Scale() const = 0;
-    // The sum of the advances the pen makes over the line.
+    // The advances the pen makes over the line, up to the end of the last
+    // character's own advance: the spacing after it is no part of the line.
     virtual double LineWidth(std::string_view line) = 0;
     virtual Status LayOutLine(std::string_view line, double penX, double baseline) = 0;
+
+    // The baseline of line k of `count` for a first baseline at `anchorY`.
+    double Baseline(double anchorY, std::size_t k, std::size_t count) const {
+        const double pitch = layout_.LineSpacing * height_;
+        // Zero terms are left out, not added: the first line of a plain
+        // layout stands exactly on the anchor, bit for bit.
+        double baseline = anchorY;
+        if (k > 0)
+            baseline -= static_cast<double>(k) * pitch;
+        if (layout_.VAlign == VerticalAlign::Top) {
+            baseline += -height_;
+        } else if (layout_.VAlign == VerticalAlign::Middle) {
+            baseline += (static_cast<double>(count - 1) * pitch - height_) / 2.0;
+        }
+        return baseline;
+    }
 
     Status Place(const Segment& segment) {
         if (layout_.ArcRadius != 0.0)
@@ -176,11 +191,16 @@ class TableLayouter : public Layouter {
 
     double LineWidth(std::string_view line) override {
         double width = 0.0;
+        bool any = false;
         for (const char c : line) {
             const auto code = static_cast<unsigned char>(c);
-            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty())
+            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty()) {
                 width += Advance(code);
+                any = true;
+            }
         }
+        if (any && layout_.LetterSpacing != 0.0)
+            width -= layout_.LetterSpacing * height_;
         return width;
     }
 
@@ -267,8 +287,13 @@ class OutlineLayouter : public Layouter {
 
     double LineWidth(std::string_view line) override {
         double width = 0.0;
-        for (const ShapedGlyph& glyph : Shaped(line))
+        bool any = false;
+        for (const ShapedGlyph& glyph : Shaped(line)) {
             width += Advance(glyph);
+            any = any || glyph.StartsCharacter;
+        }
+        if (any && layout_.LetterSpacing != 0.0)
+            width -= layout_.LetterSpacing * height_;
         return width;
     }
 
@@ -304,6 +329,11 @@ class OutlineLayouter : public Layouter {
     std::size_t shapedSize_ = 0;
 };
 
+class NullSink : public SegmentSink {
+  public:
+    Status Add(const Segment&) override { return {}; }
+};
+
 // How many segments a straight layout makes, so the list grows once.
 std::size_t ExpectedSegments(std::string_view text, const GlyphTable& glyphs) {
     std::size_t expected = 1;
@@ -330,6 +360,12 @@ Status LayOutIntoList(std::string_view text, double height, double anchorX, doub
 
 }  // namespace
 
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const GlyphTable& glyphs) {
+    NullSink none;
+    return TableLayouter(height, 0.0, 0.0, layout, glyphs, none).Measure(text);
+}
+
 bool IsDrawnCode(unsigned char code) {
     return (code >= 32 && code < 128) || code >= 160;
 }
@@ -351,6 +387,16 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }
+}
+
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const Font& font) {
+    if (const GlyphTable* table = font.Table())
+        return MeasureLines(text, height, layout, *table);
+    NullSink none;
+    if (const OutlineFont* outlines = font.Outlines())
+        return OutlineLayouter(height, 0.0, 0.0, layout, *outlines, none).Measure(text);
+    return {};
 }
 
 bool IsDrawnCodePoint(char32_t c) {
@@ -383,4 +429,23 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }
+}
+
+Status CheckGlyphsOf(std::string_view text, const GlyphTable& glyphs) {
+    std::array<bool, GlyphTable::kSize> checked{};
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (checked[code] || !IsDrawnCode(code))
+            continue;
+        checked[code] = true;
+        const GlyphStrokes& glyph = StrokesOf(glyphs, code);
+        bool finite = std::isfinite(glyph.Advance);
+        for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
+            finite = finite && std::isfinite(piece.StartX) && std::isfinite(piece.StartY) &&
+                     std::isfinite(piece.EndX) && std::isfinite(piece.EndY);
+        }
+        if (glyph.AdvanceOverflows || glyph.PiecesOverflow || !finite)
+            return DefinitionOverflow(code);
+    }
+    return {};
 }

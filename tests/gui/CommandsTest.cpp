@@ -32,13 +32,18 @@ class CommandsTest : public QObject {
         f.answers = {path};
         f.window->findChild<QPushButton*>(QStringLiteral("cmdConvertFont"))->click();
 
-        // The header's last line runs on into the body; the footer gets one
-        // more CR LF although it ends with a line break. The boxes' line
-        // breaks are written CR LF, like the body's.
-        QCOMPARE(ReadAll(path), QByteArray("%\r\nO0001 (caf\xe9 ?)\r\nG90") + kWorkedBody +
+        // The header's last line is ended before the body, so that nothing
+        // on it runs on into the first retract; the footer gets one more
+        // CR LF although it ends with a line break. The boxes' line breaks
+        // are written CR LF, like the body's.
+        QCOMPARE(ReadAll(path), QByteArray("%\r\nO0001 (caf\xe9 ?)\r\nG90\r\n") + kWorkedBody +
                                     QByteArray("M30\r\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
-        QVERIFY(f.questions.isEmpty());
+        // "?" (for the euro sign) and the e-acute are bytes a controller
+        // acts on at once: asked about before writing.
+        QCOMPARE(f.questions.size(), 1);
+        QVERIFY2(f.questions[0].contains(QStringLiteral("Header line 2 holds byte 0xE9, \"?\"")),
+                 qPrintable(f.questions[0]));
         QCOMPARE(f.requests.size(), 1u);
         const FileDialogRequest& request = f.requests[0];
         QVERIFY(request.Mode == FileDialogRequest::Kind::Save);
@@ -338,6 +343,24 @@ class CommandsTest : public QObject {
                                      << "12.5"
                                      << "4"
                                      << "0" << QStringList{"height is 0"} << false;
+        QTest::newRow("retract at the surface")
+            << "W"
+            << "0"
+            << "12.5"
+            << "4"
+            << "21" << QStringList{"Z Retract 0.0 is at or below the surface"} << true;
+        QTest::newRow("far beyond any machine")
+            << "W"
+            << "0.1"
+            << "12.5"
+            << "4"
+            << "200000" << QStringList{"writes X", "writes Y"} << false;
+        // Convert engraves a placeholder as typed; Convert Series numbers it.
+        QTest::newRow("placeholder") << "W{n}"
+                                     << "0.1"
+                                     << "12.5"
+                                     << "4"
+                                     << "21" << QStringList{"File > Convert Series"} << false;
         QTest::newRow("characters left out")
             << "W\u00e9x\u20ac"
             << "0.1"
