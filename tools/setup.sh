@@ -32,13 +32,14 @@ engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with; the font
 # tests' outline font and the maker of their single-line TrueType font.
-test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev fonts-dejavu-core
-               python3-fonttools)
+test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
+               fonts-dejavu-core python3-fonttools)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 
-# configure_and_build FOLDER [CMAKE OPTION...]
-configure_and_build() {
+# configure FOLDER [CMAKE OPTION...]: every part is configured (the tests
+# and benchmarks included), whatever is built of it afterwards.
+configure() {
   local folder="$1"
   shift
   # A compiler cache, where the machine has one, makes rebuilds of the three
@@ -48,5 +49,14 @@ configure_and_build() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$root" -B "$folder" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$folder" -j "$(nproc)"
 }
+
+# configure_and_build FOLDER [CMAKE OPTION...]: configures and builds all.
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1" -j "$(nproc)"
+}
+
+# What the window and the command line need to run: the two programs and
+# the character files, help texts and presets beside them.
+run_targets=(tracelyne tracelyne-cli tracelyne_data tracelyne_presets)

@@ -12,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolTip>
 #include <array>
 #include <exception>
 #include <limits>
@@ -24,9 +26,12 @@
 #include "app/FieldValue.h"
 #include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "app/MessageSubject.h"
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
+#include "app/Units.h"
+#include "app/WrappedText.h"
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
@@ -35,12 +40,21 @@
 #include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "gcode/ProgramUnit.h"
 #include "preview/mWheel.h"
 #include "toolpath/ToolpathDrawing.h"
 
 namespace {
 
 constexpr int kFieldLength = 9;
+// The fields leave this much of their width to the unit label beside them.
+constexpr int kFieldWidth = 58;
+constexpr int kUnitWidth = 40;
+
+const QString kPreviewHelp = QStringLiteral(
+    "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
+    "the left button zooms to a rectangle (Esc gives it up). Drag with the right button to "
+    "pan; the wheel zooms.");
 
 }  // namespace
 
@@ -51,7 +65,10 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
       settings_(settings),
       toolFolder_(toolFolder.Shown),
       toolFolderBytes_(std::move(toolFolder.Bytes)),
-      prompts_(WithDesktopDefaults(std::move(prompts), this)) {
+      prompts_(std::move(prompts)) {
+    if (!prompts_.Title)
+        prompts_.Title = [this] { return Subject(); };
+    prompts_ = WithDesktopDefaults(std::move(prompts_), this);
     setObjectName(QStringLiteral("CFont"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -63,7 +80,70 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     BuildMenus();
+    // Wrapped to the window's width: one line of it was wider than a screen.
+    pic1_->setToolTip(WrappedToWidth(kPreviewHelp, QFontMetrics(QToolTip::font()), width() - 40));
     StartUp();
+}
+
+QString CFont::Subject() const {
+    return subject_.isEmpty() ? QStringLiteral("Tracelyne") : subject_;
+}
+
+LengthUnit CFont::Unit() const {
+    return ShownUnit(RawText(*rtHeader_).toLatin1().toStdString(), chosenUnit_);
+}
+
+void CFont::ReportDone(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
+void CFont::AddUnitLabel(FieldEdit* field, UnitKind kind) {
+    field->resize(kFieldWidth, field->height());
+    QLabel* label = MakeLabel(field->parentWidget(), QString(), field->x() + kFieldWidth + 3,
+                              field->y() + 3, kUnitWidth, 13);
+    label->setObjectName(QStringLiteral("lblUnit_") + field->objectName());
+    unitLabels_.emplace_back(label, kind);
+}
+
+void CFont::ShowUnits() {
+    const LengthUnit unit = Unit();
+    for (const auto& [label, kind] : unitLabels_) {
+        label->setText(kind == UnitKind::Angle  ? QStringLiteral("\u00B0")
+                       : kind == UnitKind::Rate ? RateUnitText(unit)
+                                                : LengthUnitText(unit));
+    }
+    const bool byHeader = HeaderNamesUnit(RawText(*rtHeader_).toLatin1().toStdString());
+    unitsByHeader_->setVisible(byHeader);
+    unitMillimetres_->setEnabled(!byHeader);
+    unitInches_->setEnabled(!byHeader);
+    (unit == LengthUnit::Inches ? unitInches_ : unitMillimetres_)->setChecked(true);
+    // The size label in the preview names the unit too.
+    if (view_->UnitText != LengthUnitText(unit)) {
+        view_->UnitText = LengthUnitText(unit);
+        if (loaded_)
+            Regenerate();
+    }
+}
+
+void CFont::BuildUnitsMenu(QMenu* view) {
+    QMenu* units = view->addMenu(QStringLiteral("Units"));
+    units->setObjectName(QStringLiteral("mnuUnits"));
+    unitsByHeader_ = units->addAction(QStringLiteral("Set by the G-code header"));
+    unitsByHeader_->setObjectName(QStringLiteral("mnuUnitsByHeader"));
+    unitsByHeader_->setEnabled(false);
+    auto* group = new QActionGroup(this);
+    auto choose = [this](LengthUnit unit) {
+        chosenUnit_ = unit;
+        ShowUnits();
+    };
+    unitMillimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuUnitsMillimetres",
+                                  [choose] { choose(LengthUnit::Millimetres); });
+    unitInches_ = AddCommand(units, QStringLiteral("Inches"), "mnuUnitsInches",
+                             [choose] { choose(LengthUnit::Inches); });
+    for (QAction* unit : {unitMillimetres_, unitInches_}) {
+        unit->setCheckable(true);
+        group->addAction(unit);
+    }
 }
 
 void CFont::Warn(const QString& text) {
@@ -94,6 +174,9 @@ void CFont::BuildControls() {
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setFont(InterfaceFont(8.25));
     setCentralWidget(client);
+    // What the last command wrote or saved.
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->setSizeGripEnabled(false);
     BuildTextFrame(client);
     BuildGCodeFrame(client);
     BuildTabPages(client);
@@ -112,6 +195,9 @@ void CFont::BuildTextFrame(QWidget* client) {
     txtYLoc_ = MakeField(text, "txtYLoc", 100, 76, kFieldLength);
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_})
+        AddUnitLabel(field, UnitKind::Length);
+    AddUnitLabel(txtAngle_, UnitKind::Angle);
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
@@ -135,6 +221,10 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     txtPlungeRate_ = MakeField(gcode, "txtPlungeRate", 100, 104, kFieldLength);
     MakeLabel(gcode, QStringLiteral("Feedrate"), 12, 132, 85, 13);
     txtFeedrate_ = MakeField(gcode, "txtFeedrate", 100, 128, kFieldLength);
+    for (FieldEdit* field : {txtZRetract_, txtZApproach_, txtZDepth_})
+        AddUnitLabel(field, UnitKind::Length);
+    for (FieldEdit* field : {txtPlungeRate_, txtFeedrate_})
+        AddUnitLabel(field, UnitKind::Rate);
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
@@ -163,16 +253,17 @@ void CFont::BuildTabPages(QWidget* client) {
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
-    pic1_->setToolTip(QStringLiteral(
-        "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
-        "the left button zooms to a rectangle. Drag with the right button to pan; the wheel "
-        "zooms."));
     view_ = std::make_unique<PreviewView>(*pic1_, drawing_.Segments, drawing_.Bounds);
     view_->ShowWarning = [this](const QString& text) { Warn(text); };
     navigation_ = std::make_unique<PreviewNavigation>(*view_);
 
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
+    // The header's G20 or G21 sets the unit every length is shown in.
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this, [this] {
+        if (unitsByHeader_)
+            ShowUnits();
+    });
 }
 
 void CFont::SetTabOrder() {
@@ -188,6 +279,7 @@ void CFont::ConnectPreview() {
     // pass a pan asks for ends that move with a warning, never the tool.
     auto guarded = [this](auto action) {
         return [this, action](auto... arguments) {
+            const MessageSubject subject(subject_, QStringLiteral("Preview"));
             try {
                 action(arguments...);
             } catch (const std::exception& error) {
@@ -203,6 +295,7 @@ void CFont::ConnectPreview() {
             guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
     connect(pic1_, &PreviewBox::PointerUp, this,
             guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
+    connect(pic1_, &PreviewBox::EscapePressed, this, [this] { navigation_->Escape(); });
 }
 
 QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
@@ -314,6 +407,7 @@ void CFont::BuildViewMenu() {
                 Regenerate();
         });
     showTravel_->setCheckable(true);
+    BuildUnitsMenu(view);
 }
 
 // The checks of the Layout menu follow the layout, whoever changed it.
@@ -345,6 +439,7 @@ void CFont::SetLayout(const TextLayout& layout) {
 }
 
 void CFont::ChooseSpacingAndArc() {
+    const MessageSubject subject(subject_, QStringLiteral("Spacing and Arc"));
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     SpacingDialog dialog(
         layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0);
@@ -384,6 +479,11 @@ void CFont::StartUp() {
     millimetres_->setChecked(exportUnits == QLatin1String("mm"));
     automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
                                 exportUnits != QLatin1String("mm"));
+    chosenUnit_ =
+        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
+            ? LengthUnit::Inches
+            : LengthUnit::Millimetres;
+    ShowUnits();
     if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
         LoadOtherFont(other);
     else
@@ -403,6 +503,7 @@ CFont::~CFont() {
 }
 
 void CFont::LoadFont(const QString& name) {
+    const MessageSubject subject(subject_, QStringLiteral("Character File"));
     characterFileName_ = name;
     otherFont_ = Font();
     // The folder's name goes to the file system as its own bytes, whatever
@@ -419,6 +520,7 @@ void CFont::LoadFont(const QString& name) {
 }
 
 void CFont::LoadOtherFont(const QString& value) {
+    const MessageSubject subject(subject_, QStringLiteral("Font"));
     Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
     fontLoaded_ = font.HasValue();
     fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
@@ -494,6 +596,8 @@ void CFont::SaveSettings() {
                                                   : millimetres_->isChecked()
                                                       ? QStringLiteral("mm")
                                                       : QStringLiteral("auto"));
+    settings_.Save(QStringLiteral("Units"),
+                   chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
     SyncSettings();
 }
 
@@ -587,6 +691,9 @@ std::optional<QString> CFont::Redraw() {
 }
 
 bool CFont::Regenerate(const QString& context) {
+    // Outside a command, a failure is the preview's.
+    const MessageSubject subject(subject_,
+                                 subject_.isEmpty() ? QStringLiteral("Preview") : subject_);
     const std::optional<QString> failure = Redraw();
     if (failure)
         Warn(context + *failure);

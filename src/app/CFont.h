@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Drawing.h"
@@ -20,6 +21,7 @@
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
+#include "base/LengthUnit.h"
 #include "base/Result.h"
 #include "export/ExportOptions.h"
 #include "font/Font.h"
@@ -33,6 +35,7 @@
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 #include "toolpath/SeriesTemplate.h"
+#include "toolpath/Toolpath.h"
 
 class FieldEdit;
 class QPlainTextEdit;
@@ -41,6 +44,7 @@ class QTabBar;
 class TabPages;
 class QMenu;
 class QAction;
+class QLabel;
 
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
@@ -91,6 +95,12 @@ class CFont : public QMainWindow {
     // a question when that would replace something of the user's.
     void ApplyPreset(const Preset& preset);
     void SaveMachinePreset();
+
+    // The unit of the lengths shown: the header's (its last G20 or G21),
+    // else the choice of View > Units.
+    LengthUnit Unit() const;
+    // What the messages shown now are about: their title.
+    QString Subject() const;
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
@@ -159,7 +169,9 @@ class CFont : public QMainWindow {
                                        SegmentList& segments) const;
     // The program Convert writes for a drawing: the header, the body along
     // the G-Code menu's toolpath and the footer. A failure is the body's.
-    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments) const;
+    // `planned`, when given, receives the toolpath the body follows.
+    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                   Toolpath* planned = nullptr) const;
     // The header, `body` and the footer, as the program file holds them.
     std::string WithHeaderAndFooter(std::string_view body) const;
     // The checks before writing; false when the user keeps the program back.
@@ -181,9 +193,14 @@ class CFont : public QMainWindow {
     // While the series dialog is open: the grid in the preview, or the
     // single text when the series is not a grid (or does not read).
     void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
+    // One run of the series dialog and what it writes: false when the user
+    // would rather go back to the dialog.
+    bool ConvertSeriesOnce();
     void WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                          const GCodeParams& params, const TextPlacement& placement);
-    void WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
+    // False when the user would rather go back to the dialog (No to
+    // replacing files that exist).
+    bool WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                           const GCodeParams& params, const TextPlacement& placement);
     // The five G-code fields; a value beyond a double is warned about.
     std::optional<GCodeParams> ReadGCodeParams();
@@ -201,6 +218,22 @@ class CFont : public QMainWindow {
     static QString DrawingFailureText(const Failure& failure);
     void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
+    enum class UnitKind { Length, Rate, Angle };
+    // A label right of `field` that names its unit; the field makes room.
+    void AddUnitLabel(FieldEdit* field, UnitKind kind);
+    void BuildUnitsMenu(QMenu* view);
+    // The unit labels, View > Units and the preview's size label follow the
+    // unit as it now stands.
+    void ShowUnits();
+    // After a preset changed the unit: asks whether to convert the lengths
+    // the preset does not set, and does.
+    void OfferUnitConversion(LengthUnit from, LengthUnit to);
+    // The status bar line that says what a command did.
+    void ReportDone(const QString& text);
+    // The default pitch of a grid of the window's text: DX the widest
+    // plate's width plus one Text Height, DY the line spacing times Text
+    // Height times the lines. Nothing while the plates cannot be laid out.
+    std::optional<std::pair<double, double>> PlatePitch(const SeriesNumbers& numbers) const;
 
     Drawing& drawing_;
     SettingsStore& settings_;
@@ -255,4 +288,12 @@ class CFont : public QMainWindow {
     QString characterFileName_;
     std::string preflightHeader_;  // the header and footer the check reads
     std::string preflightFooter_;
+    // What the messages are about (see MessageSubject); empty outside a
+    // command.
+    QString subject_;
+    LengthUnit chosenUnit_ = LengthUnit::Millimetres;  // View > Units
+    QAction* unitsByHeader_ = nullptr;
+    QAction* unitMillimetres_ = nullptr;
+    QAction* unitInches_ = nullptr;
+    std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
 };

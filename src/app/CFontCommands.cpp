@@ -13,6 +13,8 @@
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
 #include "app/Guarded.h"
+#include "app/MessageSubject.h"
+#include "app/StatusText.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
 #include "base/LineEnds.h"
@@ -26,7 +28,20 @@
 #include "gcode/Program.h"
 #include "gcode/ProgramUnit.h"
 #include "toolpath/SeriesTemplate.h"
+#include "toolpath/Statistics.h"
 #include "toolpath/ToolpathDrawing.h"
+
+namespace {
+
+// The time the program takes, as Statistics... tells it, when it can.
+std::optional<double> EstimatedSeconds(const GCodeParams& params, const SegmentList& segments,
+                                       const Toolpath& toolpath, double rapidRate) {
+    const Result<ToolpathStatistics> statistics =
+        ComputeStatistics(params, segments, toolpath, rapidRate);
+    return statistics ? statistics.Value().Seconds : std::nullopt;
+}
+
+}  // namespace
 
 std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
@@ -39,6 +54,7 @@ std::optional<QString> CFont::AskProgramFile() {
 }
 
 void CFont::ConvertToGCode() {
+    const MessageSubject subject(subject_, QStringLiteral("Convert To G-Code"));
     const std::optional<QString> path = AskProgramFile();
     if (!path)
         return;
@@ -54,7 +70,8 @@ void CFont::ConvertToGCode() {
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
-    const Result<std::string> program = ProgramFor(*params, drawing_.Segments);
+    Toolpath toolpath;
+    const Result<std::string> program = ProgramFor(*params, drawing_.Segments, &toolpath);
     if (!program) {
         WarnFailure(kGeometryToGCodeFailureHeading, program.Error());
         return;
@@ -65,15 +82,20 @@ void CFont::ConvertToGCode() {
                       QString::fromStdString(written.Error().Description)));
         return;
     }
+    ReportDone(WroteProgramText(
+        QFileInfo(*path).fileName(), LineCount(program.Value()),
+        EstimatedSeconds(*params, drawing_.Segments, toolpath, toolpathOptions_.RapidRate)));
     // What made a program is kept, should the window not close normally.
     SaveSettings();
 }
 
-Result<std::string> CFont::ProgramFor(const GCodeParams& params,
-                                      const SegmentList& segments) const {
+Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                      Toolpath* planned) const {
     const Result<Toolpath> toolpath = PlanToolpath(segments, params, toolpathOptions_);
     if (!toolpath)
         return toolpath.Error();
+    if (planned)
+        *planned = toolpath.Value();
     // The drawing's order in one pass is the program as it has always been
     // made, through the body writer's temporary file; the G-Code menu's
     // options write the toolpath's body directly.
@@ -111,6 +133,7 @@ std::optional<GCodeParams> CFont::ReadGCodeParams() {
 }
 
 void CFont::ExportDrawing() {
+    const MessageSubject subject(subject_, QStringLiteral("Export Drawing"));
     drawingDlg_.Filter = {QStringLiteral("SVG Drawing (*.svg)"),
                           QStringLiteral("DXF Drawing (*.dxf)")};
     drawingDlg_.Flags = FileDialog::kStandardFlags;
@@ -154,6 +177,10 @@ void CFont::ExportDrawing() {
                       QString::fromStdString(written.Error().Description)));
         return;
     }
+    ReportDone(QStringLiteral("Wrote %1: %2 %3")
+                   .arg(QFileInfo(*path).fileName(), Grouped(static_cast<long long>(chains.size())),
+                        chains.size() == 1 ? QStringLiteral("chain of strokes")
+                                           : QStringLiteral("chains of strokes")));
     SaveSettings();
 }
 
@@ -236,6 +263,7 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
 }
 
 void CFont::ChooseFont() {
+    const MessageSubject subject(subject_, QStringLiteral("Open Font File"));
     cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc)"),
                     QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
@@ -368,10 +396,27 @@ void CFont::BuildFontMenu() {
 }
 
 void CFont::OpenHelpText(const QString& fileName) {
-    if (!prompts_.OpenInViewer(toolFolder_ + QLatin1Char('/') + fileName)) {
-        prompts_.ShowMessage(MessageIcon::None,
-                             QStringLiteral("Couldn't open %1 File!").arg(fileName));
+    const MessageSubject subject(subject_, QStringLiteral("Help"));
+    const QString path = toolFolder_ + QLatin1Char('/') + fileName;
+    QFile file(path);
+    QByteArray text;
+    QString reason;
+    if (QFileInfo(path).isDir()) {
+        reason = QStringLiteral("It is a folder.");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        text = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
     }
+    if (!reason.isEmpty()) {
+        prompts_.ShowMessage(MessageIcon::None,
+                             QStringLiteral("Couldn't open %1 File!\n\n%2\n%3")
+                                 .arg(fileName, QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    prompts_.ShowText(QStringLiteral("Tracelyne - ") + fileName, QString::fromUtf8(text));
 }
 
 void CFont::OpenReadme() {
@@ -383,12 +428,15 @@ void CFont::OpenCreateFonts() {
 }
 
 void CFont::ShowAbout() {
+    const MessageSubject subject(subject_, QStringLiteral("About Tracelyne"));
     prompts_.ShowMessage(
         MessageIcon::Information,
         QStringLiteral(
             "Tracelyne " TRACELYNE_VERSION "\n"
-            "Turns a line of text into a CNC engraving program.\n\n"
-            "Copyright (C) 2026 the Tracelyne developers. All rights reserved.\n\n"
+            "Turns text into CNC engraving programs (G-code) and drawings.\n\n"
+            "Copyright (C) 2026 the Tracelyne developers.\n"
+            "Free software under the MIT License: use, copy, change and share it; the "
+            "LICENSE file holds the terms.\n\n"
             "The fonts are converted from the Hershey Fonts, which were originally created by "
             "Dr. A. V. Hershey while working at the U. S. National Bureau of Standards. The "
             "format of the Font data in their distribution was originally created by James "

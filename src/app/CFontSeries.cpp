@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 
+#include "app/BrowsedPattern.h"
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
+#include "app/DialogPlacement.h"
+#include "app/MessageSubject.h"
 #include "app/SeriesDialog.h"
 #include "app/SeriesTexts.h"
+#include "app/StatusText.h"
 #include "app/TextBoxes.h"
 #include "base/Latin1.h"
 #include "font/Geometry.h"
@@ -21,6 +27,7 @@
 #include "preview/PreviewBox.h"
 #include "toolpath/PassDepths.h"
 #include "toolpath/SeriesGrid.h"
+#include "toolpath/Statistics.h"
 #include "toolpath/ToolpathDrawing.h"
 
 namespace {
@@ -78,9 +85,16 @@ QString SeriesStopped(std::int64_t number, const QString& path, const QString& r
 }  // namespace
 
 void CFont::ConvertSeries() {
+    const MessageSubject subject(subject_, QStringLiteral("Convert Series"));
+    // No to replacing files brings the dialog back with the values as typed.
+    while (!ConvertSeriesOnce()) {
+    }
+}
+
+bool CFont::ConvertSeriesOnce() {
     SeriesDialog::Hooks hooks;
     hooks.Warn = [this](const QString& text) { Warn(text); };
-    hooks.BrowsePattern = [this](const QString& typed) {
+    hooks.BrowsePattern = [this](const QString& typed) -> std::optional<QString> {
         patternDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"),
                               QStringLiteral("All Files (*)")};
         patternDlg_.Flags = FileDialog::kStandardFlags;
@@ -88,39 +102,51 @@ void CFont::ConvertSeries() {
         patternDlg_.DefaultSuffix = QStringLiteral("nc");
         if (!typed.isEmpty())
             patternDlg_.FileName = typed;
-        return patternDlg_.ShowSave(prompts_);
+        const std::optional<QString> chosen = patternDlg_.ShowSave(prompts_);
+        if (!chosen)
+            return std::nullopt;
+        return WithNumberField(*chosen, typed);
     };
     hooks.Changed = [this](const std::optional<SeriesChoice>& choice) {
         ShowSeriesPreview(choice);
     };
     hooks.PatternFolder = PatternFolder(cDlg_.FileName);
+    hooks.PlatePitch = [this](const SeriesNumbers& numbers) { return PlatePitch(numbers); };
     SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
+    // Beside the window, so that the preview of the grid stays in sight.
+    dialog.adjustSize();
+    if (const QScreen* shown = screen()) {
+        const QSize frame = frameGeometry().size() - size();
+        dialog.move(PlaceBeside(frameGeometry(),
+                                QRect(pic1_->mapToGlobal(QPoint(0, 0)), pic1_->size()),
+                                dialog.size() + frame, shown->availableGeometry()));
+    }
     if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
         // the fields was told when they changed.
         Redraw();
-        return;
+        return true;
     }
     seriesChoice_ = dialog.Chosen();
 
     // Made from the fields as they stand now, as Convert's program is.
     if (!Regenerate(kNotWritten))
-        return;
+        return true;
     const std::optional<GCodeParams> params = ReadGCodeParams();
     if (!params)
-        return;
+        return true;
     const Result<TextPlacement> placement = ReadPlacement();
     const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
     if (!placement || !text) {
         Warn(kNotWritten + QString::fromStdString(placement ? text.Error().Description
                                                             : placement.Error().Description));
-        return;
+        return true;
     }
     try {
         if (seriesChoice_.Mode == SeriesMode::Grid)
             WriteSeriesGrid(seriesChoice_, text.Value(), *params, placement.Value());
         else
-            WriteSeriesFiles(seriesChoice_, text.Value(), *params, placement.Value());
+            return WriteSeriesFiles(seriesChoice_, text.Value(), *params, placement.Value());
     } catch (const std::bad_alloc&) {
         Warn(kNotWritten + QStringLiteral("Out of memory: the series is too large."));
     } catch (const std::length_error&) {
@@ -128,6 +154,37 @@ void CFont::ConvertSeries() {
     } catch (const std::exception& error) {
         Warn(kNotWritten + QString::fromLocal8Bit(error.what()));
     }
+    return true;
+}
+
+std::optional<std::pair<double, double>> CFont::PlatePitch(const SeriesNumbers& numbers) const {
+    const Result<TextPlacement> placement = ReadPlacement();
+    const QString typed = RawText(*txtString_);
+    const Result<SeriesTemplate> text = ReadTypedTemplate(typed);
+    if (!placement || !text)
+        return std::nullopt;
+    // The first plates and the last: enough to find the widest number while
+    // a long series stays quick to type into.
+    const std::int64_t first = std::min(numbers.Count, kPreviewPlates);
+    double widest = 0.0;
+    SegmentList plate;
+    Extents bounds;
+    for (std::int64_t i = 0; i <= first; ++i) {
+        const std::int64_t index = i < first ? i : numbers.Count - 1;
+        const std::int64_t number = NumberOf(numbers, index);
+        if (LayOutPlate(Utf8ToLatin1(Expand(text.Value(), number)), placement.Value(), plate))
+            return std::nullopt;
+        if (RealSegmentCount(plate) > 0 && ComputeExtents(plate, bounds))
+            widest = std::max(widest, bounds.Max.X - bounds.Min.X);
+    }
+    const double height = placement.Value().Height;
+    const auto lines = static_cast<double>(typed.count(QLatin1Char('\n')) + 1);
+    auto shown = [](double value) { return std::round(value * 1e4) / 1e4; };
+    const double dx = shown(widest + height);
+    const double dy = shown(layout_.LineSpacing * height * lines);
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return std::nullopt;
+    return std::pair{dx, dy};
 }
 
 std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
@@ -231,17 +288,22 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
         WarnFailure(kGeometryToGCodeFailureHeading, body.Error());
         return;
     }
-    if (const Status written = WriteChosenFile(*path, WithHeaderAndFooter(body.Value()));
-        !written) {
+    const std::string program = WithHeaderAndFooter(body.Value());
+    if (const Status written = WriteChosenFile(*path, program); !written) {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
         return;
     }
+    const Result<ToolpathStatistics> statistics =
+        ComputeStatistics(params, grid, plan.Value().Path, toolpathOptions_.RapidRate);
+    ReportDone(WroteProgramText(QFileInfo(*path).fileName(), LineCount(program),
+                                statistics ? statistics.Value().Seconds : std::nullopt) +
+               QStringLiteral(", %1 plates").arg(Grouped(choice.Numbers.Count)));
     SaveSettings();
 }
 
-void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
+bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                              const GCodeParams& params, const TextPlacement& placement) {
     // A relative pattern lies beside the last program, never in whatever
     // folder the window was started from.
@@ -249,7 +311,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         ReadTypedTemplate(PlacedPattern(choice.Pattern, PatternFolder(cDlg_.FileName)));
     if (!pattern) {
         Warn(kNotWritten + QString::fromStdString(pattern.Error().Description));
-        return;
+        return true;
     }
     const std::int64_t count = choice.Numbers.Count;
     auto latin1Text = [&](std::int64_t number) { return LayoutText(Expand(text, number)); };
@@ -267,7 +329,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         const std::int64_t number = NumberOf(choice.Numbers, i);
         if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
             Warn(kNotWritten + PlateFailure(number, *failure));
-            return;
+            return true;
         }
         const std::string utf8 = Expand(text, number);
         PreflightInput input = PreflightFor(params, placement.Height, utf8, plate);
@@ -279,7 +341,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         findings.Add(number, PreflightFindings(input));
     }
     if (!FindingsAccepted(findings.Merged()))
-        return;
+        return true;
 
     // Two plates never write one file, whatever links lie between them.
     if (const auto shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
@@ -295,7 +357,7 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
                  .arg(number(shared->first), number(shared->second),
                       QDir::toNativeSeparators(fileName(
                           NumberOf(choice.Numbers, static_cast<std::int64_t>(shared->second))))));
-        return;
+        return true;
     }
 
     // One question for the whole series, not one per file.
@@ -307,14 +369,14 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
             firstExisting = path;
     }
     if (existing > 0 && !prompts_.AskYesNo(ReplaceQuestion(existing, count, firstExisting)))
-        return;
+        return false;
 
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t number = NumberOf(choice.Numbers, i);
         const QString path = fileName(number);
         if (std::optional<QString> failure = LayOutPlate(latin1Text(number), placement, plate)) {
             Warn(SeriesStopped(number, path, *failure, i));
-            return;
+            return true;
         }
         const Result<std::string> program = ProgramFor(params, plate);
         if (!program) {
@@ -325,13 +387,20 @@ void CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
                                heading + QStringLiteral("\r\n") +
                                    QString::fromStdString(program.Error().Description),
                                i));
-            return;
+            return true;
         }
         if (const Status written = WriteChosenFile(path, program.Value()); !written) {
             Warn(SeriesStopped(number, path, QString::fromStdString(written.Error().Description),
                                i));
-            return;
+            return true;
         }
     }
+    const QString firstName = QFileInfo(fileName(NumberOf(choice.Numbers, 0))).fileName();
+    const QString lastName = QFileInfo(fileName(NumberOf(choice.Numbers, count - 1))).fileName();
+    ReportDone(
+        count == 1
+            ? QStringLiteral("Wrote %1").arg(firstName)
+            : QStringLiteral("Wrote %1 files, %2 to %3").arg(Grouped(count), firstName, lastName));
     SaveSettings();
+    return true;
 }

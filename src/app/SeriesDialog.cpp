@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "app/Guarded.h"
 #include "app/LayoutSettings.h"
@@ -89,6 +90,10 @@ SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hoo
     texts_->setObjectName(QStringLiteral("lstSeriesTexts"));
     texts_->setSelectionMode(QAbstractItemView::NoSelection);
     form->addRow(QStringLiteral("First and last plates"), texts_);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("lblSeriesProblem"));
+    problem_->setWordWrap(true);
+    form->addRow(problem_);
     previewNote_ =
         new QLabel(QStringLiteral("The preview shows the first %1 plates.").arg(kPreviewPlates));
     previewNote_->setObjectName(QStringLiteral("lblSeriesPreviewNote"));
@@ -107,7 +112,35 @@ SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hoo
     for (QLineEdit* field : {start_, count_, step_, columns_, pitchX_, pitchY_, pattern_})
         connect(field, &QLineEdit::textChanged, this, changed);
     connect(grid_, &QRadioButton::toggled, this, changed);
+    if (!initial.PitchChosen)
+        platePitch_.emplace(pitchX_->text(), pitchY_->text());
     ValuesChanged();
+}
+
+void SeriesDialog::FollowPlates() {
+    if (!platePitch_ || !hooks_.PlatePitch)
+        return;
+    if (pitchX_->text() != platePitch_->first || pitchY_->text() != platePitch_->second) {
+        platePitch_.reset();  // typed over: the user's from now on
+        return;
+    }
+    const Result<std::int64_t> start = ReadWhole(*start_, "first number");
+    const Result<std::int64_t> count = ReadWhole(*count_, "number of plates");
+    const Result<std::int64_t> step = ReadWhole(*step_, "step");
+    if (!start || !count || !step || count.Value() < 1)
+        return;
+    const SeriesNumbers numbers{
+        .Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    if (!CheckSeries(numbers))
+        return;
+    const std::optional<std::pair<double, double>> pitch = hooks_.PlatePitch(numbers);
+    if (!pitch)
+        return;
+    platePitch_.emplace(ShortestText(pitch->first), ShortestText(pitch->second));
+    const QSignalBlocker blockX(pitchX_);
+    const QSignalBlocker blockY(pitchY_);
+    pitchX_->setText(platePitch_->first);
+    pitchY_->setText(platePitch_->second);
 }
 
 Result<SeriesChoice> SeriesDialog::Read() const {
@@ -154,6 +187,7 @@ Result<SeriesChoice> SeriesDialog::Read() const {
         choice.Grid.Columns = columns.Value();
     choice.Grid.PitchX = pitchX.value_or(choice.Grid.PitchX);
     choice.Grid.PitchY = pitchY.value_or(choice.Grid.PitchY);
+    choice.PitchChosen = !platePitch_.has_value();
     if (grid)
         return choice;
 
@@ -176,6 +210,7 @@ Result<SeriesChoice> SeriesDialog::Read() const {
 }
 
 void SeriesDialog::ValuesChanged() {
+    FollowPlates();
     const bool grid = grid_->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(columns_), static_cast<QWidget*>(pitchX_),
                              static_cast<QWidget*>(pitchY_)})
@@ -191,8 +226,11 @@ void SeriesDialog::ValuesChanged() {
 
 void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
     texts_->clear();
+    problem_->setVisible(!read);
     if (!read) {
-        texts_->addItem(FromUtf8(read.Error().Description));
+        // The list cuts a long line off; the label below wraps it.
+        problem_->setText(FromUtf8(read.Error().Description));
+        texts_->addItem(problem_->text());
         return;
     }
     const SeriesChoice& choice = read.Value();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/SeriesChoice.h"
 #include "base/Result.h"
@@ -40,6 +41,9 @@ class SeriesDialog : public QDialog {
         std::function<void(const std::optional<SeriesChoice>&)> Changed;
         // Where a relative file name pattern lies (PlacedPattern).
         QString PatternFolder;
+        // The pitch (DX, DY) that suits the plates of these numbers, or
+        // nothing; the pitch fields show it until the user types another.
+        std::function<std::optional<std::pair<double, double>>(const SeriesNumbers&)> PlatePitch;
     };
 
     // `text` is the window's text, the template of every plate.
@@ -57,6 +61,8 @@ class SeriesDialog : public QDialog {
     Result<SeriesChoice> Read() const;
     void ValuesChanged();
     void ShowTexts(const Result<SeriesChoice>& read);
+    // While the pitch fields show the plates' pitch, they follow the numbers.
+    void FollowPlates();
 
     QLineEdit* start_;
     QLineEdit* count_;
@@ -70,6 +76,9 @@ class SeriesDialog : public QDialog {
     QPushButton* browse_;
     QListWidget* texts_;
     QLabel* previewNote_;
+    QLabel* problem_;  // why the values do not read, in full
+    // The pitch fields' texts as the plates' pitch last filled them.
+    std::optional<std::pair<QString, QString>> platePitch_;
     Result<SeriesTemplate> text_;
     SeriesChoice chosen_;
     Hooks hooks_;

@@ -1,6 +1,7 @@
 #include "preview/PreviewView.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -80,6 +81,8 @@ void PreviewView::DrawSegments() {
                      Single(flip - s.End.Y)};
     }
     box_.DrawLines(lines_, DrawColour);
+    if (ShowMarks)
+        DrawSizeLabel();
 
     // The box repaints; events that arrive meanwhile are handled with
     // DrawBusy still set, so a nested pass returns at once.
@@ -89,15 +92,48 @@ void PreviewView::DrawSegments() {
 void PreviewView::DrawMarks(double flip) {
     box_.DrawMark(PreviewBox::Mark::Cross, 0.0, flip, kMarkColour);
     box_.DrawMark(PreviewBox::Mark::Circle, Anchor.X, flip - Anchor.Y, kMarkColour);
+}
+
+void PreviewView::DrawSizeLabel() {
     if (RealSegmentCount(segments_) == 0)
         return;
     const Result<std::string> width = FormatNumber(extents_.Max.X - extents_.Min.X);
     const Result<std::string> height = FormatNumber(extents_.Max.Y - extents_.Min.Y);
     if (width && height) {
-        box_.DrawCornerText(QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
-                                QString::fromStdString(height.Value()),
-                            kMarkColour);
+        QString text = QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
+                       QString::fromStdString(height.Value());
+        if (!UnitText.isEmpty())
+            text += QLatin1Char(' ') + UnitText;
+        box_.DrawCornerText(text, kMarkColour);
     }
+}
+
+void PreviewView::GrowForMarks(float& left, float& bottom, float& width, float& height) const {
+    // The anchor circle's radius and a pixel to spare on every side.
+    constexpr double kSide = 6.0;
+    const double right = std::max(static_cast<double>(left) + width, Anchor.X);
+    const double top = std::max(static_cast<double>(bottom) + height, Anchor.Y);
+    const double x0 = std::min(static_cast<double>(left), Anchor.X);
+    const double y0 = std::min(static_cast<double>(bottom), Anchor.Y);
+    const double w = right - x0;
+    const double h = top - y0;
+    const QSize pixels = box_.DrawableSize();
+    const double roomX = pixels.width() - 2.0 * kSide;
+    const double roomY = pixels.height() - 2.0 * kSide - PreviewBox::kCornerTextHeight;
+    if (roomX <= 0.0 || roomY <= 0.0)
+        return;
+    // Units per pixel once the grown drawing fills the box in one direction.
+    double unit = 0.0;
+    if (w > 0.0)
+        unit = w / roomX;
+    if (h > 0.0)
+        unit = std::max(unit, h / roomY);
+    if (!(unit > 0.0) || !std::isfinite(unit))
+        return;
+    left = Single(x0 - kSide * unit);
+    bottom = Single(y0 - (kSide + PreviewBox::kCornerTextHeight) * unit);
+    width = Single(w + 2.0 * kSide * unit);
+    height = Single(h + (2.0 * kSide + PreviewBox::kCornerTextHeight) * unit);
 }
 
 Point3D PreviewView::GetViewCentre() const {
@@ -187,12 +223,13 @@ void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
 bool PreviewView::ZoomExtents() {
     float w = Single(std::fabs(extents_.Max.X - extents_.Min.X));
     float h = Single(std::fabs(extents_.Max.Y - extents_.Min.Y));
-    const float left = Single(extents_.Min.X - 0.025 * w);
-    const float bottom = Single(extents_.Min.Y - 0.025 * h);
+    float left = Single(extents_.Min.X - 0.025 * w);
+    float bottom = Single(extents_.Min.Y - 0.025 * h);
     w = Single(w * 0.05 + w);
     h = Single(h * 0.05 + h);
     if (w == 0 && h == 0)
         return false;
+    GrowForMarks(left, bottom, w, h);
     SetViewWindow(left, bottom, w, h);
     DrawSegments();
     return true;

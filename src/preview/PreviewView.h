@@ -33,6 +33,8 @@ class PreviewView {
     // circle at the anchor, and the drawing's size in the corner.
     bool ShowMarks = false;
     Point3D Anchor{};
+    // The unit after the size ("mm", "in"); none when empty.
+    QString UnitText;
     // Moves with the pen up, drawn dashed under the strokes in the order the
     // program makes them; empty when not shown.
     std::vector<Segment> TravelMoves;
@@ -56,6 +58,13 @@ class PreviewView {
 
   private:
     void DrawMarks(double flip);
+    // The drawing's size, in a corner the strokes leave free.
+    void DrawSizeLabel();
+    // The fit takes in the anchor and leaves room in pixels for its circle
+    // and, below the drawing, for the size label: (left, bottom, width,
+    // height) grown to that. Marks on or off, so that turning them on keeps
+    // the view.
+    void GrowForMarks(float& left, float& bottom, float& width, float& height) const;
 
     PreviewBox& box_;
     const SegmentList& segments_;

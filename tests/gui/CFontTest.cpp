@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -46,7 +47,10 @@ class CFontTest : public QObject {
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(f.Pic1().geometry(), QRect(8, 84, 385, 229));
-        QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 93, 19));
+        // The unit of each field stands beside it.
+        QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 58, 19));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblUnit_txtZApproach"))->text(),
+                 QStringLiteral("mm"));
 
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QtTest>
 #include <filesystem>
 
@@ -482,21 +483,47 @@ class CommandsTest : public QObject {
         QCOMPARE(w.Dialog().InitDir, QString());
     }
 
+    // The help texts show in the tool's own viewer; one that cannot be read
+    // is named with its path and the reason.
     void helpTextsOpenFromTheToolFolder() {
         WindowFixture f;
         CFont& w = f.Open();
+        Write(f.folder.filePath(QStringLiteral("ReadMe.txt")), "Tracelyne\n\u00e9 read me\n");
+        Write(f.folder.filePath(QStringLiteral("Create Fonts.txt")), "CHR_41 ...\n");
         w.findChild<QAction*>(QStringLiteral("mnuReadme"))->trigger();
         w.findChild<QAction*>(QStringLiteral("mnuCreateFonts"))->trigger();
-        QCOMPARE(f.viewed, (QStringList{f.folder.path() + "/ReadMe.txt",
-                                        f.folder.path() + "/Create Fonts.txt"}));
+        QCOMPARE(f.viewed, (QStringList{"Tracelyne - ReadMe.txt", "Tracelyne - Create Fonts.txt"}));
+        QCOMPARE(f.viewedTexts,
+                 (QStringList{QStringLiteral("Tracelyne\n\u00e9 read me\n"), "CHR_41 ...\n"}));
         QVERIFY(f.messages.isEmpty());
 
-        f.viewerStarts = false;
+        QVERIFY(QFile::remove(f.folder.filePath(QStringLiteral("ReadMe.txt"))));
+        QVERIFY(QFile::remove(f.folder.filePath(QStringLiteral("Create Fonts.txt"))));
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Create Fonts.txt")));
         w.OpenReadme();
         w.OpenCreateFonts();
-        QCOMPARE(f.messages, (QStringList{"Couldn't open ReadMe.txt File!",
-                                          "Couldn't open Create Fonts.txt File!"}));
+        QCOMPARE(f.viewed.size(), 2);
+        QCOMPARE(f.messages,
+                 (QStringList{"Couldn't open ReadMe.txt File!\n\n" + f.folder.path() +
+                                  "/ReadMe.txt\nNo such file or directory",
+                              "Couldn't open Create Fonts.txt File!\n\n" + f.folder.path() +
+                                  "/Create Fonts.txt\nIt is a folder."}));
+        QCOMPARE(f.titles, (QStringList{"Help", "Help"}));
         QVERIFY(f.warnings.isEmpty());
+    }
+
+    // The real viewer is a window of the tool that does not wait; the same
+    // text shown again reuses it.
+    void helpViewerIsAWindowOfTheTool() {
+        QWidget parent;
+        const Prompts prompts = WithDesktopDefaults({}, &parent);
+        prompts.ShowText(QStringLiteral("Tracelyne - ReadMe.txt"), QStringLiteral("first"));
+        prompts.ShowText(QStringLiteral("Tracelyne - ReadMe.txt"), QStringLiteral("second"));
+        const QList<QTextBrowser*> viewers = parent.findChildren<QTextBrowser*>();
+        QCOMPARE(viewers.size(), 1);
+        QVERIFY(viewers[0]->isWindow() && viewers[0]->isVisible());
+        QCOMPARE(viewers[0]->windowTitle(), QStringLiteral("Tracelyne - ReadMe.txt"));
+        QCOMPARE(viewers[0]->toPlainText(), QStringLiteral("second"));
     }
 
     void aboutNamesTheToolAndTheFonts() {
@@ -506,6 +533,10 @@ class CommandsTest : public QObject {
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages[0].startsWith(QStringLiteral("Tracelyne " TRACELYNE_VERSION)));
         QVERIFY(f.messages[0].contains(QStringLiteral("A. V. Hershey")));
+        QVERIFY(f.messages[0].contains(QStringLiteral("Turns text into CNC engraving programs")));
+        QVERIFY(f.messages[0].contains(QStringLiteral("MIT License")));
+        QVERIFY(!f.messages[0].contains(QStringLiteral("All rights reserved")));
+        QCOMPARE(f.titles, (QStringList{"About Tracelyne"}));
     }
 };
 

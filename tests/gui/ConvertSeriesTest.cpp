@@ -85,9 +85,18 @@ class ConvertSeriesTest : public QObject {
         return texts;
     }
     // Opens the dialog, fills it and presses OK; false when OK was refused.
-    static bool RunSeries(WindowFixture& f, bool files, const Values& values) {
+    // Should the dialog come back, it is cancelled, and the file name it
+    // came back with is added to `comebacks`.
+    static bool RunSeries(WindowFixture& f, bool files, const Values& values,
+                          QStringList* comebacks = nullptr) {
         bool accepted = false;
+        bool first = true;
         f.runDialog = [&](QDialog& dialog) {
+            if (!std::exchange(first, false)) {
+                if (comebacks)
+                    *comebacks << dialog.findChild<QLineEdit*>("txtSeriesPattern")->text();
+                return static_cast<int>(QDialog::Rejected);
+            }
             ChooseFiles(dialog, files);
             Fill(dialog, values);
             dialog.accept();
@@ -275,13 +284,20 @@ class ConvertSeriesTest : public QObject {
         auto file = [&](int n) { return f.folder.filePath(QStringLiteral("tag%1.nc").arg(n)); };
         Write(file(2), "old 2");
         Write(file(4), "old 4");
+        QStringList comebacks;  // the pattern each time the dialog came back
         f.yesNoAnswers = {replace};
         QVERIFY(RunSeries(f, true,
                           {{"txtSeriesStart", "1"},
                            {"txtSeriesCount", "4"},
                            {"txtSeriesStep", "1"},
-                           {"txtSeriesPattern", pattern}}));
+                           {"txtSeriesPattern", pattern}},
+                          &comebacks));
         QCOMPARE(f.questions.size(), 1);
+        // No brings the dialog back with the values as they were typed;
+        // cancelling it then writes nothing.
+        QCOMPARE(comebacks.size(), replace ? 0 : 1);
+        if (!replace)
+            QCOMPARE(comebacks[0], pattern);
         QVERIFY2(f.questions[0].contains(QStringLiteral("2 of the 4 files")) &&
                      f.questions[0].contains(Native(file(2))),
                  qPrintable(f.questions[0]));

@@ -120,7 +120,7 @@ class GCodeMenuTest : public QObject {
                  (QStringList{"Shortest Travel", "Depth per Pass (0.0)...", "Statistics...", "-",
                               "Machine Preset", "Save Preset..."}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuView"))),
-                 (QStringList{"Show Origin and Size", "Show Travel Moves"}));
+                 (QStringList{"Show Origin and Size", "Show Travel Moves", "Units"}));
         // Everything new starts off: the program is the one it always was.
         for (const char* name : {"mnuShortestTravel", "mnuShowTravelMoves", "mnuInches"})
             QVERIFY(!Action(f, QLatin1String(name))->isChecked());
@@ -302,18 +302,18 @@ class GCodeMenuTest : public QObject {
         QTest::newRow("one pass")  // 1.85093 / 12.5 + 0.05 / 4 + 1.27139 / 1000 minutes
             << "0"
             << "1000"
-            << "plunges 2\npasses 0\ncutting 1.9009\nrapid 1.2714\ntime 0:00:10\n\n"
-               "Rapid moves are timed at 1000.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 0\ncutting 1.9009 mm\nrapid 1.2714 mm\ntime 0:00:10\n\n"
+               "Rapid moves are timed at 1000.0 mm/min (G-Code > Depth per Pass).";
         QTest::newRow("two passes")  // 3.70185 / 12.5 + 0.05 / 4 + 1.37 / 1000 minutes
             << "0.0025"
             << "1000"
-            << "plunges 2\npasses 2\ncutting 3.7519\nrapid 1.37\ntime 0:00:19\n\n"
-               "Rapid moves are timed at 1000.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 2\ncutting 3.7519 mm\nrapid 1.37 mm\ntime 0:00:19\n\n"
+               "Rapid moves are timed at 1000.0 mm/min (G-Code > Depth per Pass).";
         QTest::newRow("no rapid rate")
             << "0"
             << "0"
-            << "plunges 2\npasses 0\ncutting 1.9009\nrapid 1.2714\ntime unknown\n\n"
-               "Rapid moves are timed at 0.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 0\ncutting 1.9009 mm\nrapid 1.2714 mm\ntime unknown\n\n"
+               "Rapid moves are timed at 0.0 mm/min (G-Code > Depth per Pass).";
     }
 
     void statisticsOfTheWorkedExample() {

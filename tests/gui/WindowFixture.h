@@ -42,14 +42,15 @@ struct WindowFixture {
     QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
-    QStringList filtersShown;   // the filter each file dialog started with
-    QStringList filterAnswers;  // scripted filter choices; the one shown when none is left
-    QStringList viewed;
-    QStringList questions;                   // Yes/No questions asked, in order
-    QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
-    QList<QString> familyAnswers;            // the system font dialog's; cancelled when none
+    QStringList filtersShown;      // the filter each file dialog started with
+    QStringList filterAnswers;     // scripted filter choices; the one shown when none is left
+    QStringList viewed;            // the titles of the help texts shown
+    QStringList viewedTexts;       // and their texts
+    QStringList titles;            // the title of every message and question, in order
+    QStringList questions;         // Yes/No questions asked, in order
+    QList<bool> yesNoAnswers;      // scripted answers; Yes when none is left
+    QList<QString> familyAnswers;  // the system font dialog's; cancelled when none
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
-    bool viewerStarts = true;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
 
@@ -100,7 +101,11 @@ struct WindowFixture {
         drawing = Drawing{};
         store = std::make_unique<SettingsStore>(settingsFile);
         Prompts prompts;
-        prompts.ShowMessage = [this](MessageIcon icon, const QString& text) {
+        // The window names what a message is about; during its start-up
+        // there is no window to ask yet.
+        auto title = [this] { return window ? window->Subject() : QStringLiteral("<start-up>"); };
+        prompts.ShowMessage = [this, title](MessageIcon icon, const QString& text) {
+            titles << title();
             (icon == MessageIcon::Warning ? warnings : messages) << text;
         };
         prompts.AskForFontFamily = [this]() -> std::optional<QString> {
@@ -120,16 +125,17 @@ struct WindowFixture {
                 answer = answers.takeFirst();
             return answer;
         };
-        prompts.AskYesNo = [this](const QString& text) {
+        prompts.AskYesNo = [this, title](const QString& text) {
+            titles << title();
             questions << text;
             return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
         };
         prompts.RunDialog = [this](QDialog& dialog) {
             return runDialog ? runDialog(dialog) : static_cast<int>(QDialog::Rejected);
         };
-        prompts.OpenInViewer = [this](const QString& path) {
-            viewed << path;
-            return viewerStarts;
+        prompts.ShowText = [this](const QString& title, const QString& text) {
+            viewed << title;
+            viewedTexts << text;
         };
         window = std::make_unique<CFont>(drawing, *store, folder.path(), prompts);
         return *window;
