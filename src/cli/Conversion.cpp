@@ -160,18 +160,9 @@ Toolpath MakeToolpath(const Job& job, const SegmentList& segments) {
 
 void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
                   ProgramOutput& out) {
-    Check(out.Write(job.header));
-    std::string text;
-    BodyWriter writer(job.params, segments, toolpath.Depths, text);
-    for (const Chain& chain : toolpath.Chains) {
-        Check(writer.WriteChain(chain), kBodyHeading);
-        Check(out.Write(text));
-        text.clear();
-    }
-    Check(writer.Finish(), kBodyHeading);
-    Check(out.Write(text));
-    Check(out.Write(job.footer));
-    Check(out.Write("\r\n"));
+    // One plate without a comment: the chains in the toolpath's order.
+    const GridPlan whole{toolpath, {0}, {0, toolpath.Chains.size()}};
+    WriteGridProgram(job, segments, {Plate{}}, whole, out);
 }
 
 void WriteGridProgram(const Job& job, const SegmentList& segments, const std::vector<Plate>& plates,

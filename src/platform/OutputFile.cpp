@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Digits.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileFailure.h"
 #include "platform/StagedFiles.h"
@@ -88,16 +89,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool AllDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
 // The descriptor a name stands for when it is a number in this process's
 // own descriptor folder, however that folder was reached (/proc/self/fd,
 // /dev/fd, /proc/PID/fd, a thread's); -1 for any other name.
@@ -106,7 +97,7 @@ int OwnDescriptor(const std::string& path) {
     const std::string_view last = slash == std::string::npos
                                       ? std::string_view(path)
                                       : std::string_view(path).substr(slash + 1);
-    if (!AllDigits(last) || last.size() > 9)
+    if (!IsAllDigits(last) || last.size() > 9)
         return -1;
     char resolved[PATH_MAX];
     if (::realpath(FolderOf(path).c_str(), resolved) == nullptr)
@@ -119,7 +110,7 @@ int OwnDescriptor(const std::string& path) {
     if (folder.starts_with("/task/")) {
         folder.remove_prefix(6);
         const std::size_t end = folder.find('/');
-        if (end == std::string_view::npos || !AllDigits(folder.substr(0, end)))
+        if (end == std::string_view::npos || !IsAllDigits(folder.substr(0, end)))
             return -1;
         folder.remove_prefix(end);
     }
