@@ -342,6 +342,34 @@ TEST(OutlineFont, ThreadsShareAFont) {
     EXPECT_EQ(b, large);
 }
 
+// The letter spacing after a line's last character is no part of its
+// width, so a centred line stands symmetric about the anchor.
+TEST(OutlineFont, LineWidthLeavesOutTheSpacingAfterTheLastCharacter) {
+    TextLayout plain;
+    TextLayout spaced;
+    spaced.LetterSpacing = 0.5;
+    const double height = 4;
+    for (const std::string_view text : {"H", "HIH"}) {
+        const std::vector<LineMeasure> without = MeasureLines(text, height, plain, SvgStrokes());
+        const std::vector<LineMeasure> with = MeasureLines(text, height, spaced, SvgStrokes());
+        ASSERT_EQ(without.size(), 1u);
+        ASSERT_EQ(with.size(), 1u);
+        const double gaps = static_cast<double>(text.size() - 1);
+        EXPECT_NEAR(with[0].Width - without[0].Width, gaps * 0.5 * height, 1e-9) << text;
+    }
+    spaced.Align = HorizontalAlign::Centre;
+    plain.Align = HorizontalAlign::Centre;
+    SegmentList a;
+    SegmentList b;
+    ASSERT_TRUE(LayOutText("H", height, 0, 0, plain, SvgStrokes(), a));
+    ASSERT_TRUE(LayOutText("H", height, 0, 0, spaced, SvgStrokes(), b));
+    ASSERT_EQ(a.Elements.size(), b.Elements.size());
+    for (std::size_t i = 0; i < a.Elements.size(); ++i) {
+        EXPECT_NEAR(a.Elements[i].Start.X, b.Elements[i].Start.X, 1e-9) << i;
+        EXPECT_NEAR(a.Elements[i].End.X, b.Elements[i].End.X, 1e-9) << i;
+    }
+}
+
 TEST(OutlineFont, CharacterFilesAreLaidOutAsBefore) {
     auto table = std::make_shared<GlyphTable>();
     ASSERT_TRUE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, *table));
