@@ -24,12 +24,16 @@ install_missing() {
   fi
 }
 
+# The font layer reads SVG fonts (pugixml), TrueType and OpenType (FreeType,
+# HarfBuzz) and finds system fonts (fontconfig).
 engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libcli11-dev)
+                 libcli11-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libpugixml-dev)
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# What the tests read the exports, manual pages and package with.
-test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data)
+# What the tests read the exports, manual pages and package with; the font
+# tests' outline font and the maker of their single-line TrueType font.
+test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
+               fonts-dejavu-core python3-fonttools)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -34,6 +35,8 @@
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
+#include "font/FontCatalogue.h"
+#include "font/FontFiles.h"
 #include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/LayoutLimits.h"
@@ -334,6 +337,7 @@ void CFont::BuildMenus() {
     automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
+    BuildFontMenu();
     BuildLayoutMenu();
     BuildGCodeMenu();
     BuildViewMenu();
@@ -491,7 +495,10 @@ void CFont::StartUp() {
             ? LengthUnit::Inches
             : LengthUnit::Millimetres;
     ShowUnits();
-    LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
+    if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
+        LoadOtherFont(other);
+    else
+        LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
@@ -500,6 +507,8 @@ void CFont::StartUp() {
 }
 
 CFont::~CFont() {
+    if (fontLister_ != nullptr)
+        fontLister_->wait();
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
 }
@@ -507,6 +516,7 @@ CFont::~CFont() {
 void CFont::LoadFont(const QString& name) {
     const MessageSubject subject(subject_, QStringLiteral("Character File"));
     characterFileName_ = name;
+    otherFont_ = Font();
     // The folder's name goes to the file system as its own bytes, whatever
     // their encoding.
     const Status loaded =
@@ -518,6 +528,25 @@ void CFont::LoadFont(const QString& name) {
         Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
                  .arg(name, fontFailure_));
     }
+}
+
+void CFont::LoadOtherFont(const QString& value) {
+    const MessageSubject subject(subject_, QStringLiteral("Font"));
+    Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
+    fontLoaded_ = font.HasValue();
+    fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
+    otherFont_ = font ? std::move(font).Value() : Font();
+    if (const OutlineFont* outlines = otherFont_.Outlines())
+        characterFileName_ = QString::fromStdString(outlines->Name());
+    else
+        characterFileName_ = QFileInfo(value).fileName();
+    ShowCaption();
+    if (!fontLoaded_)
+        Warn(QStringLiteral("The font %1 could not be loaded:\n%2").arg(value, fontFailure_));
+}
+
+std::string CFont::LayoutText(const std::string& utf8) const {
+    return otherFont_.Loaded() ? utf8 : Utf8ToLatin1(utf8);
 }
 
 void CFont::ShowCaption() {
@@ -580,6 +609,10 @@ void CFont::SaveSettings() {
                                                       : QStringLiteral("auto"));
     settings_.Save(QStringLiteral("Units"),
                    chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
+    SyncSettings();
+}
+
+void CFont::SyncSettings() {
     if (const Status synced = settings_.Sync(); !synced) {
         Warn(QStringLiteral("The settings could not be saved:\n%1")
                  .arg(QString::fromStdString(synced.Error().Description)));
@@ -620,9 +653,12 @@ Result<CFont::TextPlacement> CFont::ReadPlacement() const {
 std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPlacement& placement,
                                           SegmentList& segments) const {
     const Point3D& anchor = placement.Anchor;
-    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
-                                       drawing_.Glyphs, segments);
-        !laid) {
+    const Status laid = otherFont_.Loaded()
+                            ? LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
+                                         otherFont_, segments)
+                            : LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
+                                         drawing_.Glyphs, segments);
+    if (!laid) {
         return QString::fromLatin1(kStringToGeometryFailureHeading.data(),
                                    static_cast<qsizetype>(kStringToGeometryFailureHeading.size())) +
                QStringLiteral("\r\n") + QString::fromStdString(laid.Error().Description);
@@ -638,7 +674,7 @@ std::optional<QString> CFont::RebuildDrawing() {
     const Result<TextPlacement> placement = ReadPlacement();
     if (!placement)
         return QString::fromStdString(placement.Error().Description);
-    const std::string text = Utf8ToLatin1(RawText(*txtString_).toStdString());
+    const std::string text = LayoutText(RawText(*txtString_).toStdString());
     if (std::optional<QString> failure = LayOutPlate(text, placement.Value(), drawing_.Segments))
         return failure;
     if (const Status measured = ComputeExtents(drawing_.Segments, drawing_.Bounds); !measured)

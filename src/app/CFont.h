@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QThread>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "base/LengthUnit.h"
 #include "base/Result.h"
 #include "export/ExportOptions.h"
+#include "font/Font.h"
 #include "font/Point3D.h"
 #include "font/SegmentList.h"
 #include "font/TextLayout.h"
@@ -72,6 +74,8 @@ class CFont : public QMainWindow {
 
     void RestoreSettings();
     void SaveSettings();
+    // Writes the settings out; a failure is warned about, not thrown.
+    void SyncSettings();
 
     // The commands of the button and the menus.
     void ConvertToGCode();
@@ -138,6 +142,14 @@ class CFont : public QMainWindow {
     void SetLayout(const TextLayout& layout);
     void ChooseSpacingAndArc();
     void LoadFont(const QString& name);
+    // A font other than a character file of the tool's folder: a file's
+    // full path or a system font family.
+    void LoadOtherFont(const QString& value);
+    // Font > System Font...: a family from the system's font dialog.
+    void ChooseSystemFont();
+    void BuildFontMenu();
+    // The text as the loaded font reads it: Latin-1 for a character file.
+    std::string LayoutText(const std::string& utf8) const;
     void ShowCaption();
     // The drawing from the fields: the warning text of a failure, if any.
     std::optional<QString> RebuildDrawing();
@@ -257,7 +269,9 @@ class CFont : public QMainWindow {
     bool wheelHooked_ = false;
     bool loaded_ = false;
     bool fontLoaded_ = false;
-    QString fontFailure_;  // why the character file could not be loaded
+    QString fontFailure_;            // why the character file could not be loaded
+    Font otherFont_;                 // loaded when the font is not a character file
+    QThread* fontLister_ = nullptr;  // fills the Font menu; waited for on closing
     bool drawingFailed_ = false;
     TextLayout layout_;
     QMenu* layoutMenu_ = nullptr;

@@ -1,8 +1,10 @@
 // The commands of the convert button and the menus.
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QThread>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +12,7 @@
 #include "app/ChosenFile.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/MessageSubject.h"
 #include "app/StatusText.h"
 #include "app/TabPages.h"
@@ -18,6 +21,8 @@
 #include "export/Dxf.h"
 #include "export/Svg.h"
 #include "font/CharacterFile.h"
+#include "font/FontCatalogue.h"
+#include "font/FontFiles.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
@@ -188,6 +193,8 @@ PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std
     input.Height = height;
     input.Text = utf8;
     input.Glyphs = &drawing_.Glyphs;
+    if (otherFont_.Loaded())
+        input.Source = &otherFont_;
     input.Header = preflightHeader_;
     input.Footer = preflightFooter_;
     const DrawingReach reach = ReachOf(segments);
@@ -257,7 +264,8 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
 
 void CFont::ChooseFont() {
     const MessageSubject subject(subject_, QStringLiteral("Open Font File"));
-    cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"),
+    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc)"),
+                    QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
@@ -272,8 +280,26 @@ void CFont::ChooseFont() {
         cDlg_.InitDir.clear();
         return;
     }
-    // Only the bare name counts: the file must lie in the tool's own folder,
-    // whichever folder the user browsed to.
+    // SVG, TrueType and OpenType fonts come from any folder and are kept by
+    // their full path. A file of no font ending is told by its contents, as
+    // the command line tells it; any other is taken for a character file.
+    const std::string chosenPath = QFile::encodeName(*chosen).toStdString();
+    const FontFileKind kind = KindOfFontFile(chosenPath);
+    bool outlines = kind == FontFileKind::Svg || kind == FontFileKind::TrueType;
+    if (kind == FontFileKind::None) {
+        const Result<Font> opened = OpenFontFile(chosenPath);
+        outlines = opened && opened.Value().Outlines() != nullptr;
+    }
+    if (outlines) {
+        settings_.Save(QStringLiteral("Font"), *chosen);
+        SyncSettings();
+        LoadOtherFont(*chosen);
+        Regenerate();
+        cDlg_.InitDir.clear();
+        return;
+    }
+    // A character file counts by its bare name: it must lie in the tool's
+    // own folder, whichever folder the user browsed to.
     const QString name = QFileInfo(*chosen).fileName();
     // Checked by the folder's own bytes: its name need not be valid UTF-8.
     std::error_code error;
@@ -297,13 +323,76 @@ void CFont::ChooseFont() {
         return;
     }
     settings_.Save(QStringLiteral("Character File"), name);
-    if (const Status synced = settings_.Sync(); !synced) {
-        Warn(QStringLiteral("The settings could not be saved:\n%1")
-                 .arg(QString::fromStdString(synced.Error().Description)));
-    }
+    settings_.Save(QStringLiteral("Font"), QString());
+    SyncSettings();
     LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
+}
+
+void CFont::ChooseSystemFont() {
+    const std::optional<QString> family = prompts_.AskForFontFamily();
+    if (!family)
+        return;
+    settings_.Save(QStringLiteral("Font"), *family);
+    SyncSettings();
+    LoadOtherFont(*family);
+    Regenerate();
+}
+
+void CFont::BuildFontMenu() {
+    QMenu* menu = AddMenu(QStringLiteral("Font"), "mnuFont");
+    AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont",
+               [this] { ChooseSystemFont(); });
+    menu->addSeparator();
+    // Telling single-line fonts from outline fonts reads them: the list is
+    // made on a thread of its own and fills the menu when done.
+    // A failure on the thread is kept for the window to tell: no exception
+    // may leave the thread's entry point.
+    auto listing = std::make_shared<std::vector<FontListing>>();
+    auto failure = std::make_shared<QString>();
+    QThread* worker = QThread::create(
+        [listing, failure, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
+            try {
+                *listing = ListFonts(folder, places);
+            } catch (const std::bad_alloc&) {
+                listing->clear();
+                *failure = QStringLiteral("Out of memory: the Font menu lists no fonts.");
+            } catch (const std::exception& error) {
+                listing->clear();
+                *failure = QStringLiteral("The Font menu lists no fonts: ") +
+                           QString::fromLocal8Bit(error.what());
+            }
+        });
+    worker->setParent(this);
+    fontLister_ = worker;
+    connect(worker, &QThread::finished, this, Guarded(WarnHook(), [this, menu, listing, failure] {
+                if (!failure->isEmpty())
+                    Warn(*failure);
+                for (const FontListing& font : *listing) {
+                    if (!font.SingleLine)
+                        continue;
+                    // Character files are listed by their bare names, the rest by path.
+                    const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
+                    const QString value = QString::fromStdString(chr ? font.Name : font.Path);
+                    QAction* action = menu->addAction(QString::fromStdString(font.Name));
+                    connect(action, &QAction::triggered, this,
+                            Guarded(WarnHook(), [this, value, chr] {
+                                if (chr) {
+                                    settings_.Save(QStringLiteral("Character File"), value);
+                                    settings_.Save(QStringLiteral("Font"), QString());
+                                    SyncSettings();
+                                    LoadFont(value);
+                                } else {
+                                    settings_.Save(QStringLiteral("Font"), value);
+                                    SyncSettings();
+                                    LoadOtherFont(value);
+                                }
+                                Regenerate();
+                            }));
+                }
+            }));
+    worker->start();
 }
 
 void CFont::OpenHelpText(const QString& fileName) {

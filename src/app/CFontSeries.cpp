@@ -201,7 +201,7 @@ std::optional<QString> CFont::LayOutGrid(const SeriesChoice& choice, const Serie
         const std::int64_t number = NumberOf(choice.Numbers, i);
         at.Anchor = PlateAnchor(choice.Grid, placement.Anchor.X, placement.Anchor.Y, i);
         if (std::optional<QString> failure =
-                LayOutPlate(Utf8ToLatin1(Expand(text, number)), at, plate))
+                LayOutPlate(LayoutText(Expand(text, number)), at, plate))
             return PlateFailure(number, *failure);
         spans.push_back({number, RealSegmentCount(segments), RealSegmentCount(plate)});
         AppendPlate(segments, plate);
@@ -315,7 +315,7 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
         return true;
     }
     const std::int64_t count = choice.Numbers.Count;
-    auto latin1Text = [&](std::int64_t number) { return Utf8ToLatin1(Expand(text, number)); };
+    auto latin1Text = [&](std::int64_t number) { return LayoutText(Expand(text, number)); };
     auto fileName = [&](std::int64_t number) { return ExpandTyped(pattern.Value(), number); };
 
     // Every plate is laid out before a file is touched: a plate that cannot

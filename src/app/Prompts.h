@@ -42,6 +42,9 @@ struct Prompts {
     std::function<bool(const QString& text)> AskYesNo;
     // Runs a dialog of the window modally: QDialog::Accepted or Rejected.
     std::function<int(QDialog& dialog)> RunDialog;
+    // The system font dialog: a font family pattern ("DejaVu Sans:bold")
+    // named as the system's fonts name it, or nothing on cancel.
+    std::function<std::optional<QString>()> AskForFontFamily;
 };
 
 // The real dialogs, message boxes and viewer, for any seam left empty.

@@ -11,6 +11,7 @@
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "cli/ProgramOutput.h"
+#include "font/FontCatalogue.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/PresetLibrary.h"
 #include "gcode/SeriesFindings.h"
@@ -31,6 +32,14 @@ int PrintPresets(const std::string& toolFolder, std::ostream& out, std::ostream&
     for (const Failure& problem : listing.Problems)
         err << "tracelyne-cli: " << problem.Description << '\n';
     return listing.Problems.empty() ? 0 : 1;
+}
+
+int PrintFonts(const std::string& toolFolder, std::ostream& out) {
+    for (const FontListing& font : ListFonts(toolFolder, CurrentFontPlaces())) {
+        out << font.Kind << '\t' << (font.SingleLine ? "single-line" : "outline") << '\t'
+            << font.Name << '\t' << font.Path << '\n';
+    }
+    return 0;
 }
 
 ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
@@ -309,6 +318,8 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
         return PrintPresets(toolFolder, out, err);
+    if (options.listFonts)
+        return PrintFonts(toolFolder, out);
     CheckCombinations(app, options);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");

@@ -38,7 +38,7 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
                  const std::function<std::optional<std::string>()>& sinkHeading) {
     RotatingSink turning(plate.anchor, job.angle, sink);
     const Status laid = LayOutText(plate.text, job.height, plate.anchor.X, plate.anchor.Y,
-                                   job.layout, job.glyphs, turning);
+                                   job.layout, job.font, turning);
     if (laid)
         return;
     if (turning.Failed())
@@ -48,11 +48,16 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
     Check(laid, kLayoutHeading);
 }
 
-// The font is read for every plate before the first byte goes out, so that
-// a broken glyph fails a stream before it starts, not part way through.
+// A character file is read for every plate before the first byte goes
+// out, so that a broken glyph fails a stream before it starts, not part way
+// through. An outline font's outlines need no such check: the SVG reader
+// refuses numbers out of range and TrueType outlines hold whole numbers.
 void CheckGlyphs(const Job& job, const std::vector<Plate>& plates) {
+    const GlyphTable* table = job.font.Table();
+    if (table == nullptr)
+        return;
     for (const Plate& plate : plates)
-        Check(CheckGlyphsOf(plate.text, job.glyphs), kLayoutHeading);
+        Check(CheckGlyphsOf(plate.text, *table), kLayoutHeading);
 }
 
 // Writes each segment as a line; a failure of the output is the output's.
@@ -216,7 +221,8 @@ PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size
     input.Params = job.params;
     input.Height = job.height;
     input.Text = utf8Text;
-    input.Glyphs = &job.glyphs;
+    input.Glyphs = job.font.Table();
+    input.Source = &job.font;
     input.Header = job.header;
     input.Footer = job.footer;
     input.ReachX = reach.X;

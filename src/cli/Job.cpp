@@ -10,7 +10,7 @@
 #include "base/Numbers.h"
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
-#include "font/CharacterFile.h"
+#include "font/FontFiles.h"
 #include "font/LayoutLimits.h"
 #include "gcode/PresetLibrary.h"
 #include "gcode/Program.h"
@@ -30,17 +30,16 @@ std::string ReadTextFile(const std::string& path) {
     return std::move(contents).Value();
 }
 
-void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable& glyphs) {
-    // A bare name lies in the tool's folder; anything with a "/" is a path.
-    Status loaded;
-    if (font.find('/') == std::string::npos) {
-        loaded = ReadCharacterFile(font, toolFolder, glyphs);
-    } else {
-        const std::filesystem::path path(font);
-        loaded = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
+Font LoadFont(const std::string& value, const std::string& toolFolder) {
+    Result<Font> font = OpenFont(value, toolFolder);
+    if (!font) {
+        const bool table = NamesFontFile(value) && KindOfFontFile(value) != FontFileKind::Svg &&
+                           KindOfFontFile(value) != FontFileKind::TrueType;
+        throw CommandFailure(
+            (table ? "cannot load the character file: " : "cannot load the font: ") +
+            font.Error().Description);
     }
-    if (!loaded)
-        throw CommandFailure("cannot load the character file: " + loaded.Error().Description);
+    return std::move(font).Value();
 }
 
 // A value refused by its range check is a usage error.
@@ -75,6 +74,9 @@ TextLayout ReadLayout(const Options& options) {
     UsageUnless(CheckLetterSpacing(layout.LetterSpacing), "--letter-spacing");
     layout.Mirror = options.mirror;
     layout.ArcRadius = OptionNumber("--arc-radius", options.arcRadius);
+    layout.ChordTolerance = OptionNumber("--tolerance", options.tolerance);
+    if (!(layout.ChordTolerance > 0))
+        throw UsageError("--tolerance: " + options.tolerance + " is not above 0");
     return layout;
 }
 
@@ -185,16 +187,17 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     job.header = HeaderLines(job.header);
     job.footer = WithCrLf(job.footer);
     // Text that is not UTF-8 as a whole is taken for Latin-1, one byte per
-    // character, rather than losing its accented letters.
+    // character, rather than losing its accented letters. A character file
+    // reads those bytes as they are; an outline font reads UTF-8.
     std::string text = ReadText(options);
+    job.font = LoadFont(options.font, toolFolder);
     if (IsValidUtf8(text)) {
-        job.text = Utf8ToLatin1(text);
+        job.text = job.font.TextFor(text);
         job.utf8Text = std::move(text);
     } else {
         job.utf8Text = Latin1ToUtf8(text);
-        job.text = std::move(text);
+        job.text = job.font.Table() != nullptr ? std::move(text) : job.utf8Text;
         job.textReadAsLatin1 = true;
     }
-    LoadFont(options.font, toolFolder, job.glyphs);
     return job;
 }

@@ -11,7 +11,12 @@ void AddOptions(CLI::App& app, Options& o) {
     option("--y", o.y, "anchor Y");
     option("--angle", o.angle, "angle in degrees, counter-clockwise about the anchor");
     option("--font", o.font,
-           "character file: a bare name in the tool's folder, or a path with a /");
+           "font: a file (.chr, .svg, .ttf, .otf, .ttc[#N]; a bare name is looked for in the "
+           "tool's folder, then the font folders) or a system font family (\"DejaVu Sans:bold\")");
+    option("--tolerance", o.tolerance,
+           "how far the pieces of an outline or SVG font's curves may stray from them (above 0)");
+    app.add_flag("--list-fonts", o.listFonts,
+                 "list the fonts (kind, single-line or outline, name, path) and exit");
     option("--z-retract", o.zRetract, "safe height for rapid moves");
     option("--z-approach", o.zApproach, "height reached rapidly before plunging");
     option("--z-depth", o.zDepth, "cutting depth");

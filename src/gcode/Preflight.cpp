@@ -50,13 +50,13 @@ std::string Quoted(char32_t codePoint) {
 
 // The characters of the text that layout drops: outside Latin-1, control
 // codes (line breaks apart), and those the font does not define.
-std::vector<char32_t> UndrawnCharacters(std::string_view text, const GlyphTable& glyphs) {
+template <class Drawn>
+std::vector<char32_t> UndrawnCharacters(std::string_view text, Drawn drawnBy) {
     std::vector<char32_t> undrawn;
     for (const char32_t c : DecodeUtf8(text)) {
         if (c == '\r' || c == '\n')
             continue;
-        const bool drawn =
-            c < 256 && IsDrawnCode(static_cast<unsigned char>(c)) && !glyphs.Glyphs[c].empty();
+        const bool drawn = drawnBy(c);
         if (!drawn && std::find(undrawn.begin(), undrawn.end(), c) == undrawn.end())
             undrawn.push_back(c);
     }
@@ -152,11 +152,14 @@ void CheckRealTimeBytes(std::string_view text, const char* part,
 // out; one longer than its circle wraps round over itself.
 void CheckArc(const PreflightInput& input, std::vector<PreflightFinding>& findings) {
     const double radius = input.Layout.ArcRadius;
-    if (radius == 0.0 || input.Glyphs == nullptr || !std::isfinite(radius))
+    if (radius == 0.0 || (input.Glyphs == nullptr && input.Source == nullptr) ||
+        !std::isfinite(radius))
         return;
-    const std::string latin1 = Utf8ToLatin1(input.Text);
     const std::vector<LineMeasure> lines =
-        MeasureLines(latin1, input.Height, input.Layout, *input.Glyphs);
+        input.Source != nullptr
+            ? MeasureLines(input.Source->TextFor(input.Text), input.Height, input.Layout,
+                           *input.Source)
+            : MeasureLines(Utf8ToLatin1(input.Text), input.Height, input.Layout, *input.Glyphs);
     const double height = std::fabs(input.Height);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         // Outward letters (radius > 0) stand on their baseline; inward ones
@@ -219,8 +222,14 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
     }
     if (input.Height == 0.0)
         findings.push_back({"The text height is 0: every stroke collapses onto the anchor."});
-    if (input.Glyphs != nullptr && input.FontLoaded) {
-        const std::vector<char32_t> undrawn = UndrawnCharacters(input.Text, *input.Glyphs);
+    if ((input.Glyphs != nullptr || input.Source != nullptr) && input.FontLoaded) {
+        const std::vector<char32_t> undrawn =
+            input.Source != nullptr
+                ? UndrawnCharacters(input.Text, [&](char32_t c) { return input.Source->Draws(c); })
+                : UndrawnCharacters(input.Text, [&](char32_t c) {
+                      return c < 256 && IsDrawnCode(static_cast<unsigned char>(c)) &&
+                             !input.Glyphs->Glyphs[c].empty();
+                  });
         if (input.CharacterByCharacter) {
             for (const char32_t c : undrawn)
                 findings.push_back({Quoted(c) + " is not in the font and is left out."});

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "font/Font.h"
 #include "font/GlyphTable.h"
 #include "font/SegmentList.h"
 #include "font/TextLayout.h"
@@ -20,6 +21,7 @@ struct PreflightInput {
     double Height = 0.0;
     std::string_view Text;  // UTF-8, as typed
     const GlyphTable* Glyphs = nullptr;
+    const Font* Source = nullptr;  // when set, the font instead of Glyphs
     // The header and footer as the program holds them.
     std::string_view Header;
     std::string_view Footer;

@@ -136,6 +136,39 @@ class CommandsTest : public QObject {
         QVERIFY(f.warnings[0].contains(QStringLiteral("locked.nc")));
     }
 
+    void otherFontsComeFromAnyFolderOrTheSystem() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("VЖ"));
+        // An SVG font from elsewhere: kept by its full path, Unicode drawn.
+        const QString svg = QStringLiteral(TRACELYNE_SOURCE_DIR "/tests/fonts/test-strokes.svg");
+        f.answers = {svg};
+        w.findChild<QAction*>(QStringLiteral("mnuChooseFont"))->trigger();
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("Test Strokes"));
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("Test Strokes")));
+        QCOMPARE(f.Stored(QStringLiteral("Font")), svg);
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u + 5u);  // V once, then Ж
+
+        // A system family by the dialog's answer; a generic name is refused.
+        f.familyAnswers = {QStringLiteral("DejaVu Sans")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(w.FontLoaded());
+        QVERIFY(RealSegmentCount(f.drawing.Segments) > 20u);
+        f.familyAnswers = {QStringLiteral("sans-serif")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QVERIFY(!w.FontLoaded());
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings[0].contains(QStringLiteral("\"sans-serif\"")));
+
+        // The next start loads the stored family.
+        f.familyAnswers = {QStringLiteral("DejaVu Sans:bold")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        CFont& again = f.Open();
+        QCOMPARE(again.CharacterFileName(), QStringLiteral("DejaVu Sans Bold"));
+    }
+
     void openFontFileLoadsTheNameFromTheToolFolder() {
         WindowFixture f;
         f.WriteFont(QStringLiteral("other.chr"), "CHR_54 5 0,0 1,1\r\n");
@@ -151,7 +184,8 @@ class CommandsTest : public QObject {
         QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
         QCOMPARE(f.requests[0].StartPath, f.folder.path());
         QCOMPARE(f.requests[0].Filters,
-                 (QStringList{"Font Character Files (*.chr)", "All Files (*)"}));
+                 (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc)",
+                              "Font Character Files (*.chr)", "All Files (*)"}));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);

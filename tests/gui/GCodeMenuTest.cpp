@@ -113,7 +113,7 @@ class GCodeMenuTest : public QObject {
         QStringList titles;
         for (const QAction* menu : w.menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, (QStringList{"File", "Layout", "G-Code", "View", "Help"}));
+        QCOMPARE(titles, (QStringList{"File", "Font", "Layout", "G-Code", "View", "Help"}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuFile"))),
                  (QStringList{"Open Font File", "Convert Series...", "Export Drawing...",
                               "Export Units", "-", "E&xit"}));
