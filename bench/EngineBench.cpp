@@ -80,7 +80,6 @@ void BM_KeystrokeChainCentredArc(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeChainCentredArc)->Unit(benchmark::kMicrosecond);
 
 void BM_GeometryToGCode(benchmark::State& state) {
-    const TemporaryFolder folder;
     SegmentList segments;
     Extents extents;
     LayOut(TextOf(static_cast<std::size_t>(state.range(0))), segments, extents);
@@ -92,9 +91,6 @@ void BM_GeometryToGCode(benchmark::State& state) {
             std::abort();
         bytes = body.Value().size();
         benchmark::DoNotOptimize(body.Value().data());
-        state.PauseTiming();
-        folder.Empty();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

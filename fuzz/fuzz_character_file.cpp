@@ -1,6 +1,5 @@
-// Arbitrary bytes as a character file: after the load the table holds either
-// the space as "13" or nothing at all, and a file without any glyph line
-// leaves what an earlier file defined.
+// Arbitrary bytes as a character file: a file with a glyph line loads, the
+// space then "13"; one without is refused and leaves the table empty.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -34,14 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GlyphTable glyphs;
     // Something from an earlier file, which a successful load keeps.
     glyphs.Glyphs['~'] = "earlier";
-    LoadCharacterFile("input.chr", Folder(), glyphs);
+    const bool loaded = ReadCharacterFile("input.chr", Folder(), glyphs).HasValue();
 
     FUZZ_CHECK(glyphs.Glyphs.size() == 256);
-    // Any regular file loads: two hexadecimal digits reach every code.
-    FUZZ_CHECK(glyphs.Glyphs[32] == "13");
+    // A file with a glyph line loads (two hexadecimal digits reach every
+    // code); one without is no font and leaves the table empty.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (bytes.find("CHR_") == std::string_view::npos)
-        FUZZ_CHECK(glyphs.Glyphs['~'] == "earlier");
+    const bool glyphLine = bytes.starts_with("CHR_") || bytes.find("\nCHR_") != bytes.npos ||
+                           bytes.find("\rCHR_") != bytes.npos;
+    FUZZ_CHECK(loaded == glyphLine);
+    if (loaded) {
+        FUZZ_CHECK(glyphs.Glyphs[32] == "13");
+    } else {
+        for (const std::string& glyph : glyphs.Glyphs)
+            FUZZ_CHECK(glyph.empty());
+    }
     // What layout reads into numbers is what the definitions say.
     for (int code = 0; code < GlyphTable::kSize; ++code) {
         const GlyphStrokes& read = StrokesOf(glyphs, static_cast<unsigned char>(code));

@@ -1,5 +1,6 @@
 // UTF-8 to Latin-1: never more bytes out than in, plain ASCII unchanged,
-// and what comes out reads back the same once written as UTF-8 again.
+// and what comes out reads back the same once written as UTF-8 again;
+// the UTF-8 check agrees with the decoder.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,15 +11,24 @@
 
 namespace {
 
-std::string Latin1ToUtf8(std::string_view latin1) {
+// The code points again as UTF-8, to compare with valid input.
+std::string EncodeUtf8(const std::u32string& codePoints) {
     std::string out;
-    for (const char c : latin1) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x80) {
-            out.push_back(c);
+    for (const char32_t c : codePoints) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
     return out;
@@ -36,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ascii)
         FUZZ_CHECK(latin1 == utf8);
     FUZZ_CHECK(Utf8ToLatin1(Latin1ToUtf8(latin1)) == latin1);
+    // Valid UTF-8 decodes to code points that spell it again; Latin-1 read
+    // as such is always valid.
+    if (IsValidUtf8(utf8))
+        FUZZ_CHECK(EncodeUtf8(DecodeUtf8(utf8)) == utf8);
+    FUZZ_CHECK(IsValidUtf8(Latin1ToUtf8(utf8)));
     return 0;
 }

@@ -1,7 +1,8 @@
 // The lenient parse on arbitrary bytes (the input buffer is exactly its
 // size, so reading past it is caught), and "###0.0###" of arbitrary finite
 // doubles and floats: the text has the pattern's shape, reads back within
-// half a unit of the fourth decimal, and formats again to itself.
+// half a unit of the fourth decimal, and formats again to itself; and the
+// shortest form of arbitrary finite doubles reads back exactly.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <charconv>
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "FuzzCheck.h"
+#include "base/CompleteNumber.h"
 #include "base/Numbers.h"
 
 namespace {
@@ -63,6 +66,26 @@ void CheckFormat(Real value) {
     FUZZ_CHECK(again == text);
 }
 
+// The shortest form reads back as the value in each of its forms; a drawing
+// never shows "-0", and a preset file's number always shows it is one.
+void CheckShortest(double value) {
+    if (!std::isfinite(value))
+        return;
+    for (const ShortestDecimal form : {ShortestDecimal{}, ShortestDecimal{.ZeroUnsigned = true},
+                                       ShortestDecimal{.PointAfterWhole = true}}) {
+        std::string text;
+        AppendShortestDecimal(text, value, form);
+        double back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+        FUZZ_CHECK(read.ec == std::errc{} && read.ptr == text.data() + text.size());
+        FUZZ_CHECK(back == value);
+        if (form.ZeroUnsigned)
+            FUZZ_CHECK(text != "-0");
+        if (form.PointAfterWhole)
+            FUZZ_CHECK(text.find_first_of(".e") != std::string::npos);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,11 +93,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result<double> parsed = ParseNumber(text);
     if (parsed)
         FUZZ_CHECK(std::isfinite(parsed.Value()));
+    // A complete number reads as the standard library reads it (the text
+    // without its blanks and a leading "+"), whenever that is finite.
+    if (IsCompleteNumber(text)) {
+        std::string_view trimmed = text;
+        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+            trimmed.remove_prefix(1);
+        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+            trimmed.remove_suffix(1);
+        if (!trimmed.empty() && trimmed.front() == '+')
+            trimmed.remove_prefix(1);
+        double expected = 0;
+        const auto read =
+            std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
+        FUZZ_CHECK(read.ptr == trimmed.data() + trimmed.size());
+        if (read.ec == std::errc() && std::isfinite(expected) && parsed)
+            FUZZ_CHECK(parsed.Value() == expected);
+    }
 
     if (size >= sizeof(double)) {
         double value;
         std::memcpy(&value, data, sizeof value);
         CheckFormat(value);
+        CheckShortest(value);
         float single;
         std::memcpy(&single, data, sizeof single);
         CheckFormat(single);

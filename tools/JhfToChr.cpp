@@ -363,6 +363,15 @@ class Latin1Composer {
         out[0xF7] = ParseGlyph(kDivideJhf, 0);
         out[0xC6] = Ligature('A', 'E');
         out[0xE6] = Ligature('a', 'e');
+        out[0xA4] = Currency();
+        out[0xA6] = BrokenBar();
+        out[0xAA] = Ordinal('a');
+        out[0xAF] = Spacing({{{-4, 0}, {4, 0}}});
+        out[0xBA] = Ordinal('o');
+        out[0xD0] = Barred('D');
+        out[0xDE] = Thorn();
+        out[0xF0] = Eth();
+        out[0xFE] = SmallThorn();
         out[0xD8] = Slashed('O');
         out[0xF8] = Slashed('o');
         out[0xDF] = HandDrawn(kSharpS, kSharpSAdvance, BoxOf(Of('l').strokes).maxY);
@@ -645,6 +654,118 @@ class Latin1Composer {
         Append(glyph.strokes,
                Transformed(Of('/').strokes, scaleX, scaleY, box.minX - 1 - slashBox.minX * scaleX,
                            box.minY - 2 - slashBox.minY * scaleY));
+        return glyph;
+    }
+
+    // Where a stem at the left of the strokes crosses the height y: the
+    // leftmost crossing.
+    static double LeftAcross(const Strokes& strokes, double y) {
+        Box box;
+        for (const Stroke& stroke : strokes) {
+            for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
+                const Point a = stroke[i];
+                const Point b = stroke[i + 1];
+                if ((a.y < y) != (b.y < y))
+                    box.Add({a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y});
+            }
+        }
+        return box.Empty() ? BoxOf(strokes).minX : box.minX;
+    }
+
+    // A small circle with four ticks at its corners, on the x-height.
+    Glyph Currency() const {
+        const double r = std::max(2.0, xHeight_ * 0.3);
+        const double tick = r * 0.6;
+        const double sideBearing = 3;
+        const double cx = sideBearing + tick + r;
+        const double cy = xHeight_ / 2;
+        Glyph glyph{2 * cx, Circle(cx, cy, r)};
+        const double d = std::numbers::sqrt2 / 2;
+        for (const double sx : {-1.0, 1.0}) {
+            for (const double sy : {-1.0, 1.0}) {
+                glyph.strokes.push_back({{cx + sx * r * d, cy + sy * r * d},
+                                         {cx + sx * (r + tick) * d, cy + sy * (r + tick) * d}});
+            }
+        }
+        glyph.strokes = Sheared(Moved(glyph.strokes, 0, -cy), slant_);
+        glyph.strokes = Moved(glyph.strokes, 0, cy);
+        return glyph;
+    }
+
+    // The set's "|" with a gap in its middle.
+    Glyph BrokenBar() const {
+        const Glyph& bar = Of('|');
+        const Box box = BoxOf(bar.strokes);
+        const double middle = (box.minY + box.maxY) / 2;
+        const double x = MiddleAcross(bar.strokes, middle);
+        const double gap = std::max(1.5, box.Height() * 0.08);
+        auto at = [&](double y) { return Point{x + slant_ * (y - middle), y}; };
+        return {bar.advance, {{at(box.maxY), at(middle + gap)}, {at(middle - gap), at(box.minY)}}};
+    }
+
+    // A small raised letter over a bar: the feminine and masculine ordinals.
+    Glyph Ordinal(char letter) const {
+        Glyph glyph = Small(letter, capHeight_ - xHeight_ * kSmallDigit);
+        const Box box = BoxOf(glyph.strokes);
+        const double y = box.minY - 2;
+        glyph.strokes.push_back({{box.minX, y}, {box.maxX, y}});
+        return glyph;
+    }
+
+    // The capital with a bar across its stem at half its height: Eth.
+    Glyph Barred(char letter) const {
+        Glyph glyph = Of(letter);
+        const double y = capHeight_ / 2;
+        const double x = LeftAcross(glyph.strokes, y);
+        const double half = std::max(2.0, capHeight_ * 0.15);
+        glyph.strokes.push_back({{x - half, y}, {x + half, y}});
+        return glyph;
+    }
+
+    // The P's bowl moved down to the middle of a stem of the full height.
+    Glyph Thorn() const {
+        Glyph glyph = Of('P');
+        const double drop = capHeight_ * 0.2;
+        const double stemTop = LeftAcross(glyph.strokes, capHeight_ * 0.5);
+        for (Stroke& stroke : glyph.strokes) {
+            for (Point& p : stroke) {
+                p.y -= drop;
+                p.x -= slant_ * drop;
+                if (p.y < 0) {
+                    p.x += slant_ * -p.y;
+                    p.y = 0;
+                }
+            }
+        }
+        const double x = stemTop + slant_ * (capHeight_ - capHeight_ * 0.5);
+        glyph.strokes.push_back({{x - slant_ * drop, capHeight_ - drop}, {x, capHeight_}});
+        return glyph;
+    }
+
+    // The o with a leaning, crossed stroke rising from it to the ascender.
+    Glyph Eth() const {
+        Glyph glyph = Of('o');
+        const Box box = BoxOf(glyph.strokes);
+        const double ascender = BoxOf(Of('l').strokes).maxY;
+        const double w = box.Width();
+        const Point from{box.maxX - 0.2 * w, box.maxY - 0.2 * box.Height()};
+        const Point to{box.minX + 0.25 * w + slant_ * (ascender - box.maxY), ascender};
+        glyph.strokes.push_back({from, to});
+        const double y = (box.maxY + ascender) / 2 + 1;
+        // A set of blank glyphs gives a stroke of no height.
+        const double rise = to.y - from.y;
+        const double x = rise > 0 ? from.x + (to.x - from.x) * (y - from.y) / rise : from.x;
+        glyph.strokes.push_back({{x - 0.3 * w, y - 2}, {x + 0.3 * w, y + 2}});
+        return glyph;
+    }
+
+    // The p with its stem carried up to the ascender.
+    Glyph SmallThorn() const {
+        Glyph glyph = Of('p');
+        const double ascender = BoxOf(Of('l').strokes).maxY;
+        const double x = LeftAcross(glyph.strokes, 0);
+        glyph.strokes.push_back(
+            {{x + slant_ * xHeight_, xHeight_}, {x + slant_ * ascender, ascender}});
         return glyph;
     }
 

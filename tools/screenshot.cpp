@@ -1,5 +1,6 @@
 // Grabs the real window, offscreen, with an engraved text in the preview:
-//   QT_QPA_PLATFORM=offscreen build/tools/tracelyne-screenshot OUTPUT.png
+//   QT_QPA_PLATFORM=offscreen build/tools/tracelyne-screenshot OUTPUT.png [FONT TEXT]
+// FONT, when given, is an SVG, TrueType or OpenType file or a system family.
 // Settings come from a scratch file, so the user's own are never touched.
 #include <QApplication>
 #include <QTemporaryDir>
@@ -9,8 +10,8 @@
 #include "platform/ToolFolder.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tracelyne-screenshot OUTPUT.png\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: tracelyne-screenshot OUTPUT.png [FONT TEXT]\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     settings.Save(QStringLiteral("txtPlungeRate"), QStringLiteral("100"));
     settings.Save(QStringLiteral("txtFeedrate"), QStringLiteral("400"));
     settings.Save(QStringLiteral("txtString"), QStringLiteral("Tracelyne"));
+    if (argc == 4) {
+        settings.Save(QStringLiteral("Font"), QString::fromLocal8Bit(argv[2]));
+        settings.Save(QStringLiteral("txtString"), QString::fromUtf8(argv[3]));
+    }
 
     Drawing drawing;
     // The tools folder holds no fonts; they lie beside the executables.

@@ -24,19 +24,39 @@ install_missing() {
   fi
 }
 
+# The font layer reads SVG fonts (pugixml), TrueType and OpenType (FreeType,
+# HarfBuzz) and finds system fonts (fontconfig).
 engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libcli11-dev)
+                 libcli11-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libpugixml-dev)
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# What the tests read the exports, manual pages and package with.
-test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev)
+# What the tests read the exports, manual pages and package with; the font
+# tests' outline font and the maker of their single-line TrueType font.
+test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
+               fonts-dejavu-core python3-fonttools)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 
-# configure_and_build FOLDER [CMAKE OPTION...]
-configure_and_build() {
+# configure FOLDER [CMAKE OPTION...]: every part is configured (the tests
+# and benchmarks included), whatever is built of it afterwards.
+configure() {
   local folder="$1"
   shift
-  cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
-  cmake --build "$folder" -j "$(nproc)"
+  # A compiler cache, where the machine has one, makes rebuilds of the three
+  # configurations cheap; it changes nothing that is built.
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$root" -B "$folder" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
+
+# configure_and_build FOLDER [CMAKE OPTION...]: configures and builds all.
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1" -j "$(nproc)"
+}
+
+# What the window and the command line need to run: the two programs and
+# the character files, help texts and presets beside them.
+run_targets=(tracelyne tracelyne-cli tracelyne_data tracelyne_presets)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tracelyne and starts its window.
+# Installs what is missing, builds the window and the command line (not the
+# tests) and starts the window.
 #   bash tools/start.sh
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 install_missing "${engine_packages[@]}" "${gui_packages[@]}"
-configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release
+# Only what is started: the tests, benchmarks and fuzzers are left to
+# tools/test.sh, which builds everything in the same folder.
+configure "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$(nproc)" --target "${run_targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MESSAGE

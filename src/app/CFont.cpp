@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -11,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolTip>
 #include <array>
 #include <exception>
 #include <limits>
@@ -21,22 +24,38 @@
 #include "app/Controls.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "app/MessageSubject.h"
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
+#include "app/Units.h"
+#include "app/WrappedText.h"
 #include "base/Latin1.h"
 #include "base/Numbers.h"
 #include "font/CharacterFile.h"
+#include "font/FontCatalogue.h"
+#include "font/FontFiles.h"
 #include "font/Geometry.h"
 #include "font/Layout.h"
+#include "font/LayoutLimits.h"
 #include "font/Rotation.h"
+#include "gcode/ProgramUnit.h"
 #include "preview/mWheel.h"
 #include "toolpath/ToolpathDrawing.h"
 
 namespace {
 
 constexpr int kFieldLength = 9;
+// The fields leave this much of their width to the unit label beside them.
+constexpr int kFieldWidth = 58;
+constexpr int kUnitWidth = 40;
+
+const QString kPreviewHelp = QStringLiteral(
+    "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
+    "the left button zooms to a rectangle (Esc gives it up). Drag with the right button to "
+    "pan; the wheel zooms.");
 
 }  // namespace
 
@@ -47,7 +66,10 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
       settings_(settings),
       toolFolder_(toolFolder.Shown),
       toolFolderBytes_(std::move(toolFolder.Bytes)),
-      prompts_(WithDesktopDefaults(std::move(prompts), this)) {
+      prompts_(std::move(prompts)) {
+    if (!prompts_.Title)
+        prompts_.Title = [this] { return Subject(); };
+    prompts_ = WithDesktopDefaults(std::move(prompts_), this);
     setObjectName(QStringLiteral("CFont"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -59,7 +81,69 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     BuildMenus();
+    // Wrapped to the window's width: one line of it was wider than a screen.
+    pic1_->setToolTip(WrappedToWidth(kPreviewHelp, QFontMetrics(QToolTip::font()), width() - 40));
     StartUp();
+}
+
+QString CFont::Subject() const {
+    return subject_.isEmpty() ? QStringLiteral("Tracelyne") : subject_;
+}
+
+LengthUnit CFont::Unit() const {
+    return ShownUnit(RawText(*rtHeader_).toLatin1().toStdString(), chosenUnit_);
+}
+
+void CFont::ReportDone(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
+void CFont::AddUnitLabel(FieldEdit* field, UnitKind kind) {
+    field->resize(kFieldWidth, field->height());
+    QLabel* label = MakeLabel(field->parentWidget(), QString(), field->x() + kFieldWidth + 3,
+                              field->y() + 3, kUnitWidth, 13);
+    label->setObjectName(QStringLiteral("lblUnit_") + field->objectName());
+    unitLabels_.emplace_back(label, kind);
+}
+
+void CFont::ShowUnits() {
+    const LengthUnit unit = Unit();
+    for (const auto& [label, kind] : unitLabels_) {
+        label->setText(kind == UnitKind::Angle  ? QStringLiteral("\u00B0")
+                       : kind == UnitKind::Rate ? RateUnitText(unit)
+                                                : LengthUnitText(unit));
+    }
+    const bool byHeader = HeaderNamesUnit(RawText(*rtHeader_).toLatin1().toStdString());
+    unitsByHeader_->setVisible(byHeader);
+    unitMillimetres_->setEnabled(!byHeader);
+    unitInches_->setEnabled(!byHeader);
+    (unit == LengthUnit::Inches ? unitInches_ : unitMillimetres_)->setChecked(true);
+    // The size label in the preview names the unit too.
+    if (view_->UnitText != LengthUnitText(unit)) {
+        view_->UnitText = LengthUnitText(unit);
+        InputsChanged();
+    }
+}
+
+void CFont::BuildUnitsMenu(QMenu* view) {
+    QMenu* units = view->addMenu(QStringLiteral("Units"));
+    units->setObjectName(QStringLiteral("mnuUnits"));
+    unitsByHeader_ = units->addAction(QStringLiteral("Set by the G-code header"));
+    unitsByHeader_->setObjectName(QStringLiteral("mnuUnitsByHeader"));
+    unitsByHeader_->setEnabled(false);
+    auto* group = new QActionGroup(this);
+    auto choose = [this](LengthUnit unit) {
+        chosenUnit_ = unit;
+        ShowUnits();
+    };
+    unitMillimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuUnitsMillimetres",
+                                  [choose] { choose(LengthUnit::Millimetres); });
+    unitInches_ = AddCommand(units, QStringLiteral("Inches"), "mnuUnitsInches",
+                             [choose] { choose(LengthUnit::Inches); });
+    for (QAction* unit : {unitMillimetres_, unitInches_}) {
+        unit->setCheckable(true);
+        group->addAction(unit);
+    }
 }
 
 void CFont::Warn(const QString& text) {
@@ -68,6 +152,10 @@ void CFont::Warn(const QString& text) {
 
 void CFont::Message(const QString& text) {
     prompts_.ShowMessage(MessageIcon::Information, text);
+}
+
+std::function<void(const QString&)> CFont::WarnHook() {
+    return [this](const QString& text) { Warn(text); };
 }
 
 void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
@@ -85,6 +173,9 @@ void CFont::BuildControls() {
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setFont(InterfaceFont(8.25));
     setCentralWidget(client);
+    // What the last command wrote or saved.
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->setSizeGripEnabled(false);
     BuildTextFrame(client);
     BuildGCodeFrame(client);
     BuildTabPages(client);
@@ -103,10 +194,15 @@ void CFont::BuildTextFrame(QWidget* client) {
     txtYLoc_ = MakeField(text, "txtYLoc", 100, 76, kFieldLength);
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_})
+        AddUnitLabel(field, UnitKind::Length);
+    AddUnitLabel(txtAngle_, UnitKind::Angle);
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
-    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_})
-        connect(field, &QLineEdit::textChanged, this, &CFont::InputsChanged);
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
+        connect(field, &QLineEdit::textChanged, this,
+                Guarded(WarnHook(), [this] { InputsChanged(); }));
+    }
 }
 
 void CFont::BuildGCodeFrame(QWidget* client) {
@@ -118,15 +214,23 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     txtZApproach_ = MakeField(gcode, "txtZApproach", 100, 56, std::numeric_limits<int>::max());
     MakeLabel(gcode, QStringLiteral("Z Depth"), 12, 84, 85, 13);
     txtZDepth_ = MakeField(gcode, "txtZDepth", 100, 80, kFieldLength);
+    // The passes the depth makes decide the shortest order the preview shows.
+    connect(txtZDepth_, &QLineEdit::textChanged, this,
+            Guarded(WarnHook(), [this] { RedrawTravelMoves(); }));
     MakeLabel(gcode, QStringLiteral("Plunge Feedrate"), 12, 108, 85, 13);
     txtPlungeRate_ = MakeField(gcode, "txtPlungeRate", 100, 104, kFieldLength);
     MakeLabel(gcode, QStringLiteral("Feedrate"), 12, 132, 85, 13);
     txtFeedrate_ = MakeField(gcode, "txtFeedrate", 100, 128, kFieldLength);
+    for (FieldEdit* field : {txtZRetract_, txtZApproach_, txtZDepth_})
+        AddUnitLabel(field, UnitKind::Length);
+    for (FieldEdit* field : {txtPlungeRate_, txtFeedrate_})
+        AddUnitLabel(field, UnitKind::Rate);
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
     cmdConvertFont_->setFont(InterfaceFont(8.25));
-    connect(cmdConvertFont_, &QPushButton::clicked, this, &CFont::ConvertToGCode);
+    connect(cmdConvertFont_, &QPushButton::clicked, this,
+            Guarded(WarnHook(), [this] { ConvertToGCode(); }));
 }
 
 void CFont::BuildTabPages(QWidget* client) {
@@ -142,24 +246,32 @@ void CFont::BuildTabPages(QWidget* client) {
     // A text of several lines scrolls within the fixed box.
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(txtString_, &QPlainTextEdit::textChanged, this, &CFont::InputsChanged);
+    connect(txtString_, &QPlainTextEdit::textChanged, this,
+            Guarded(WarnHook(), [this] { InputsChanged(); }));
     pic1_ = new PreviewBox(preview);
     pic1_->setObjectName(QStringLiteral("Pic1"));
     pic1_->setGeometry(8, 84, 385, 229);
-    pic1_->setToolTip(QStringLiteral(
-        "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
-        "the left button zooms to a rectangle. Drag with the right button to pan; the wheel "
-        "zooms."));
     view_ = std::make_unique<PreviewView>(*pic1_, drawing_.Segments, drawing_.Bounds);
     view_->ShowWarning = [this](const QString& text) { Warn(text); };
     navigation_ = std::make_unique<PreviewNavigation>(*view_);
     regeneration_ = std::make_unique<Regeneration>(
         drawing_, *view_,
         Regeneration::Hooks{[this] { return Snapshot(); },
-                            [this](const QString& text) { Warn(text); }});
+                            [this](const QString& text) {
+                                // Outside a command, a failure is the preview's.
+                                const MessageSubject subject(
+                                    subject_, subject_.isEmpty() ? QStringLiteral("Preview")
+                                                                 : subject_);
+                                Warn(text);
+                            }});
 
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
+    // The header's G20 or G21 sets the unit every length is shown in.
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this, [this] {
+        if (unitsByHeader_)
+            ShowUnits();
+    });
 }
 
 void CFont::SetTabOrder() {
@@ -175,6 +287,7 @@ void CFont::ConnectPreview() {
     // pass a pan asks for ends that move with a warning, never the tool.
     auto guarded = [this](auto action) {
         return [this, action](auto... arguments) {
+            const MessageSubject subject(subject_, QStringLiteral("Preview"));
             try {
                 action(arguments...);
             } catch (const std::exception& error) {
@@ -190,13 +303,14 @@ void CFont::ConnectPreview() {
             guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
     connect(pic1_, &PreviewBox::PointerUp, this,
             guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
+    connect(pic1_, &PreviewBox::EscapePressed, this, [this] { navigation_->Escape(); });
 }
 
 QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
                            const std::function<void()>& command) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, command);
+    connect(action, &QAction::triggered, this, Guarded(WarnHook(), [command] { command(); }));
     return action;
 }
 
@@ -216,16 +330,18 @@ void CFont::BuildMenus() {
     QMenu* units = file->addMenu(QStringLiteral("Export Units"));
     units->setObjectName(QStringLiteral("mnuExportUnits"));
     auto* unitGroup = new QActionGroup(this);
-    QAction* millimetres =
-        AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
+    // Automatic follows the program: the header's last G20 or G21.
+    automaticUnits_ = AddCommand(units, QStringLiteral("Automatic"), "mnuAutomaticUnits", [] {});
+    millimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuMillimetres", [] {});
     inches_ = AddCommand(units, QStringLiteral("Inches"), "mnuInches", [] {});
-    for (QAction* unit : {millimetres, inches_}) {
+    for (QAction* unit : {automaticUnits_, millimetres_, inches_}) {
         unit->setCheckable(true);
         unitGroup->addAction(unit);
     }
-    millimetres->setChecked(true);
+    automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
+    BuildFontMenu();
     BuildLayoutMenu();
     BuildGCodeMenu();
     BuildViewMenu();
@@ -295,6 +411,7 @@ void CFont::BuildViewMenu() {
     showTravel_ = AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves",
                              [this] { InputsChanged(); });
     showTravel_->setCheckable(true);
+    BuildUnitsMenu(view);
 }
 
 // The checks of the Layout menu follow the layout, whoever changed it.
@@ -325,8 +442,10 @@ void CFont::SetLayout(const TextLayout& layout) {
 }
 
 void CFont::ChooseSpacingAndArc() {
+    const MessageSubject subject(subject_, QStringLiteral("Spacing and Arc"));
+    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     SpacingDialog dialog(
-        layout_, [this](const QString& text) { Warn(text); }, this);
+        layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0);
     if (prompts_.RunDialog(dialog) == QDialog::Accepted)
         SetLayout(dialog.Chosen());
 }
@@ -337,7 +456,15 @@ void CFont::StartUp() {
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
-    layout_ = RestoreTextLayout(settings_);
+    QStringList refused;
+    layout_ = RestoreTextLayout(settings_, &refused);
+    // An arc radius is out of range only against the height it bends.
+    if (const Result<double> height = FieldValue(*txtHeight_, QString())) {
+        if (const Status radius = CheckArcRadius(layout_.ArcRadius, height.Value()); !radius) {
+            refused.append(QString::fromStdString(radius.Error().Description));
+            layout_.ArcRadius = 0.0;
+        }
+    }
     SyncLayoutMenu();
     view_->ShowMarks = settings_.Get(QStringLiteral("ShowOriginAndSize"), QStringLiteral("1")) !=
                        QLatin1String("0");
@@ -345,12 +472,32 @@ void CFont::StartUp() {
         showMarks_->setChecked(view_->ShowMarks);
     showTravel_->setChecked(settings_.Get(QStringLiteral("ShowTravelMoves"), QStringLiteral("0")) ==
                             QLatin1String("1"));
-    toolpathOptions_ = RestoreToolpathOptions(settings_);
+    toolpathOptions_ = RestoreToolpathOptions(settings_, &refused);
+    // A stored value out of its range is a mistake kept from elsewhere: the
+    // default stands, and the user hears which.
+    if (!refused.isEmpty()) {
+        Warn(
+            QStringLiteral("These stored settings are out of range; their defaults are used:\n\n") +
+            refused.join(QLatin1Char('\n')));
+    }
     shortestTravel_->setChecked(toolpathOptions_.ShortestTravel);
+    emit PassDepthChanged();
     seriesChoice_ = RestoreSeriesChoice(settings_);
-    inches_->setChecked(settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("mm")) ==
-                        QLatin1String("in"));
-    LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
+    const QString exportUnits =
+        settings_.Get(QStringLiteral("ExportUnits"), QStringLiteral("auto"));
+    inches_->setChecked(exportUnits == QLatin1String("in"));
+    millimetres_->setChecked(exportUnits == QLatin1String("mm"));
+    automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
+                                exportUnits != QLatin1String("mm"));
+    chosenUnit_ =
+        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
+            ? LengthUnit::Inches
+            : LengthUnit::Millimetres;
+    ShowUnits();
+    if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
+        LoadOtherFont(other);
+    else
+        LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
@@ -359,22 +506,34 @@ void CFont::StartUp() {
 }
 
 CFont::~CFont() {
+    if (fontLister_ != nullptr)
+        fontLister_->wait();
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
     // The worker finishes its job before the drawing it writes to goes.
     regeneration_.reset();
 }
 
+namespace {
+
+// The workers' copy of a glyph table, read in full so that they only ever
+// read it.
+Font SharedTable(const GlyphTable& glyphs) {
+    auto shared = std::make_shared<GlyphTable>(glyphs);
+    ReadEveryGlyph(*shared);
+    return Font::FromTable(std::move(shared));
+}
+
+}  // namespace
+
 void CFont::LoadFont(const QString& name) {
+    const MessageSubject subject(subject_, QStringLiteral("Character File"));
     characterFileName_ = name;
     // The folder's name goes to the file system as its own bytes, whatever
     // their encoding.
     const Status loaded =
         ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, drawing_.Glyphs);
-    // The workers' copy, read in full so that they only ever read it.
-    auto shared = std::make_shared<GlyphTable>(drawing_.Glyphs);
-    ReadEveryGlyph(*shared);
-    font_ = std::move(shared);
+    font_ = SharedTable(drawing_.Glyphs);
     fontLoaded_ = loaded.HasValue();
     fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
     ShowCaption();
@@ -382,6 +541,26 @@ void CFont::LoadFont(const QString& name) {
         Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
                  .arg(name, fontFailure_));
     }
+}
+
+void CFont::LoadOtherFont(const QString& value) {
+    const MessageSubject subject(subject_, QStringLiteral("Font"));
+    Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
+    fontLoaded_ = font.HasValue();
+    fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
+    // A font that did not load leaves the character file's glyphs drawn.
+    font_ = font ? std::move(font).Value() : SharedTable(drawing_.Glyphs);
+    if (const OutlineFont* outlines = font_.Outlines())
+        characterFileName_ = QString::fromStdString(outlines->Name());
+    else
+        characterFileName_ = QFileInfo(value).fileName();
+    ShowCaption();
+    if (!fontLoaded_)
+        Warn(QStringLiteral("The font %1 could not be loaded:\n%2").arg(value, fontFailure_));
+}
+
+std::string CFont::LayoutText(const std::string& utf8) const {
+    return font_.Outlines() != nullptr ? utf8 : Utf8ToLatin1(utf8);
 }
 
 void CFont::ShowCaption() {
@@ -436,9 +615,30 @@ void CFont::SaveSettings() {
                    showTravel_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     SaveToolpathOptions(toolpathOptions_, settings_);
     SaveSeriesChoice(seriesChoice_, settings_);
-    settings_.Save(QStringLiteral("ExportUnits"),
-                   inches_->isChecked() ? QStringLiteral("in") : QStringLiteral("mm"));
-    settings_.Sync();
+    settings_.Save(QStringLiteral("ExportUnits"), inches_->isChecked() ? QStringLiteral("in")
+                                                  : millimetres_->isChecked()
+                                                      ? QStringLiteral("mm")
+                                                      : QStringLiteral("auto"));
+    settings_.Save(QStringLiteral("Units"),
+                   chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
+    SyncSettings();
+}
+
+void CFont::SyncSettings() {
+    if (const Status synced = settings_.Sync(); !synced) {
+        Warn(QStringLiteral("The settings could not be saved:\n%1")
+                 .arg(QString::fromStdString(synced.Error().Description)));
+    }
+}
+
+void CFont::RedrawTravelMoves() {
+    if (showTravel_->isChecked() && toolpathOptions_.ShortestTravel)
+        InputsChanged();
+}
+
+double CFont::ZDepthShown() const {
+    const Result<double> depth = FieldValue(*txtZDepth_, QString());
+    return depth ? depth.Value() : 0.0;
 }
 
 std::optional<double> CFont::ReadField(const FieldEdit* field, const char* caption) {
@@ -465,9 +665,9 @@ Result<CFont::TextPlacement> CFont::ReadPlacement() const {
 std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPlacement& placement,
                                           SegmentList& segments) const {
     const Point3D& anchor = placement.Anchor;
-    // The shared font: series plates are laid out on a worker.
+    // The shared font: the preview and series plates are laid out on a worker.
     if (const Status laid =
-            LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_, *font_, segments);
+            LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_, font_, segments);
         !laid) {
         return LayoutFailureText(laid.Error());
     }
@@ -482,13 +682,15 @@ DrawingInputs CFont::Snapshot() const {
         inputs.Placement = placement.Value();
     else
         inputs.FieldFailure = QString::fromStdString(placement.Error().Description);
-    inputs.Latin1Text = Utf8ToLatin1(RawText(*txtString_).toStdString());
+    inputs.Text = LayoutText(RawText(*txtString_).toStdString());
     inputs.TextEmpty = txtString_->document()->isEmpty();
     inputs.Layout = layout_;
-    inputs.Font = font_;
+    inputs.TextFont = font_;
     inputs.Options = toolpathOptions_;
+    inputs.ZDepth = ZDepthShown();
     inputs.ShowTravel = showTravel_->isChecked();
     inputs.ShowMarks = view_->ShowMarks;
+    inputs.UnitText = view_->UnitText;
     return inputs;
 }
 
@@ -502,6 +704,9 @@ std::optional<QString> CFont::RegenerateQuietly() {
 }
 
 bool CFont::Regenerate(const QString& context) {
+    // Outside a command, a failure is the preview's.
+    const MessageSubject subject(subject_,
+                                 subject_.isEmpty() ? QStringLiteral("Preview") : subject_);
     const std::optional<QString> failure = RegenerateQuietly();
     if (failure)
         Warn(context + *failure);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QThread>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -9,11 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
-#include "app/GridProgram.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
@@ -21,17 +22,21 @@
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
+#include "base/LengthUnit.h"
 #include "base/Result.h"
 #include "export/ExportOptions.h"
+#include "font/Font.h"
 #include "font/Point3D.h"
 #include "font/SegmentList.h"
 #include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
+#include "gcode/GridProgram.h"
 #include "gcode/Preflight.h"
 #include "gcode/Preset.h"
 #include "preview/Navigation.h"
 #include "preview/PreviewView.h"
 #include "toolpath/SeriesTemplate.h"
+#include "toolpath/Toolpath.h"
 
 class FieldEdit;
 struct JobProgress;
@@ -41,6 +46,7 @@ class QTabBar;
 class TabPages;
 class QMenu;
 class QAction;
+class QLabel;
 
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
@@ -70,6 +76,8 @@ class CFont : public QMainWindow {
 
     void RestoreSettings();
     void SaveSettings();
+    // Writes the settings out; a failure is warned about, not thrown.
+    void SyncSettings();
 
     // The commands of the button and the menus.
     void ConvertToGCode();
@@ -90,6 +98,12 @@ class CFont : public QMainWindow {
     void ApplyPreset(const Preset& preset);
     void SaveMachinePreset();
 
+    // The unit of the lengths shown: the header's (its last G20 or G21),
+    // else the choice of View > Units.
+    LengthUnit Unit() const;
+    // What the messages shown now are about: their title.
+    QString Subject() const;
+
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
     bool FontLoaded() const { return fontLoaded_; }
@@ -101,6 +115,10 @@ class CFont : public QMainWindow {
     PreviewNavigation& Navigation() { return *navigation_; }
     // The drawing and its picture, made on a worker as the inputs change.
     Regeneration& Pipeline() { return *regeneration_; }
+
+  signals:
+    // The depth per pass in force changed (chosen, or restored).
+    void PassDepthChanged();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,6 +146,14 @@ class CFont : public QMainWindow {
     void SetLayout(const TextLayout& layout);
     void ChooseSpacingAndArc();
     void LoadFont(const QString& name);
+    // A font other than a character file of the tool's folder: a file's
+    // full path or a system font family.
+    void LoadOtherFont(const QString& value);
+    // Font > System Font...: a family from the system's font dialog.
+    void ChooseSystemFont();
+    void BuildFontMenu();
+    // The text as the loaded font reads it: Latin-1 for a character file.
+    std::string LayoutText(const std::string& utf8) const;
     void ShowCaption();
     // An input of the drawing changed: a new one on the worker.
     void InputsChanged();
@@ -144,10 +170,13 @@ class CFont : public QMainWindow {
                                        SegmentList& segments) const;
     // The program Convert writes for a drawing: the header, the body along
     // the G-Code menu's toolpath and the footer. A failure is the body's.
-    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments) const;
+    // `planned`, when given, receives the toolpath the body follows.
+    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                   Toolpath* planned = nullptr) const;
     // The same with the header and footer given: safe on a worker.
     Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                   const std::string& header, const std::string& footer) const;
+                                   const std::string& header, const std::string& footer,
+                                   Toolpath* planned = nullptr) const;
     // The header's and the footer's box as the program file holds them.
     std::string HeaderText() const;
     std::string FooterText() const;
@@ -155,6 +184,11 @@ class CFont : public QMainWindow {
     std::string WithHeaderAndFooter(std::string_view body) const;
     // The checks before writing; false when the user keeps the program back.
     bool PreflightAccepted(const GCodeParams& params);
+    // What the pre-flight check reads for a text and its drawing; the header
+    // and footer as KeepProgramEnds last took them.
+    PreflightInput PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
+                                const SegmentList& segments) const;
+    void KeepProgramEnds();
     // Asks whether to write despite the findings (when there are any).
     bool FindingsAccepted(const std::vector<PreflightFinding>& findings);
     // The first `plates` plates of the series one after the other in
@@ -168,24 +202,52 @@ class CFont : public QMainWindow {
     // While the series dialog is open: the grid in the preview, or the
     // single text when the series is not a grid (or does not read).
     void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
+    // One run of the series dialog and what it writes: false when the user
+    // would rather go back to the dialog.
+    bool ConvertSeriesOnce();
     void WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
                          const GCodeParams& params, const TextPlacement& placement);
-    void WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
+    // False when the user would rather go back to the dialog (No to
+    // replacing files that exist).
+    bool WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                           const GCodeParams& params, const TextPlacement& placement);
     // The five G-code fields; a value beyond a double is warned about.
     std::optional<GCodeParams> ReadGCodeParams();
     void StartUp();
     QList<QWidget*> TextFields() const;
+    // Z Depth as the field reads, 0 when it does not: the passes the travel
+    // moves and exports are ordered for.
+    double ZDepthShown() const;
+    // Draws the travel moves anew where the passes change their order.
+    void RedrawTravelMoves();
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
     void Message(const QString& text);
+    // Warn as a function, for slots run through Guarded.
+    std::function<void(const QString&)> WarnHook();
     // An engine failure: its fixed heading, CR LF, its description.
     void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
     void WarnDrawingFailure(const Failure& failure);
     void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
+    enum class UnitKind { Length, Rate, Angle };
+    // A label right of `field` that names its unit; the field makes room.
+    void AddUnitLabel(FieldEdit* field, UnitKind kind);
+    void BuildUnitsMenu(QMenu* view);
+    // The unit labels, View > Units and the preview's size label follow the
+    // unit as it now stands.
+    void ShowUnits();
+    // After a preset changed the unit: asks whether to convert the lengths
+    // the preset does not set, and does.
+    void OfferUnitConversion(LengthUnit from, LengthUnit to);
+    // The status bar line that says what a command did.
+    void ReportDone(const QString& text);
+    // The default pitch of a grid of the window's text: DX the widest
+    // plate's width plus one Text Height, DY the line spacing times Text
+    // Height times the lines. Nothing while the plates cannot be laid out.
+    std::optional<std::pair<double, double>> PlatePitch(const SeriesNumbers& numbers) const;
 
     Drawing& drawing_;
     SettingsStore& settings_;
@@ -215,18 +277,23 @@ class CFont : public QMainWindow {
     std::unique_ptr<PreviewNavigation> navigation_;
     std::unique_ptr<Regeneration> regeneration_;
     // The loaded font as the drawings share it: never changed, replaced.
-    std::shared_ptr<const GlyphTable> font_;
+    // A character file's is a copy of the drawing's glyph table.
+    Font font_;
     bool wheelHooked_ = false;
     bool loaded_ = false;
     bool fontLoaded_ = false;
-    QString fontFailure_;  // why the character file could not be loaded
+    QString fontFailure_;            // why the character file could not be loaded
+    QThread* fontLister_ = nullptr;  // fills the Font menu; waited for on closing
     TextLayout layout_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;
     QAction* showTravel_ = nullptr;
     QAction* shortestTravel_ = nullptr;
     QMenu* presetMenu_ = nullptr;
-    QAction* inches_ = nullptr;  // File > Export Units > Inches; millimetres otherwise
+    // File > Export Units: the program's unit, millimetres or inches.
+    QAction* automaticUnits_ = nullptr;
+    QAction* millimetres_ = nullptr;
+    QAction* inches_ = nullptr;
     ToolpathOptions toolpathOptions_;
     // Exports keep a name of their own, apart from the program's.
     FileDialog drawingDlg_;
@@ -235,4 +302,14 @@ class CFont : public QMainWindow {
     SeriesChoice seriesChoice_;
     bool centred_ = false;
     QString characterFileName_;
+    std::string preflightHeader_;  // the header and footer the check reads
+    std::string preflightFooter_;
+    // What the messages are about (see MessageSubject); empty outside a
+    // command.
+    QString subject_;
+    LengthUnit chosenUnit_ = LengthUnit::Millimetres;  // View > Units
+    QAction* unitsByHeader_ = nullptr;
+    QAction* unitMillimetres_ = nullptr;
+    QAction* unitInches_ = nullptr;
+    std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
 };

@@ -1,8 +1,10 @@
 // The commands of the convert button and the menus.
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QThread>
 #include <filesystem>
 #include <system_error>
 
@@ -10,16 +12,36 @@
 #include "app/ChosenFile.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
+#include "app/Guarded.h"
+#include "app/MessageSubject.h"
+#include "app/StatusText.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
 #include "base/LineEnds.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
 #include "font/CharacterFile.h"
+#include "font/FontCatalogue.h"
+#include "font/FontFiles.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
 #include "gcode/Program.h"
+#include "gcode/ProgramUnit.h"
+#include "toolpath/SeriesTemplate.h"
+#include "toolpath/Statistics.h"
 #include "toolpath/ToolpathDrawing.h"
+
+namespace {
+
+// The time the program takes, as Statistics... tells it, when it can.
+std::optional<double> EstimatedSeconds(const GCodeParams& params, const SegmentList& segments,
+                                       const Toolpath& toolpath, double rapidRate) {
+    const Result<ToolpathStatistics> statistics =
+        ComputeStatistics(params, segments, toolpath, rapidRate);
+    return statistics ? statistics.Value().Seconds : std::nullopt;
+}
+
+}  // namespace
 
 std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
@@ -32,6 +54,7 @@ std::optional<QString> CFont::AskProgramFile() {
 }
 
 void CFont::ConvertToGCode() {
+    const MessageSubject subject(subject_, QStringLiteral("Convert To G-Code"));
     const std::optional<QString> path = AskProgramFile();
     if (!path)
         return;
@@ -47,7 +70,8 @@ void CFont::ConvertToGCode() {
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
-    const Result<std::string> program = ProgramFor(*params, drawing_.Segments);
+    Toolpath toolpath;
+    const Result<std::string> program = ProgramFor(*params, drawing_.Segments, &toolpath);
     if (!program) {
         WarnFailure(kGeometryToGCodeFailureHeading, program.Error());
         return;
@@ -56,19 +80,28 @@ void CFont::ConvertToGCode() {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
-}
-
-Result<std::string> CFont::ProgramFor(const GCodeParams& params,
-                                      const SegmentList& segments) const {
-    return ProgramFor(params, segments, HeaderText(), FooterText());
+    ReportDone(WroteProgramText(
+        QFileInfo(*path).fileName(), LineCount(program.Value()),
+        EstimatedSeconds(*params, drawing_.Segments, toolpath, toolpathOptions_.RapidRate)));
+    // What made a program is kept, should the window not close normally.
+    SaveSettings();
 }
 
 Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                      const std::string& header, const std::string& footer) const {
+                                      Toolpath* planned) const {
+    return ProgramFor(params, segments, HeaderText(), FooterText(), planned);
+}
+
+Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
+                                      const std::string& header, const std::string& footer,
+                                      Toolpath* planned) const {
     const Result<Toolpath> toolpath = PlanToolpath(segments, params, toolpathOptions_);
     if (!toolpath)
         return toolpath.Error();
+    if (planned)
+        *planned = toolpath.Value();
     // The drawing's order in one pass is the program as it has always been
     // made, through the body writer's temporary file; the G-Code menu's
     // options write the toolpath's body directly.
@@ -87,7 +120,7 @@ std::string CFont::WithHeaderAndFooter(std::string_view body) const {
 // One byte per character; what Latin-1 cannot hold is written as "?".
 // Header and footer lines end in CR LF like the body's.
 std::string CFont::HeaderText() const {
-    return WithCrLf(RawText(*rtHeader_).toLatin1().toStdString());
+    return HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
 }
 
 std::string CFont::FooterText() const {
@@ -113,6 +146,7 @@ std::optional<GCodeParams> CFont::ReadGCodeParams() {
 }
 
 void CFont::ExportDrawing() {
+    const MessageSubject subject(subject_, QStringLiteral("Export Drawing"));
     drawingDlg_.Filter = {QStringLiteral("SVG Drawing (*.svg)"),
                           QStringLiteral("DXF Drawing (*.dxf)")};
     drawingDlg_.Flags = FileDialog::kStandardFlags;
@@ -133,7 +167,7 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing cannot be exported: ") +
              QString::fromStdString(failure.Description));
     };
-    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_);
+    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown());
     if (!order) {
         cannotExport(order.Error());
         return;
@@ -141,7 +175,9 @@ void CFont::ExportDrawing() {
     const std::vector<std::vector<Point3D>> chains =
         ChainPointLists(drawing_.Segments, order.Value());
     ExportOptions options;
-    options.Unit = inches_->isChecked() ? DrawingUnit::Inches : DrawingUnit::Millimetres;
+    options.Unit = inches_->isChecked()        ? DrawingUnit::Inches
+                   : millimetres_->isChecked() ? DrawingUnit::Millimetres
+                                               : ProgramUnitOf(RawText(*rtHeader_).toStdString());
     const Result<std::string> file = kind == QLatin1String("dxf") ? DrawingToDxf(chains, options)
                                                                   : DrawingToSvg(chains, options);
     if (!file) {
@@ -152,23 +188,77 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
                       QString::fromStdString(written.Error().Description)));
+        return;
     }
+    ReportDone(QStringLiteral("Wrote %1: %2 %3")
+                   .arg(QFileInfo(*path).fileName(), Grouped(static_cast<long long>(chains.size())),
+                        chains.size() == 1 ? QStringLiteral("chain of strokes")
+                                           : QStringLiteral("chains of strokes")));
+    SaveSettings();
+}
+
+PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
+                                   const SegmentList& segments) const {
+    PreflightInput input;
+    input.FontLoaded = fontLoaded_;
+    input.Strokes = RealSegmentCount(segments);
+    input.Params = params;
+    input.Height = height;
+    input.Text = utf8;
+    // The shared copy, read in full: series check their plates on a worker.
+    input.Glyphs = font_.Table() != nullptr ? font_.Table() : &drawing_.Glyphs;
+    if (font_.Outlines() != nullptr)
+        input.Source = &font_;
+    input.Header = preflightHeader_;
+    input.Footer = preflightFooter_;
+    const DrawingReach reach = ReachOf(segments);
+    input.ReachX = reach.X;
+    input.ReachY = reach.Y;
+    input.Layout = layout_;
+    return input;
+}
+
+void CFont::KeepProgramEnds() {
+    preflightHeader_ = HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
+    preflightFooter_ = WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
 }
 
 bool CFont::PreflightAccepted(const GCodeParams& params) {
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
-    const std::string text = RawText(*txtString_).toStdString();
-    PreflightInput input;
-    input.FontLoaded = fontLoaded_;
-    input.Strokes = RealSegmentCount(drawing_.Segments);
-    input.Params = params;
-    input.Height = height ? height.Value() : 0.0;
-    input.Text = text;
-    input.Glyphs = &drawing_.Glyphs;
-    return FindingsAccepted(PreflightFindings(input));
+    const std::string text = RawText(*txtString_).toUtf8().toStdString();
+    KeepProgramEnds();
+    std::vector<PreflightFinding> findings = PreflightFindings(
+        PreflightFor(params, height ? height.Value() : 0.0, text, drawing_.Segments));
+    // Convert engraves a placeholder as it is typed; a series numbers it.
+    const Result<SeriesTemplate> series = ParseSeriesTemplate(text);
+    if (series && HasNumber(series.Value())) {
+        findings.push_back(
+            {"The text holds a plate number's placeholder ({n}), which Convert "
+             "engraves as it is, braces and all. File > Convert Series writes "
+             "numbered plates in its place."});
+    }
+    return FindingsAccepted(findings);
 }
 
-bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
+bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
+    // A field whose text is not wholly a number is read leniently; the
+    // program is made from that reading, so it is named here.
+    std::vector<PreflightFinding> findings;
+    const std::pair<const FieldEdit*, const char*> fields[] = {
+        {txtHeight_, "Text Height"},   {txtXLoc_, "Text X Location"},
+        {txtYLoc_, "Text Y Location"}, {txtAngle_, "Text At Angle"},
+        {txtZRetract_, "Z Retract"},   {txtZApproach_, "Z Approach"},
+        {txtZDepth_, "Z Depth"},       {txtPlungeRate_, "Plunge Feedrate"},
+        {txtFeedrate_, "Feedrate"}};
+    for (const auto& [field, caption] : fields) {
+        if (const std::optional<QString>& reading = field->Reading()) {
+            findings.push_back({QStringLiteral("%1 \"%2\" is not wholly a number: %3.")
+                                    .arg(QLatin1String(caption), field->text(), *reading)
+                                    .toStdString(),
+                                false});
+        }
+    }
+    findings.insert(findings.end(), checked.begin(), checked.end());
     if (findings.empty())
         return true;
     QString question = QStringLiteral("Before the program is written:\n");
@@ -187,7 +277,9 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& findings) {
 }
 
 void CFont::ChooseFont() {
-    cDlg_.Filter = {QStringLiteral("Font Character Files (*.chr)"),
+    const MessageSubject subject(subject_, QStringLiteral("Open Font File"));
+    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc)"),
+                    QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
@@ -202,8 +294,26 @@ void CFont::ChooseFont() {
         cDlg_.InitDir.clear();
         return;
     }
-    // Only the bare name counts: the file must lie in the tool's own folder,
-    // whichever folder the user browsed to.
+    // SVG, TrueType and OpenType fonts come from any folder and are kept by
+    // their full path. A file of no font ending is told by its contents, as
+    // the command line tells it; any other is taken for a character file.
+    const std::string chosenPath = QFile::encodeName(*chosen).toStdString();
+    const FontFileKind kind = KindOfFontFile(chosenPath);
+    bool outlines = kind == FontFileKind::Svg || kind == FontFileKind::TrueType;
+    if (kind == FontFileKind::None) {
+        const Result<Font> opened = OpenFontFile(chosenPath);
+        outlines = opened && opened.Value().Outlines() != nullptr;
+    }
+    if (outlines) {
+        settings_.Save(QStringLiteral("Font"), *chosen);
+        SyncSettings();
+        LoadOtherFont(*chosen);
+        Regenerate();
+        cDlg_.InitDir.clear();
+        return;
+    }
+    // A character file counts by its bare name: it must lie in the tool's
+    // own folder, whichever folder the user browsed to.
     const QString name = QFileInfo(*chosen).fileName();
     // Checked by the folder's own bytes: its name need not be valid UTF-8.
     std::error_code error;
@@ -216,18 +326,111 @@ void CFont::ChooseFont() {
              toolFolder_);
         return;
     }
+    // A file that does not load (one that defines no characters among
+    // them) leaves the font in use, its name and the setting as they are.
+    GlyphTable trial = drawing_.Glyphs;
+    if (const Status read =
+            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
+        !read) {
+        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                 .arg(name, QString::fromStdString(read.Error().Description)));
+        return;
+    }
     settings_.Save(QStringLiteral("Character File"), name);
-    settings_.Sync();
+    settings_.Save(QStringLiteral("Font"), QString());
+    SyncSettings();
     LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
 }
 
+void CFont::ChooseSystemFont() {
+    const std::optional<QString> family = prompts_.AskForFontFamily();
+    if (!family)
+        return;
+    settings_.Save(QStringLiteral("Font"), *family);
+    SyncSettings();
+    LoadOtherFont(*family);
+    Regenerate();
+}
+
+void CFont::BuildFontMenu() {
+    QMenu* menu = AddMenu(QStringLiteral("Font"), "mnuFont");
+    AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont",
+               [this] { ChooseSystemFont(); });
+    menu->addSeparator();
+    // Telling single-line fonts from outline fonts reads them: the list is
+    // made on a thread of its own and fills the menu when done.
+    // A failure on the thread is kept for the window to tell: no exception
+    // may leave the thread's entry point.
+    auto listing = std::make_shared<std::vector<FontListing>>();
+    auto failure = std::make_shared<QString>();
+    QThread* worker = QThread::create(
+        [listing, failure, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
+            try {
+                *listing = ListFonts(folder, places);
+            } catch (const std::bad_alloc&) {
+                listing->clear();
+                *failure = QStringLiteral("Out of memory: the Font menu lists no fonts.");
+            } catch (const std::exception& error) {
+                listing->clear();
+                *failure = QStringLiteral("The Font menu lists no fonts: ") +
+                           QString::fromLocal8Bit(error.what());
+            }
+        });
+    worker->setParent(this);
+    fontLister_ = worker;
+    connect(worker, &QThread::finished, this, Guarded(WarnHook(), [this, menu, listing, failure] {
+                if (!failure->isEmpty())
+                    Warn(*failure);
+                for (const FontListing& font : *listing) {
+                    if (!font.SingleLine)
+                        continue;
+                    // Character files are listed by their bare names, the rest by path.
+                    const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
+                    const QString value = QString::fromStdString(chr ? font.Name : font.Path);
+                    QAction* action = menu->addAction(QString::fromStdString(font.Name));
+                    connect(action, &QAction::triggered, this,
+                            Guarded(WarnHook(), [this, value, chr] {
+                                if (chr) {
+                                    settings_.Save(QStringLiteral("Character File"), value);
+                                    settings_.Save(QStringLiteral("Font"), QString());
+                                    SyncSettings();
+                                    LoadFont(value);
+                                } else {
+                                    settings_.Save(QStringLiteral("Font"), value);
+                                    SyncSettings();
+                                    LoadOtherFont(value);
+                                }
+                                Regenerate();
+                            }));
+                }
+            }));
+    worker->start();
+}
+
 void CFont::OpenHelpText(const QString& fileName) {
-    if (!prompts_.OpenInViewer(toolFolder_ + QLatin1Char('/') + fileName)) {
-        prompts_.ShowMessage(MessageIcon::None,
-                             QStringLiteral("Couldn't open %1 File!").arg(fileName));
+    const MessageSubject subject(subject_, QStringLiteral("Help"));
+    const QString path = toolFolder_ + QLatin1Char('/') + fileName;
+    QFile file(path);
+    QByteArray text;
+    QString reason;
+    if (QFileInfo(path).isDir()) {
+        reason = QStringLiteral("It is a folder.");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        text = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
     }
+    if (!reason.isEmpty()) {
+        prompts_.ShowMessage(MessageIcon::None,
+                             QStringLiteral("Couldn't open %1 File!\n\n%2\n%3")
+                                 .arg(fileName, QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    prompts_.ShowText(QStringLiteral("Tracelyne - ") + fileName, QString::fromUtf8(text));
 }
 
 void CFont::OpenReadme() {
@@ -239,12 +442,15 @@ void CFont::OpenCreateFonts() {
 }
 
 void CFont::ShowAbout() {
+    const MessageSubject subject(subject_, QStringLiteral("About Tracelyne"));
     prompts_.ShowMessage(
         MessageIcon::Information,
         QStringLiteral(
             "Tracelyne " TRACELYNE_VERSION "\n"
-            "Turns a line of text into a CNC engraving program.\n\n"
-            "Copyright (C) 2026 the Tracelyne developers. All rights reserved.\n\n"
+            "Turns text into CNC engraving programs (G-code) and drawings.\n\n"
+            "Copyright (C) 2026 the Tracelyne developers.\n"
+            "Free software under the MIT License: use, copy, change and share it; the "
+            "LICENSE file holds the terms.\n\n"
             "The fonts are converted from the Hershey Fonts, which were originally created by "
             "Dr. A. V. Hershey while working at the U. S. National Bureau of Standards. The "
             "format of the Font data in their distribution was originally created by James "

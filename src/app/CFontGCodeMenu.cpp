@@ -1,6 +1,7 @@
 // The G-Code menu: how the drawing is cut, what the program adds up to, and
 // the machine presets.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -9,10 +10,14 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
+#include "app/FieldValue.h"
+#include "app/Guarded.h"
+#include "app/MessageSubject.h"
 #include "app/PassDepthDialog.h"
 #include "app/PresetNameDialog.h"
 #include "app/TextBoxes.h"
 #include "app/Utf8Text.h"
+#include "app/Units.h"
 #include "base/Numbers.h"
 #include "gcode/PresetLibrary.h"
 #include "platform/PresetFolders.h"
@@ -38,15 +43,24 @@ void CFont::BuildGCodeMenu() {
                 InputsChanged();
         });
     shortestTravel_->setCheckable(true);
-    AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
-               [this] { ChoosePassDepth(); });
+    QAction* passDepth = AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
+                                    [this] { ChoosePassDepth(); });
+    // The item shows the depth per pass in force, restored or chosen.
+    auto showPassDepth = [this, passDepth] {
+        passDepth->setText(
+            QStringLiteral("Depth per Pass (%1)...").arg(FieldText(toolpathOptions_.PassDepth)));
+    };
+    showPassDepth();
+    connect(gcode, &QMenu::aboutToShow, this, showPassDepth);
+    connect(this, &CFont::PassDepthChanged, this, showPassDepth);
     AddCommand(gcode, QStringLiteral("Statistics..."), "mnuStatistics",
                [this] { ShowStatistics(); });
     gcode->addSeparator();
     presetMenu_ = gcode->addMenu(QStringLiteral("Machine Preset"));
     presetMenu_->setObjectName(QStringLiteral("mnuMachinePreset"));
     // Files added or changed while the window is open show the next time.
-    connect(presetMenu_, &QMenu::aboutToShow, this, [this] { FillPresetMenu(); });
+    connect(presetMenu_, &QMenu::aboutToShow, this,
+            Guarded(WarnHook(), [this] { FillPresetMenu(); }));
     FillPresetMenu();
     AddCommand(gcode, QStringLiteral("Save Preset..."), "mnuSavePreset",
                [this] { SaveMachinePreset(); });
@@ -68,7 +82,8 @@ void CFont::FillPresetMenu() {
         QAction* action = presetMenu_->addAction(
             FromUtf8(preset.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setObjectName(QStringLiteral("mnuPreset_") + FromUtf8(preset.Stem));
-        connect(action, &QAction::triggered, this, [this, preset] { ApplyPreset(preset); });
+        connect(action, &QAction::triggered, this,
+                Guarded(WarnHook(), [this, preset] { ApplyPreset(preset); }));
     }
     if (listing.Presets.empty())
         presetMenu_->addAction(QStringLiteral("(no presets)"))->setEnabled(false);
@@ -83,10 +98,15 @@ void CFont::FillPresetMenu() {
     QAction* problems = presetMenu_->addAction(
         QStringLiteral("Unreadable Preset Files (%1)...").arg(listing.Problems.size()));
     problems->setObjectName(QStringLiteral("mnuPresetProblems"));
-    connect(problems, &QAction::triggered, this, [this, text] { Warn(text); });
+    connect(problems, &QAction::triggered, this, Guarded(WarnHook(), [this, text] {
+                const MessageSubject subject(subject_, QStringLiteral("Machine Preset"));
+                Warn(text);
+            }));
 }
 
 void CFont::ApplyPreset(const Preset& preset) {
+    const MessageSubject subject(subject_, QStringLiteral("Machine Preset"));
+    const LengthUnit unitBefore = Unit();
     const QString header = FromUtf8(preset.Header);
     const QString footer = FromUtf8(preset.Footer);
     const GCodeParams& v = preset.Values;
@@ -114,9 +134,41 @@ void CFont::ApplyPreset(const Preset& preset) {
     rtFooter_->setPlainText(footer);
     for (const auto& [field, value] : fields)
         field->setText(FieldText(value));
+    if (Unit() != unitBefore)
+        OfferUnitConversion(unitBefore, Unit());
+    SaveSettings();
+}
+
+void CFont::OfferUnitConversion(LengthUnit from, LengthUnit to) {
+    if (!prompts_.AskYesNo(
+            QStringLiteral("The preset works in %1, the window was in %2.\n\nConvert the lengths "
+                           "the preset does not set (Text Height, Text X and Y Location, the "
+                           "series pitch, the depth per pass, the rapid rate and the arc radius) "
+                           "to %1?")
+                .arg(LengthUnitName(to), LengthUnitName(from)))) {
+        return;
+    }
+    for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_}) {
+        // A field that does not read is left for its own warning.
+        if (const Result<double> value = FieldValue(*field, QString()))
+            field->setText(FieldText(ConvertLength(value.Value(), from, to)));
+    }
+    auto convert = [from, to](double& length) { length = ConvertLength(length, from, to); };
+    if (seriesChoice_.PitchChosen) {
+        convert(seriesChoice_.Grid.PitchX);
+        convert(seriesChoice_.Grid.PitchY);
+    }
+    convert(toolpathOptions_.PassDepth);
+    convert(toolpathOptions_.RapidRate);
+    if (layout_.ArcRadius != 0.0) {
+        TextLayout changed = layout_;
+        convert(changed.ArcRadius);
+        SetLayout(changed);
+    }
 }
 
 void CFont::SaveMachinePreset() {
+    const MessageSubject subject(subject_, QStringLiteral("Save Preset"));
     PresetNameDialog dialog([this](const QString& text) { Warn(text); }, this);
     if (prompts_.RunDialog(dialog) != QDialog::Accepted)
         return;
@@ -150,16 +202,24 @@ void CFont::SaveMachinePreset() {
         return;
     }
     FillPresetMenu();
+    ReportDone(QStringLiteral("Saved the preset \"%1\" as %2")
+                   .arg(dialog.Chosen().trimmed(),
+                        QDir::toNativeSeparators(QFile::decodeName(saved.Value().c_str()))));
 }
 
 void CFont::ChoosePassDepth() {
+    const MessageSubject subject(subject_, QStringLiteral("Depth per Pass"));
     PassDepthDialog dialog(
         toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted) {
         toolpathOptions_ = dialog.Chosen();
+        emit PassDepthChanged();
+        RedrawTravelMoves();
+    }
 }
 
 void CFont::ShowStatistics() {
+    const MessageSubject subject(subject_, QStringLiteral("Statistics"));
     // Figures for the fields as they stand, like the program Convert writes.
     if (!Regenerate(QStringLiteral("No statistics can be given.\r\n\r\n")))
         return;
@@ -180,7 +240,8 @@ void CFont::ShowStatistics() {
         cannotCount(statistics.Error());
         return;
     }
-    const Result<std::vector<std::string>> lines = StatisticsLines(statistics.Value());
+    const Result<std::vector<std::string>> lines =
+        StatisticsLines(statistics.Value(), LengthUnitText(Unit()).toStdString());
     if (!lines) {
         cannotCount(lines.Error());
         return;
@@ -191,6 +252,6 @@ void CFont::ShowStatistics() {
     prompts_.ShowMessage(
         MessageIcon::Information,
         text.join(QLatin1Char('\n')) +
-            QStringLiteral("\n\nRapid moves are timed at %1 per minute (G-Code > Depth per Pass).")
-                .arg(FieldText(toolpathOptions_.RapidRate)));
+            QStringLiteral("\n\nRapid moves are timed at %1 %2 (G-Code > Depth per Pass).")
+                .arg(FieldText(toolpathOptions_.RapidRate), RateUnitText(Unit())));
 }

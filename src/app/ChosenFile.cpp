@@ -9,8 +9,8 @@ Status WriteChosenFile(const QString& path, std::string_view bytes) {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         return Failure{"It is not a file."};
-    if (target.exists() && !target.isWritable())
-        return Failure{"The file is read-only."};
+    // A file the user may not write is the writer's to refuse: "permission
+    // denied" and the path, as the command line says it.
     // The name goes to the file system as its own bytes, whatever their encoding.
     return WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
 }

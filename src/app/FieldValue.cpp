@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "app/LayoutSettings.h"
+#include "base/CompleteNumber.h"
 #include "base/Numbers.h"
 
 Result<double> FieldValue(const QLineEdit& field, const QString& caption) {
@@ -12,4 +14,14 @@ Result<double> FieldValue(const QLineEdit& field, const QString& caption) {
                            .toStdString()};
     }
     return value;
+}
+
+std::optional<QString> LenientReading(const QString& text) {
+    const std::string bytes = text.toStdString();
+    if (IsCompleteNumber(bytes))
+        return std::nullopt;
+    const Result<double> value = ParseNumber(bytes);
+    if (!value)
+        return std::nullopt;
+    return QStringLiteral("read as ") + ShortestText(value.Value());
 }

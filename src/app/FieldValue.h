@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "base/Result.h"
 
@@ -10,3 +11,8 @@ class QLineEdit;
 // is a failure whose description is the warning the window shows, naming
 // the field by its caption.
 Result<double> FieldValue(const QLineEdit& field, const QString& caption);
+
+// For a text that is not wholly one number, how the lenient parse reads it:
+// "read as 2" for "2,5", "read as 0" for "abc". Nothing for a complete
+// number, and for one beyond a double (warned about where it is read).
+std::optional<QString> LenientReading(const QString& text);

@@ -1,5 +1,6 @@
 #include "app/FileDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -33,6 +34,12 @@ std::optional<QString> FileDialog::Show(const Prompts& prompts, FileDialogReques
     if (!suffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty() &&
         !chosen->endsWith(QLatin1Char('.'))) {
         *chosen += QLatin1Char('.') + suffix;
+        // The dialog confirmed the name it was given, not this one.
+        if (kind == FileDialogRequest::Kind::Save && QFileInfo::exists(*chosen) &&
+            !prompts.AskYesNo(QStringLiteral("%1 exists already.\n\nReplace it?")
+                                  .arg(QDir::toNativeSeparators(*chosen)))) {
+            return std::nullopt;
+        }
     }
     FileName = *chosen;
     return chosen;

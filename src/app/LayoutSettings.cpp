@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/SettingsStore.h"
+#include "font/LayoutLimits.h"
 
 QString AlignWord(HorizontalAlign align) {
     switch (align) {
@@ -64,7 +65,7 @@ std::optional<double> ReadShortest(const QString& text) {
     return value;
 }
 
-TextLayout RestoreTextLayout(const SettingsStore& settings) {
+TextLayout RestoreTextLayout(const SettingsStore& settings, QStringList* refused) {
     TextLayout layout;
     // A value that cannot be read keeps the default, like an absent key.
     layout.Align =
@@ -73,12 +74,22 @@ TextLayout RestoreTextLayout(const SettingsStore& settings) {
         VAlignFromWord(settings.Get(QStringLiteral("VAlign"), QString())).value_or(layout.VAlign);
     layout.Mirror =
         settings.Get(QStringLiteral("Mirror"), QStringLiteral("0")) == QLatin1String("1");
+    auto inRange = [refused](const std::optional<double>& value, Status (*check)(double)) {
+        if (!value)
+            return false;
+        const Status checked = check(*value);
+        if (!checked && refused != nullptr)
+            refused->append(QString::fromStdString(checked.Error().Description));
+        return static_cast<bool>(checked);
+    };
     const std::optional<double> spacing =
         ReadShortest(settings.Get(QStringLiteral("LineSpacing"), QString()));
-    if (spacing && *spacing > 0)
+    if (inRange(spacing, CheckLineSpacing))
         layout.LineSpacing = *spacing;
-    layout.LetterSpacing = ReadShortest(settings.Get(QStringLiteral("LetterSpacing"), QString()))
-                               .value_or(layout.LetterSpacing);
+    const std::optional<double> letters =
+        ReadShortest(settings.Get(QStringLiteral("LetterSpacing"), QString()));
+    if (inRange(letters, CheckLetterSpacing))
+        layout.LetterSpacing = *letters;
     layout.ArcRadius = ReadShortest(settings.Get(QStringLiteral("ArcRadius"), QString()))
                            .value_or(layout.ArcRadius);
     return layout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "font/TextLayout.h"
@@ -10,7 +11,9 @@ class SettingsStore;
 // The layout options under their own keys of the group "General": "Align"
 // and "VAlign" hold words, "Mirror" 0 or 1, the numbers their shortest
 // round-trip form. A store without them gives the default layout.
-TextLayout RestoreTextLayout(const SettingsStore& settings);
+// A number out of its range (LayoutLimits) keeps the default too, and its
+// reason is added to `refused` when given.
+TextLayout RestoreTextLayout(const SettingsStore& settings, QStringList* refused = nullptr);
 void SaveTextLayout(const TextLayout& layout, SettingsStore& settings);
 
 // The words of the options, shared with the command line's spelling.

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 
 #include "app/Controls.h"
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "toolpath/PassDepths.h"
 
 PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
                                  std::function<void(const QString&)> warn, QWidget* parent)
@@ -18,7 +20,7 @@ PassDepthDialog::PassDepthDialog(const ToolpathOptions& options,
     form->addRow(QStringLiteral("Depth per pass (0: one pass)"), passDepth_);
     form->addRow(QStringLiteral("Rapid rate for the statistics (per minute)"), rapidRate_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PassDepthDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &PassDepthDialog::reject);
     form->addRow(buttons);
 }
@@ -29,6 +31,10 @@ void PassDepthDialog::accept() {
     const std::optional<double> rapid = ReadShortest(rapidRate_->text());
     if (!depth || !rapid) {
         warn_(QStringLiteral("Each value must be a number, such as 0.1 or 1000."));
+        return;
+    }
+    if (!CheckDepthPerPass(*depth)) {
+        warn_(QString::fromLatin1(kDepthPerPassRule));
         return;
     }
     chosen_.PassDepth = *depth;

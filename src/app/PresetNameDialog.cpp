@@ -4,6 +4,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "app/Guarded.h"
+
 PresetNameDialog::PresetNameDialog(std::function<void(const QString&)> warn, QWidget* parent)
     : QDialog(parent), warn_(std::move(warn)) {
     setObjectName(QStringLiteral("PresetNameDialog"));
@@ -14,7 +16,7 @@ PresetNameDialog::PresetNameDialog(std::function<void(const QString&)> warn, QWi
     name_->setPlaceholderText(QStringLiteral("such as My router, millimetres"));
     form->addRow(QStringLiteral("Name of the preset"), name_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PresetNameDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &PresetNameDialog::reject);
     form->addRow(buttons);
 }

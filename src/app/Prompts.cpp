@@ -1,10 +1,12 @@
 #include "app/Prompts.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
-#include <QUrl>
+#include <QTextBrowser>
 
 #include "app/FileDialog.h"
 
@@ -23,13 +25,16 @@ bool IsWriteProtected(const QString& path) {
 }  // namespace
 
 Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
+    if (!prompts.Title)
+        prompts.Title = [] { return QStringLiteral("Tracelyne"); };
     if (!prompts.ShowMessage) {
-        prompts.ShowMessage = [parent](MessageIcon icon, const QString& text) {
+        prompts.ShowMessage = [parent, title = prompts.Title](MessageIcon icon,
+                                                              const QString& text) {
             const QMessageBox::Icon shown = icon == MessageIcon::Warning ? QMessageBox::Warning
                                             : icon == MessageIcon::Information
                                                 ? QMessageBox::Information
                                                 : QMessageBox::NoIcon;
-            QMessageBox box(shown, QStringLiteral("Tracelyne"), text, QMessageBox::Ok, parent);
+            QMessageBox box(shown, title(), text, QMessageBox::Ok, parent);
             box.exec();
         };
     }
@@ -74,18 +79,50 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
         };
     }
     if (!prompts.AskYesNo) {
-        prompts.AskYesNo = [parent](const QString& text) {
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tracelyne"), text,
-                            QMessageBox::Yes | QMessageBox::No, parent);
+        prompts.AskYesNo = [parent, title = prompts.Title](const QString& text) {
+            QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
+                            parent);
             box.setDefaultButton(QMessageBox::No);
             return box.exec() == QMessageBox::Yes;
         };
     }
     if (!prompts.RunDialog)
         prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
-    if (!prompts.OpenInViewer) {
-        prompts.OpenInViewer = [](const QString& path) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!prompts.AskForFontFamily) {
+        prompts.AskForFontFamily = [parent]() -> std::optional<QString> {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, parent);
+            if (!ok)
+                return std::nullopt;
+            // The dialog names families its own way; the font it matched
+            // names the family as the system does.
+            const QFontInfo info(font);
+            QString pattern = info.family();
+            if (info.bold())
+                pattern += QStringLiteral(":bold");
+            if (info.italic())
+                pattern += QStringLiteral(":italic");
+            return pattern;
+        };
+    }
+    if (!prompts.ShowText) {
+        prompts.ShowText = [parent](const QString& title, const QString& text) {
+            // A window of its own that the main window owns and closes; the
+            // help texts line up their columns, so a fixed-width font.
+            const QString name = QStringLiteral("HelpViewer ") + title;
+            auto* viewer = parent->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
+            if (!viewer) {
+                viewer = new QTextBrowser(parent);
+                viewer->setObjectName(name);
+                viewer->setWindowFlag(Qt::Window);
+                viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+                viewer->resize(640, 520);
+            }
+            viewer->setWindowTitle(title);
+            viewer->setPlainText(text);
+            viewer->show();
+            viewer->raise();
+            viewer->activateWindow();
         };
     }
     return prompts;

@@ -28,13 +28,16 @@ struct FileDialogRequest {
 // Everything the window shows or starts outside itself, behind seams so
 // tests can drive every command without a modal window blocking them.
 struct Prompts {
-    // A modal message box titled "Tracelyne" with an OK button.
+    // The title of the message boxes and questions: what they are about
+    // ("Convert To G-Code", "Machine Preset"); "Tracelyne" when unset.
+    std::function<QString()> Title;
+    // A modal message box with an OK button.
     std::function<void(MessageIcon, const QString& text)> ShowMessage;
     // A modal file dialog: the chosen full path, or nothing on cancel.
     std::function<std::optional<QString>(const FileDialogRequest&)> AskForFile;
-    // Opens a text file in the desktop's viewer without waiting; false when
-    // no viewer could be started.
-    std::function<bool(const QString& path)> OpenInViewer;
+    // Shows a help text in a viewer window of the tool titled `title`,
+    // without waiting; showing the same title again reuses its window.
+    std::function<void(const QString& title, const QString& text)> ShowText;
     // A modal question with a warning icon and Yes/No, No the default: true
     // for Yes.
     std::function<bool(const QString& text)> AskYesNo;
@@ -43,6 +46,9 @@ struct Prompts {
     // Given each progress dialog of a long job as soon as it exists; the
     // desktop needs nothing here (tests cancel through it).
     std::function<void(QProgressDialog& dialog)> WatchProgress;
+    // The system font dialog: a font family pattern ("DejaVu Sans:bold")
+    // named as the system's fonts name it, or nothing on cancel.
+    std::function<std::optional<QString>()> AskForFontFamily;
 };
 
 // The real dialogs, message boxes and viewer, for any seam left empty.

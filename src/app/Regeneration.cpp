@@ -21,7 +21,7 @@ struct LaidOutText {
     double Height = 0.0;
     Point3D Anchor;
     TextLayout Layout;
-    std::shared_ptr<const GlyphTable> Font;
+    Font TextFont;
     // The layout, not turned, its extents as the picture turns them, or the
     // failure of the layout.
     SegmentList Strokes;
@@ -32,11 +32,21 @@ struct LaidOutText {
     std::uint64_t ExactFor = 0;
     // The travel moves of the exact drawing, for this order.
     std::optional<std::vector<Segment>> Travel;
+    // What the order was planned for.
     bool TravelShortest = false;
+    double TravelPassDepth = 0.0;
+    double TravelZDepth = 0.0;
+
+    bool TravelFits(const DrawingInputs& in) const {
+        return Travel && TravelShortest == in.Options.ShortestTravel &&
+               TravelPassDepth == in.Options.PassDepth && TravelZDepth == in.ZDepth;
+    }
 
     bool Matches(const DrawingInputs& in) const {
         const TextLayout& l = in.Layout;
-        return Valid && Font == in.Font && Text == in.Latin1Text && Height == in.Placement.Height &&
+        return Valid && TextFont.Table() == in.TextFont.Table() &&
+               TextFont.Outlines() == in.TextFont.Outlines() && Text == in.Text &&
+               Height == in.Placement.Height &&
                Anchor == in.Placement.Anchor && Angle == in.Placement.Angle &&
                Layout.Align == l.Align && Layout.VAlign == l.VAlign &&
                Layout.LineSpacing == l.LineSpacing && Layout.LetterSpacing == l.LetterSpacing &&
@@ -84,17 +94,15 @@ std::span<const Segment> RealStrokes(const SegmentList& list) {
 
 void LayOut(const DrawingInputs& in, LaidOutText& text) {
     text = LaidOutText{};
-    text.Text = in.Latin1Text;
+    text.Text = in.Text;
     text.Height = in.Placement.Height;
     text.Anchor = in.Placement.Anchor;
     text.Angle = in.Placement.Angle;
     text.Layout = in.Layout;
-    text.Font = in.Font;
+    text.TextFont = in.TextFont;
     text.Valid = true;
-    static const GlyphTable kNoFont;
-    const GlyphTable& font = in.Font ? *in.Font : kNoFont;
-    if (const Status laid = LayOutText(in.Latin1Text, in.Placement.Height, in.Placement.Anchor.X,
-                                       in.Placement.Anchor.Y, in.Layout, font, text.Strokes);
+    if (const Status laid = LayOutText(in.Text, in.Placement.Height, in.Placement.Anchor.X,
+                                       in.Placement.Anchor.Y, in.Layout, in.TextFont, text.Strokes);
         !laid) {
         text.Failure = LayoutFailureText(laid.Error());
         return;
@@ -109,7 +117,8 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
     step.View = request.View;
     step.Centre = request.Centre;
     if (request.Fit) {
-        if (const std::optional<ViewWindow> fitted = WindowFitting(text.Turned, request.BoxSize)) {
+        if (const std::optional<ViewWindow> fitted = WindowFitting(
+                text.Turned, in.Placement.Anchor, request.BoxSize, request.Drawable)) {
             step.View = *fitted;
             step.Centre = CentreOf(*fitted);
             step.Fitted = true;
@@ -125,7 +134,7 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
     scene.ShowMarks = in.ShowMarks;
     scene.Anchor = in.Placement.Anchor;
     if (in.ShowMarks && !scene.Strokes.empty())
-        scene.SizeText = SizeText(text.Turned);
+        scene.SizeText = SizeText(text.Turned, in.UnitText);
     step.Picture =
         RenderPicture(scene, {step.View, 2.0 * step.Centre.Y, request.Drawable, request.Margin});
     return step;
@@ -158,8 +167,7 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
         }
         return;
     }
-    const bool travelReady =
-        in.ShowTravel && text.Travel && text.TravelShortest == in.Options.ShortestTravel;
+    const bool travelReady = in.ShowTravel && text.TravelFits(in);
     if (in.TextEmpty) {
         DrawingStep blank;
         blank.What = DrawingStep::Kind::Blank;
@@ -188,13 +196,15 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
     if (needTravel) {
         if (superseded())
             return;
-        const Result<Toolpath> order = CuttingOrder(exact, in.Options);
+        const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
         if (!order) {
             hand(FailureStep(DrawingFailureText(order.Error())));
             return;
         }
         text.Travel = TravelMoves(exact, order.Value());
         text.TravelShortest = in.Options.ShortestTravel;
+        text.TravelPassDepth = in.Options.PassDepth;
+        text.TravelZDepth = in.ZDepth;
         if (!in.TextEmpty)
             hand(PictureOf(in, text, request, true));
     }

@@ -20,7 +20,7 @@
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
 #include "font/Extents.h"
-#include "font/GlyphTable.h"
+#include "font/Font.h"
 #include "font/Point3D.h"
 #include "font/SegmentList.h"
 #include "font/TextLayout.h"
@@ -40,15 +40,18 @@ struct DrawingInputs {
     // drawn then.
     std::optional<QString> FieldFailure;
     TextPlacement Placement;
-    std::string Latin1Text;
+    // As the font reads it: Latin-1 for a character file, UTF-8 otherwise.
+    std::string Text;
     bool TextEmpty = true;
     TextLayout Layout;
     // Loaded fonts never change: Open Font File makes a new one, and a
     // worker keeps the one its snapshot holds.
-    std::shared_ptr<const GlyphTable> Font;
+    Font TextFont;
     ToolpathOptions Options;
+    double ZDepth = 0.0;  // where the passes leave the tool decides the order
     bool ShowTravel = false;
     bool ShowMarks = false;
+    QString UnitText;  // after the size: "mm", "in"
 };
 
 // The window a picture is drawn at: fitted to the drawing, or the user's.

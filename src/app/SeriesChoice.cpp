@@ -39,6 +39,8 @@ SeriesChoice RestoreSeriesChoice(const SettingsStore& settings) {
                              .value_or(choice.Grid.PitchX);
     choice.Grid.PitchY = ReadShortest(settings.Get(QStringLiteral("SeriesPitchY"), QString()))
                              .value_or(choice.Grid.PitchY);
+    choice.PitchChosen =
+        settings.Get(QStringLiteral("SeriesPitchChosen"), QString()) == QLatin1String("1");
     choice.Pattern = settings.Get(QStringLiteral("SeriesPattern"), QString());
     return choice;
 }
@@ -53,5 +55,7 @@ void SaveSeriesChoice(const SeriesChoice& choice, SettingsStore& settings) {
     settings.Save(QStringLiteral("SeriesColumns"), WholeText(choice.Grid.Columns));
     settings.Save(QStringLiteral("SeriesPitchX"), ShortestText(choice.Grid.PitchX));
     settings.Save(QStringLiteral("SeriesPitchY"), ShortestText(choice.Grid.PitchY));
+    settings.Save(QStringLiteral("SeriesPitchChosen"),
+                  choice.PitchChosen ? QStringLiteral("1") : QStringLiteral("0"));
     settings.Save(QStringLiteral("SeriesPattern"), choice.Pattern);
 }

@@ -16,6 +16,8 @@ struct SeriesChoice {
     SeriesNumbers Numbers{.Start = 1, .Count = 10, .Step = 1};
     SeriesMode Mode = SeriesMode::Grid;
     SeriesGrid Grid{.Columns = 1, .PitchX = 0.0, .PitchY = 1.5};
+    // Whether the user typed the pitch; otherwise it follows the plates.
+    bool PitchChosen = false;
     // A file name holding {n} or {n:W}, for one file per plate.
     QString Pattern;
 };
@@ -23,7 +25,8 @@ struct SeriesChoice {
 // Under their own keys of the group "General": "SeriesStart",
 // "SeriesCount", "SeriesStep" and "SeriesColumns" as whole numbers,
 // "SeriesMode" "grid" or "files", "SeriesPitchX" and "SeriesPitchY" in their
-// shortest round-trip form, "SeriesPattern" as typed. A value that cannot be
+// shortest round-trip form, "SeriesPitchChosen" "1" or "0", "SeriesPattern"
+// as typed. A value that cannot be
 // read (a count or columns below 1 among them) keeps the default, like an
 // absent key.
 SeriesChoice RestoreSeriesChoice(const SettingsStore& settings);

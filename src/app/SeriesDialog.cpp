@@ -1,6 +1,7 @@
 #include "app/SeriesDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "app/SeriesTexts.h"
 #include "app/Utf8Text.h"
@@ -84,24 +87,57 @@ SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hoo
     texts_->setObjectName(QStringLiteral("lstSeriesTexts"));
     texts_->setSelectionMode(QAbstractItemView::NoSelection);
     form->addRow(QStringLiteral("First and last plates"), texts_);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("lblSeriesProblem"));
+    problem_->setWordWrap(true);
+    form->addRow(problem_);
     previewNote_ =
         new QLabel(QStringLiteral("The preview shows the first %1 plates.").arg(kPreviewPlates));
     previewNote_->setObjectName(QStringLiteral("lblSeriesPreviewNote"));
     form->addRow(previewNote_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SeriesDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(hooks_.Warn, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SeriesDialog::reject);
     form->addRow(buttons);
 
-    connect(browse_, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = hooks_.BrowsePattern(pattern_->text()))
-            pattern_->setText(*chosen);
-    });
+    connect(browse_, &QPushButton::clicked, this, Guarded(hooks_.Warn, [this] {
+                if (const std::optional<QString> chosen = hooks_.BrowsePattern(pattern_->text()))
+                    pattern_->setText(*chosen);
+            }));
+    const auto changed = Guarded(hooks_.Warn, [this] { ValuesChanged(); });
     for (QLineEdit* field : {start_, count_, step_, columns_, pitchX_, pitchY_, pattern_})
-        connect(field, &QLineEdit::textChanged, this, &SeriesDialog::ValuesChanged);
-    connect(grid_, &QRadioButton::toggled, this, &SeriesDialog::ValuesChanged);
+        connect(field, &QLineEdit::textChanged, this, changed);
+    connect(grid_, &QRadioButton::toggled, this, changed);
+    if (!initial.PitchChosen)
+        platePitch_.emplace(pitchX_->text(), pitchY_->text());
     ValuesChanged();
+}
+
+void SeriesDialog::FollowPlates() {
+    if (!platePitch_ || !hooks_.PlatePitch)
+        return;
+    if (pitchX_->text() != platePitch_->first || pitchY_->text() != platePitch_->second) {
+        platePitch_.reset();  // typed over: the user's from now on
+        return;
+    }
+    const Result<std::int64_t> start = ReadWhole(*start_, "first number");
+    const Result<std::int64_t> count = ReadWhole(*count_, "number of plates");
+    const Result<std::int64_t> step = ReadWhole(*step_, "step");
+    if (!start || !count || !step || count.Value() < 1)
+        return;
+    const SeriesNumbers numbers{
+        .Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    if (!CheckSeries(numbers))
+        return;
+    const std::optional<std::pair<double, double>> pitch = hooks_.PlatePitch(numbers);
+    if (!pitch)
+        return;
+    platePitch_.emplace(ShortestText(pitch->first), ShortestText(pitch->second));
+    const QSignalBlocker blockX(pitchX_);
+    const QSignalBlocker blockY(pitchY_);
+    pitchX_->setText(platePitch_->first);
+    pitchY_->setText(platePitch_->second);
 }
 
 Result<SeriesChoice> SeriesDialog::Read() const {
@@ -117,10 +153,18 @@ Result<SeriesChoice> SeriesDialog::Read() const {
         return count.Error();
     if (count.Value() < 1)
         return Failure{"The number of plates must be 1 or more."};
+    if (count.Value() > kMaxPlates)
+        return Failure{"The number of plates must be at most " + std::to_string(kMaxPlates) + "."};
     const Result<std::int64_t> step = ReadWhole(*step_, "step");
     if (!step)
         return step.Error();
     choice.Numbers = {.Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    // Two plates of one number would share a file, or a place on the grid.
+    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
+        return Failure{
+            "With a step of 0 every plate has the same number: choose a step other "
+            "than 0."};
+    }
     if (const Status fits = CheckSeries(choice.Numbers); !fits)
         return Failure{"This series cannot be made: " + fits.Error().Description + "."};
     if (!text_)
@@ -140,6 +184,7 @@ Result<SeriesChoice> SeriesDialog::Read() const {
         choice.Grid.Columns = columns.Value();
     choice.Grid.PitchX = pitchX.value_or(choice.Grid.PitchX);
     choice.Grid.PitchY = pitchY.value_or(choice.Grid.PitchY);
+    choice.PitchChosen = !platePitch_.has_value();
     if (grid)
         return choice;
 
@@ -158,15 +203,11 @@ Result<SeriesChoice> SeriesDialog::Read() const {
             ("The file name must hold {n} or {n:W} where the plate's number goes, " + example + ".")
                 .toStdString()};
     }
-    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
-        return Failure{
-            "With a step of 0 every plate has the same number: one file per plate "
-            "would write the same file again and again."};
-    }
     return choice;
 }
 
 void SeriesDialog::ValuesChanged() {
+    FollowPlates();
     const bool grid = grid_->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(columns_), static_cast<QWidget*>(pitchX_),
                              static_cast<QWidget*>(pitchY_)})
@@ -182,12 +223,16 @@ void SeriesDialog::ValuesChanged() {
 
 void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
     texts_->clear();
+    problem_->setVisible(!read);
     if (!read) {
-        texts_->addItem(FromUtf8(read.Error().Description));
+        // The list cuts a long line off; the label below wraps it.
+        problem_->setText(FromUtf8(read.Error().Description));
+        texts_->addItem(problem_->text());
         return;
     }
     const SeriesChoice& choice = read.Value();
-    const Result<SeriesTemplate> pattern = ReadTypedTemplate(choice.Pattern);
+    const Result<SeriesTemplate> pattern =
+        ReadTypedTemplate(PlacedPattern(choice.Pattern, hooks_.PatternFolder));
     auto plate = [&](std::int64_t index) {
         const std::int64_t number = PlateNumber(choice.Numbers, index).Value();
         QString shown = AsEngraved(text_.Value(), number);
@@ -203,6 +248,12 @@ void SeriesDialog::ShowTexts(const Result<SeriesChoice>& read) {
         texts_->addItem(QStringLiteral("\u2026 %1 more \u2026").arg(count - 2));
     if (count > 1)
         plate(count - 1);
+    // The folder the files go to, whatever the pattern was typed as.
+    if (choice.Mode == SeriesMode::FilePerPlate) {
+        const QString first = ExpandTyped(pattern.Value(), PlateNumber(choice.Numbers, 0).Value());
+        texts_->addItem(QStringLiteral("in ") +
+                        QDir::toNativeSeparators(QFileInfo(first).absolutePath()));
+    }
 }
 
 void SeriesDialog::accept() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/SeriesChoice.h"
 #include "base/Result.h"
@@ -24,9 +25,9 @@ inline constexpr std::int64_t kPreviewPlates = 1000;
 // program or one file per plate, with a list of the first and last texts as
 // they will be engraved. OK keeps the dialog open with a warning until
 // every value of the chosen way reads (whole numbers for the numbers and
-// the columns, a count of 1 or more that stays within 64-bit numbers, a
-// text that is a valid template, and for one file per plate a file name
-// with {n} and numbers that differ).
+// the columns, a count of 1 to kMaxPlates that stays within 64-bit
+// numbers, numbers that differ, a text that is a valid template, and for
+// one file per plate a file name with {n}).
 class SeriesDialog : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +39,11 @@ class SeriesDialog : public QDialog {
         // After every change of a value, and once at the start: the series
         // as it stands, or nothing while a value does not read.
         std::function<void(const std::optional<SeriesChoice>&)> Changed;
+        // Where a relative file name pattern lies (PlacedPattern).
+        QString PatternFolder;
+        // The pitch (DX, DY) that suits the plates of these numbers, or
+        // nothing; the pitch fields show it until the user types another.
+        std::function<std::optional<std::pair<double, double>>(const SeriesNumbers&)> PlatePitch;
     };
 
     // `text` is the window's text, the template of every plate.
@@ -55,6 +61,8 @@ class SeriesDialog : public QDialog {
     Result<SeriesChoice> Read() const;
     void ValuesChanged();
     void ShowTexts(const Result<SeriesChoice>& read);
+    // While the pitch fields show the plates' pitch, they follow the numbers.
+    void FollowPlates();
 
     QLineEdit* start_;
     QLineEdit* count_;
@@ -68,6 +76,9 @@ class SeriesDialog : public QDialog {
     QPushButton* browse_;
     QListWidget* texts_;
     QLabel* previewNote_;
+    QLabel* problem_;  // why the values do not read, in full
+    // The pitch fields' texts as the plates' pitch last filled them.
+    std::optional<std::pair<QString, QString>> platePitch_;
     Result<SeriesTemplate> text_;
     SeriesChoice chosen_;
     Hooks hooks_;

@@ -20,6 +20,18 @@ void SettingsStore::Save(const QString& key, const QString& value) {
     settings_->setValue(kGroup + QLatin1Char('/') + key, value);
 }
 
-void SettingsStore::Sync() {
+Status SettingsStore::Sync() {
     settings_->sync();
+    const QString file = settings_->fileName();
+    switch (settings_->status()) {
+        case QSettings::NoError:
+            return {};
+        case QSettings::AccessError:
+            return Failure{(file + QStringLiteral(": the file or its folder cannot be written"))
+                               .toStdString()};
+        case QSettings::FormatError:
+            return Failure{
+                (file + QStringLiteral(": the file is not in the settings format")).toStdString()};
+    }
+    return Failure{(file + QStringLiteral(": the settings could not be written")).toStdString()};
 }

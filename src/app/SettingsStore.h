@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "base/Result.h"
+
 // The per-user settings store: text values under the application
 // "Tracelyne", group "General", with a default for an absent key.
 class SettingsStore {
@@ -15,7 +17,8 @@ class SettingsStore {
 
     QString Get(const QString& key, const QString& defaultValue) const;
     void Save(const QString& key, const QString& value);
-    void Sync();
+    // Writes the values to the file; a failure names the file and why.
+    Status Sync();
 
   private:
     std::unique_ptr<QSettings> settings_;

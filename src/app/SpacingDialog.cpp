@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "app/Controls.h"
+#include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "base/Numbers.h"
+#include "font/LayoutLimits.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ std::optional<double> Strict(const QLineEdit& field) {
 }  // namespace
 
 SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
-                             QWidget* parent)
-    : QDialog(parent), chosen_(layout), warn_(std::move(warn)) {
+                             QWidget* parent, double height)
+    : QDialog(parent), chosen_(layout), height_(height), warn_(std::move(warn)) {
     setObjectName(QStringLiteral("SpacingDialog"));
     setWindowTitle(QStringLiteral("Spacing and Arc"));
     auto* form = new QFormLayout(this);
@@ -32,7 +34,7 @@ SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const 
     form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
     form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SpacingDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SpacingDialog::reject);
     form->addRow(buttons);
 }
@@ -45,9 +47,12 @@ void SpacingDialog::accept() {
         warn_(QStringLiteral("Each value must be a number, such as 1.6 or -0.25."));
         return;
     }
-    if (!(*line > 0)) {
-        warn_(QStringLiteral("The line spacing must be above 0."));
-        return;
+    for (const Status& checked :
+         {CheckLineSpacing(*line), CheckLetterSpacing(*letter), CheckArcRadius(*radius, height_)}) {
+        if (!checked) {
+            warn_(QString::fromStdString(checked.Error().Description));
+            return;
+        }
     }
     chosen_.LineSpacing = *line;
     chosen_.LetterSpacing = *letter;

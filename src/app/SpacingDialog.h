@@ -9,12 +9,13 @@ class QLineEdit;
 
 // "Spacing and Arc...": line spacing, letter spacing and arc radius. OK
 // keeps the dialog open with a warning until every value is a finite number
-// and the line spacing is above 0.
+// within its range (LayoutLimits).
 class SpacingDialog : public QDialog {
     Q_OBJECT
   public:
+    // `height` is the text height the arc radius is weighed against.
     SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, double height = 0.0);
 
     // The layout with the dialog's values; valid once accepted.
     TextLayout Chosen() const { return chosen_; }
@@ -26,5 +27,6 @@ class SpacingDialog : public QDialog {
     QLineEdit* letterSpacing_;
     QLineEdit* arcRadius_;
     TextLayout chosen_;
+    double height_;
     std::function<void(const QString&)> warn_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "base/Result.h"
 #include "font/SegmentList.h"
 #include "toolpath/GCodeParams.h"
@@ -19,12 +21,17 @@ struct ToolpathOptions {
 // Under their own keys of the group "General": "ShortestTravel" 0 or 1,
 // "PassDepth" and "RapidRate" in their shortest round-trip form. A value
 // that cannot be read keeps the default, like an absent key.
-ToolpathOptions RestoreToolpathOptions(const SettingsStore& settings);
+// A negative depth per pass keeps the default too, and its reason is added
+// to `refused` when given.
+ToolpathOptions RestoreToolpathOptions(const SettingsStore& settings,
+                                       QStringList* refused = nullptr);
 void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings);
 
-// The chains in the order they are cut, one pass: what the preview's travel
-// moves and the exported drawings follow.
-Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options);
+// The chains in the order the program cuts them for a Z depth of `zDepth`
+// (shortest travel plans for where the passes leave the tool): what the
+// preview's travel moves and the exported drawings follow.
+Result<Toolpath> CuttingOrder(const SegmentList& segments, const ToolpathOptions& options,
+                              double zDepth);
 
 // The whole toolpath of a program: the cutting order and the depth of each
 // pass for the parameters' Z depth.

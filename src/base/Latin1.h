@@ -10,3 +10,10 @@ std::string Utf8ToLatin1(std::string_view utf8);
 
 // The code points of UTF-8 text, malformed bytes and overlong forms dropped.
 std::u32string DecodeUtf8(std::string_view utf8);
+
+// Whether `bytes` are UTF-8 as a whole: every sequence complete, in its
+// shortest form, and no code point above U+10FFFF or among the surrogates.
+bool IsValidUtf8(std::string_view bytes);
+
+// Latin-1 bytes as UTF-8: each byte the code point of its value.
+std::string Latin1ToUtf8(std::string_view latin1);

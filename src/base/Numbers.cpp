@@ -355,6 +355,18 @@ Result<std::string> FormatNumber(double value) {
     return out;
 }
 
+void AppendShortestDecimal(std::string& out, double value, ShortestDecimal form) {
+    // Adding 0.0 turns -0 into 0 and leaves every other value as it is.
+    if (form.ZeroUnsigned)
+        value += 0.0;
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view shortest(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    out += shortest;
+    if (form.PointAfterWhole && shortest.find_first_not_of("-0123456789") == std::string_view::npos)
+        out += ".0";
+}
+
 Result<float> RoundToSingle(double value) {
     // Halfway between the largest float and the next power of two: from
     // here on, round to nearest gives infinity.

@@ -29,6 +29,17 @@ Status AppendNumber(std::string& out, float value);
 
 Result<std::string> FormatNumber(double value);
 
+// How AppendShortestDecimal writes its number, where its writers differ.
+struct ShortestDecimal {
+    bool ZeroUnsigned = false;     // -0 written as "0" (drawings)
+    bool PointAfterWhole = false;  // ".0" after a whole number: "12.0" (preset files)
+};
+
+// Appends the shortest decimal form that reads back as the same double, as
+// std::to_chars writes it ("12.5", "1e+22", "-0", "inf"), in every locale,
+// then applies `form`.
+void AppendShortestDecimal(std::string& out, double value, ShortestDecimal form = {});
+
 // Rounds to single precision. Fails where the rounded value leaves the float
 // range (or is nan): the old platform's overflow.
 Result<float> RoundToSingle(double value);

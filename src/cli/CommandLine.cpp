@@ -2,13 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <new>
+#include <optional>
 
 #include "cli/Conversion.h"
 #include "cli/Job.h"
+#include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "cli/ProgramOutput.h"
+#include "font/FontCatalogue.h"
+#include "gcode/GCodeBody.h"
 #include "gcode/PresetLibrary.h"
+#include "gcode/SeriesFindings.h"
+#include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/SeriesNumbers.h"
@@ -27,6 +34,14 @@ int PrintPresets(const std::string& toolFolder, std::ostream& out, std::ostream&
     return listing.Problems.empty() ? 0 : 1;
 }
 
+int PrintFonts(const std::string& toolFolder, std::ostream& out) {
+    for (const FontListing& font : ListFonts(toolFolder, CurrentFontPlaces())) {
+        out << font.Kind << '\t' << (font.SingleLine ? "single-line" : "outline") << '\t'
+            << font.Name << '\t' << font.Path << '\n';
+    }
+    return 0;
+}
+
 ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
     if (path.empty())
         return ProgramOutput(out);
@@ -36,36 +51,76 @@ ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
     return ProgramOutput(std::move(file).Value());
 }
 
-void Finish(ProgramOutput& output) {
-    if (const Status finished = output.Finish(); !finished)
-        throw CommandFailure(finished.Error().Description);
+// Writes the output with `write`, then finishes it. A failure after part of
+// the program reached standard output says so: what is there must not be
+// taken for a whole program.
+template <class Write>
+void WriteOutput(ProgramOutput& output, Write write) {
+    try {
+        write();
+        if (const Status finished = output.Finish(); !finished)
+            throw CommandFailure(finished.Error().Description);
+    } catch (const CommandFailure& failure) {
+        if (!output.SentToStandardOutput())
+            throw;
+        throw CommandFailure(std::string(failure.what()) +
+                             "; standard output holds an incomplete program");
+    } catch (const std::bad_alloc&) {
+        if (!output.SentToStandardOutput())
+            throw;
+        throw CommandFailure("out of memory; standard output holds an incomplete program");
+    }
 }
 
 // One text, or one program of a series: the drawing's order streams; the
-// rest needs the whole drawing.
+// rest needs the whole drawing. A single text's findings are checked here;
+// a series checks its plates before its first program (`series`).
 void Convert(const Options& options, const Job& job, const std::vector<Plate>& plates,
-             const std::string& outputPath, std::ostream& out, std::ostream& err) {
+             const std::string& outputPath, std::ostream& out, std::ostream& err,
+             bool series = false, std::int64_t gridColumns = 0) {
     if (options.segmentsOnly) {
         ProgramOutput output = OpenOutput(outputPath, out);
-        StreamSegmentLines(job, plates, output);
-        Finish(output);
+        WriteOutput(output, [&] { StreamSegmentLines(job, plates, output); });
         return;
     }
     const bool exports = !options.svgFile.empty() || !options.dxfFile.empty();
     const bool program = !exports || !outputPath.empty();
     std::size_t strokes = 0;
+    DrawingReach reach;
+    if (program && !series && job.strict) {
+        const SegmentList segments = LayOutPlates(job, plates);
+        RefuseUnderStrict(job,
+                          PreflightFindings(JobPreflight(
+                              job, job.utf8Text, RealSegmentCount(segments), ReachOf(segments))),
+                          err);
+    }
     if (program && !exports && !job.shortest && !options.stats) {
         ProgramOutput output = OpenOutput(outputPath, out);
-        strokes = StreamProgram(job, plates, output);
-        Finish(output);
+        WriteOutput(output, [&] { strokes = StreamProgram(job, plates, output, reach); });
     } else {
-        const SegmentList segments = LayOutPlates(job, plates);
-        const Toolpath toolpath = MakeToolpath(job, segments);
+        std::vector<PlateSpan> spans;
+        const SegmentList segments = LayOutPlates(job, plates, &spans);
+        // A grid is cut plate by plate, each behind its comment.
+        std::optional<GridPlan> plan;
+        if (gridColumns > 0) {
+            Result<GridPlan> planned =
+                PlanGrid(segments, spans, job.shortest, gridColumns, job.depths);
+            if (!planned)
+                throw CommandFailure(std::string(kGeometryToGCodeFailureHeading) + " " +
+                                     planned.Error().Description);
+            plan = std::move(planned).Value();
+        }
+        const Toolpath toolpath = plan ? plan->Path : MakeToolpath(job, segments);
         strokes = RealSegmentCount(segments);
+        reach = ReachOf(segments);
         if (program) {
             ProgramOutput output = OpenOutput(outputPath, out);
-            WriteProgram(job, segments, toolpath, output);
-            Finish(output);
+            WriteOutput(output, [&] {
+                if (plan)
+                    WriteGridProgram(job, segments, plates, *plan, output);
+                else
+                    WriteProgram(job, segments, toolpath, output);
+            });
         }
         if (!options.svgFile.empty())
             WriteExport(job, segments, toolpath, options.svgFile, true);
@@ -74,8 +129,27 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
         if (options.stats)
             PrintStatistics(job, segments, toolpath, err);
     }
-    if (program)
-        PrintPreflight(job, strokes, err);
+    if (program && !series)
+        PrintFindings(PreflightFindings(JobPreflight(job, job.utf8Text, strokes, reach)), err);
+}
+
+// The findings of a series, each once with the plates it concerns: the
+// characters of every plate, the geometry of the first and the last (or,
+// for a grid, of the whole program, which every plate is given).
+std::vector<PreflightFinding> SeriesPreflight(const Job& job,
+                                              const std::vector<std::string>& utf8Texts,
+                                              const std::vector<std::int64_t>& numbers,
+                                              const std::vector<std::size_t>& strokes,
+                                              const std::vector<DrawingReach>& reaches) {
+    SeriesFindings findings;
+    for (std::size_t i = 0; i < utf8Texts.size(); ++i) {
+        PreflightInput input = JobPreflight(job, utf8Texts[i], strokes[i], reaches[i]);
+        input.CharacterByCharacter = true;
+        if (i != 0 && i + 1 != utf8Texts.size())
+            input.Layout.ArcRadius = 0.0;
+        findings.Add(numbers[i], PreflightFindings(input));
+    }
+    return findings.Merged();
 }
 
 template <class T>
@@ -85,13 +159,63 @@ T UsageUnless(Result<T> result, const std::string& option) {
     return std::move(result).Value();
 }
 
+// Each of DX and DY is read as every numeric option is.
+void CheckPitch(const std::string& pitch) {
+    const std::size_t comma = pitch.find(',');
+    if (comma == std::string::npos)
+        return;  // ParseGridPitch says what is missing
+    for (const std::string& part : {pitch.substr(0, comma), pitch.substr(comma + 1)}) {
+        if (part.find(',') == std::string::npos)
+            (void)OptionNumber("--pitch", part);
+    }
+}
+
+void WarnOfLatin1(const Job& job, std::ostream& err) {
+    if (job.textReadAsLatin1)
+        err << "warning: the text is not UTF-8; read as Latin-1\n";
+}
+
+// Options that cannot go together, or one that needs another.
+void CheckCombinations(const CLI::App& app, const Options& options) {
+    if (Given(app, "--series") && options.series.empty())
+        throw UsageError("--series: the value is empty; give START:COUNT[:STEP]");
+    const bool series = Given(app, "--series");
+    const bool grid = Given(app, "--grid");
+    const bool pitch = Given(app, "--pitch");
+    if (options.segmentsOnly) {
+        const std::pair<bool, const char*> others[] = {{Given(app, "--svg"), "--svg"},
+                                                       {Given(app, "--dxf"), "--dxf"},
+                                                       {options.stats, "--stats"},
+                                                       {Given(app, "-o"), "-o"},
+                                                       {series, "--series"},
+                                                       {grid, "--grid"},
+                                                       {pitch, "--pitch"}};
+        for (const auto& [given, name] : others) {
+            if (given)
+                throw UsageError(std::string("--segments and ") + name + " cannot go together");
+        }
+    }
+    if (grid && !series)
+        throw UsageError("--grid needs --series");
+    if (pitch && !series)
+        throw UsageError("--pitch needs --series");
+    if (pitch && !grid)
+        throw UsageError("--pitch needs --grid");
+}
+
 // A series: one program per plate into files named by `-o`'s `{n}`, or one
 // program of a grid of plates.
 int RunSeries(const CLI::App& app, const Options& options, const std::string& toolFolder,
               std::ostream& out, std::ostream& err) {
-    if (options.series.empty())
-        throw UsageError("--grid and --pitch need --series");
     const SeriesNumbers numbers = UsageUnless(ParseSeriesOption(options.series), "--series");
+    if (numbers.Step == 0)
+        throw UsageError("--series: a step of 0 gives every plate the same number");
+    if (numbers.Count > kMaxPlates) {
+        throw UsageError("--series: " + std::to_string(numbers.Count) +
+                         " plates; a series has at most " + std::to_string(kMaxPlates));
+    }
+    if (const Status inRange = CheckSeries(numbers); !inRange)
+        throw UsageError("--series: " + inRange.Error().Description);
     const SeriesTemplate fileNames = UsageUnless(ParseSeriesTemplate(options.outputFile), "-o");
     const bool perPlate = HasNumber(fileNames);
     const bool grid = !options.grid.empty() || !options.pitch.empty();
@@ -105,10 +229,12 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         throw UsageError("--grid and --pitch go together");
     if (perPlate && (!options.svgFile.empty() || !options.dxfFile.empty()))
         throw UsageError("a file per plate takes no --svg or --dxf");
+    if (grid)
+        CheckPitch(options.pitch);
     const Job job = ResolveJob(app, options, toolFolder);
     const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.text), "the text");
-    if (const Status inRange = CheckSeries(numbers); !inRange)
-        throw CommandFailure(inRange.Error().Description);
+    WarnOfLatin1(job, err);
+    const SeriesTemplate utf8Template = UsageUnless(ParseSeriesTemplate(job.utf8Text), "the text");
 
     // The texts of the plates, and their numbers for messages and comments.
     std::vector<std::string> texts;
@@ -118,37 +244,68 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         plateNumbers.push_back(PlateNumber(numbers, i).Value());
         texts.push_back(Expand(text, plateNumbers.back()));
     }
+    // The plates' texts as typed (UTF-8), for the pre-flight check.
+    std::vector<std::string> utf8Texts;
+    utf8Texts.reserve(texts.size());
+    for (const std::int64_t number : plateNumbers)
+        utf8Texts.push_back(Expand(utf8Template, number));
+    const bool program =
+        (options.svgFile.empty() && options.dxfFile.empty()) || !options.outputFile.empty();
     if (grid) {
         const SeriesGrid layout =
             UsageUnless(ParseGridPitch(options.grid, options.pitch), "--grid/--pitch");
         std::vector<Plate> plates;
         plates.reserve(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            // Plate comments help an operator find a plate; a reordered
-            // program has none.
-            std::string comment;
-            if (!job.shortest)
-                comment = "(plate " + std::to_string(plateNumbers[i]) + ")\r\n";
+            // Every plate starts with its comment, so an operator can find it.
             plates.push_back({texts[i],
                               PlateAnchor(layout, job.x, job.y, static_cast<std::int64_t>(i)),
-                              std::move(comment)});
+                              "(plate " + std::to_string(plateNumbers[i]) + ")\r\n"});
         }
-        Convert(options, job, plates, options.outputFile, out, err);
+        if (program && !options.segmentsOnly) {
+            const SegmentList whole = LayOutPlates(job, plates);
+            const std::vector<PreflightFinding> findings =
+                SeriesPreflight(job, utf8Texts, plateNumbers,
+                                std::vector<std::size_t>(texts.size(), RealSegmentCount(whole)),
+                                std::vector<DrawingReach>(texts.size(), ReachOf(whole)));
+            RefuseUnderStrict(job, findings, err);
+            PrintFindings(findings, err);
+        }
+        Convert(options, job, plates, options.outputFile, out, err, true, layout.Columns);
         return 0;
     }
+    // Two plates never write one file, whatever links lie between them.
+    if (const auto shared = FirstSharedFile(
+            texts.size(), [&](std::size_t i) { return Expand(fileNames, plateNumbers[i]); })) {
+        throw UsageError("plates " + std::to_string(plateNumbers[shared->first]) + " and " +
+                         std::to_string(plateNumbers[shared->second]) +
+                         " would be written to the same file " +
+                         Expand(fileNames, plateNumbers[shared->second]));
+    }
     // Every plate must lay out before any file is written.
+    std::vector<std::size_t> strokes(texts.size());
+    std::vector<DrawingReach> reaches(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         try {
-            (void)LayOutPlates(job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}});
+            const SegmentList plate = LayOutPlates(job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}});
+            strokes[i] = RealSegmentCount(plate);
+            if (i == 0 || i + 1 == texts.size())
+                reaches[i] = ReachOf(plate);
         } catch (const CommandFailure& failure) {
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + ": " +
                                  failure.what() + "; nothing was written");
         }
     }
+    if (!options.segmentsOnly) {
+        const std::vector<PreflightFinding> findings =
+            SeriesPreflight(job, utf8Texts, plateNumbers, strokes, reaches);
+        RefuseUnderStrict(job, findings, err);
+        PrintFindings(findings, err);
+    }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string path = Expand(fileNames, plateNumbers[i]);
         try {
-            Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err);
+            Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err, true);
         } catch (const CommandFailure& failure) {
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
                                  "): " + failure.what() + "; the files before it are complete");
@@ -161,11 +318,15 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
         return PrintPresets(toolFolder, out, err);
+    if (options.listFonts)
+        return PrintFonts(toolFolder, out);
+    CheckCombinations(app, options);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
-    if (!options.series.empty() || !options.grid.empty() || !options.pitch.empty())
+    if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
     const Job job = ResolveJob(app, options, toolFolder);
+    WarnOfLatin1(job, err);
     Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err);
     return 0;
 }
@@ -201,10 +362,15 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
     } catch (const UsageError& usage) {
         err << "tracelyne-cli: " << usage.what() << "\n\n" << app.help();
         return 2;
+    } catch (const StrictRefusal& refusal) {
+        err << "tracelyne-cli: " << refusal.what() << '\n';
+        return 3;
     } catch (const CommandFailure& failure) {
         err << "tracelyne-cli: " << failure.what() << '\n';
     } catch (const std::bad_alloc&) {
         err << "tracelyne-cli: out of memory\n";
+    } catch (const std::exception& error) {
+        err << "tracelyne-cli: cannot go on: " << error.what() << '\n';
     }
     return 1;
 }

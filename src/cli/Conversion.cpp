@@ -1,9 +1,9 @@
 #include "cli/Conversion.h"
 
-#include <charconv>
 #include <functional>
 #include <optional>
 
+#include "base/Numbers.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
 #include "font/Layout.h"
@@ -38,7 +38,7 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
                  const std::function<std::optional<std::string>()>& sinkHeading) {
     RotatingSink turning(plate.anchor, job.angle, sink);
     const Status laid = LayOutText(plate.text, job.height, plate.anchor.X, plate.anchor.Y,
-                                   job.layout, job.glyphs, turning);
+                                   job.layout, job.font, turning);
     if (laid)
         return;
     if (turning.Failed())
@@ -48,10 +48,16 @@ void LayOutPlate(const Job& job, const Plate& plate, SegmentSink& sink,
     Check(laid, kLayoutHeading);
 }
 
-void AppendShortest(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+// A character file is read for every plate before the first byte goes
+// out, so that a broken glyph fails a stream before it starts, not part way
+// through. An outline font's outlines need no such check: the SVG reader
+// refuses numbers out of range and TrueType outlines hold whole numbers.
+void CheckGlyphs(const Job& job, const std::vector<Plate>& plates) {
+    const GlyphTable* table = job.font.Table();
+    if (table == nullptr)
+        return;
+    for (const Plate& plate : plates)
+        Check(CheckGlyphsOf(plate.text, *table), kLayoutHeading);
 }
 
 // Writes each segment as a line; a failure of the output is the output's.
@@ -60,13 +66,13 @@ class SegmentLines : public SegmentSink {
     explicit SegmentLines(ProgramOutput& out) : out_(out) {}
     Status Add(const Segment& s) override {
         line_.clear();
-        AppendShortest(line_, s.Start.X);
+        AppendShortestDecimal(line_, s.Start.X);
         line_ += ' ';
-        AppendShortest(line_, s.Start.Y);
+        AppendShortestDecimal(line_, s.Start.Y);
         line_ += ' ';
-        AppendShortest(line_, s.End.X);
+        AppendShortestDecimal(line_, s.End.X);
         line_ += ' ';
-        AppendShortest(line_, s.End.Y);
+        AppendShortestDecimal(line_, s.End.Y);
         line_ += '\n';
         const Status written = out_.Write(line_);
         failed_ = !written;
@@ -80,47 +86,73 @@ class SegmentLines : public SegmentSink {
     bool failed_ = false;
 };
 
+// Passes segments on and notes how far from the origin they reach.
+class ReachingSink : public SegmentSink {
+  public:
+    ReachingSink(SegmentSink& next, DrawingReach& reach) : next_(next), reach_(reach) {}
+    Status Add(const Segment& s) override {
+        Widen(reach_, s);
+        return next_.Add(s);
+    }
+
+  private:
+    SegmentSink& next_;
+    DrawingReach& reach_;
+};
+
 }  // namespace
 
-std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out) {
+std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out,
+                          DrawingReach& reach) {
+    CheckGlyphs(job, plates);
     Check(out.Write(job.header));
     bool outputFailed = false;
-    StreamingBody body(job.params, job.depths, [&out, &outputFailed](std::string_view text) {
+    StreamingBody streaming(job.params, job.depths, [&out, &outputFailed](std::string_view text) {
         const Status written = out.Write(text);
         outputFailed = !written;
         return written;
     });
+    ReachingSink body(streaming, reach);
     // The writer's failures under its heading; the output's as they are.
-    auto heading = [&body, &outputFailed]() -> std::optional<std::string> {
+    auto heading = [&streaming, &outputFailed]() -> std::optional<std::string> {
         if (outputFailed)
             return std::string();
-        if (body.Failed())
+        if (streaming.Failed())
             return kBodyHeading;
         return std::nullopt;
     };
     for (const Plate& plate : plates) {
         if (!plate.comment.empty())
-            Check(body.Interject(plate.comment), heading().value_or(kBodyHeading));
+            Check(streaming.Interject(plate.comment), heading().value_or(kBodyHeading));
         LayOutPlate(job, plate, body, heading);
     }
-    const Status finished = body.Finish();
+    const Status finished = streaming.Finish();
     Check(finished, heading().value_or(kBodyHeading));
     Check(out.Write(job.footer));
     Check(out.Write("\r\n"));
-    return body.Segments();
+    return streaming.Segments();
 }
 
-SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates) {
+SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates,
+                         std::vector<PlateSpan>* spans) {
     SegmentList segments;
     ResetToSpare(segments);
     SegmentListSink collect(segments);
-    for (const Plate& plate : plates)
-        LayOutPlate(job, plate, collect, [] { return std::optional<std::string>(); });
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const std::size_t first = RealSegmentCount(segments);
+        LayOutPlate(job, plates[i], collect, [] { return std::optional<std::string>(); });
+        if (spans != nullptr) {
+            spans->push_back(
+                {static_cast<std::int64_t>(i), first, RealSegmentCount(segments) - first});
+        }
+    }
     return segments;
 }
 
 Toolpath MakeToolpath(const Job& job, const SegmentList& segments) {
-    Result<Toolpath> toolpath = job.shortest ? ShortestToolpath(segments) : DrawnToolpath(segments);
+    const std::size_t passes = job.depths.empty() ? 1 : job.depths.size();
+    Result<Toolpath> toolpath =
+        job.shortest ? ShortestToolpath(segments, passes) : DrawnToolpath(segments);
     Check(toolpath, kBodyHeading);
     toolpath.Value().Depths = job.depths;
     return std::move(toolpath).Value();
@@ -128,13 +160,23 @@ Toolpath MakeToolpath(const Job& job, const SegmentList& segments) {
 
 void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
                   ProgramOutput& out) {
+    // One plate without a comment: the chains in the toolpath's order.
+    const GridPlan whole{toolpath, {0}, {0, toolpath.Chains.size()}};
+    WriteGridProgram(job, segments, {Plate{}}, whole, out);
+}
+
+void WriteGridProgram(const Job& job, const SegmentList& segments, const std::vector<Plate>& plates,
+                      const GridPlan& plan, ProgramOutput& out) {
     Check(out.Write(job.header));
     std::string text;
-    BodyWriter writer(job.params, segments, toolpath.Depths, text);
-    for (const Chain& chain : toolpath.Chains) {
-        Check(writer.WriteChain(chain), kBodyHeading);
-        Check(out.Write(text));
-        text.clear();
+    BodyWriter writer(job.params, segments, plan.Path.Depths, text);
+    for (std::size_t i = 0; i < plan.Plates.size(); ++i) {
+        text += plates[plan.Plates[i]].comment;
+        for (std::size_t c = plan.FirstChain[i]; c < plan.FirstChain[i + 1]; ++c) {
+            Check(writer.WriteChain(plan.Path.Chains[c]), kBodyHeading);
+            Check(out.Write(text));
+            text.clear();
+        }
     }
     Check(writer.Finish(), kBodyHeading);
     Check(out.Write(text));
@@ -143,6 +185,7 @@ void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& t
 }
 
 void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out) {
+    CheckGlyphs(job, plates);
     SegmentLines lines(out);
     for (const Plate& plate : plates)
         LayOutPlate(job, plate, lines, [&lines] {
@@ -170,14 +213,33 @@ void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath
         err << line << '\n';
 }
 
-void PrintPreflight(const Job& job, std::size_t strokes, std::ostream& err) {
+PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+                            DrawingReach reach) {
     PreflightInput input;
     input.FontLoaded = true;
     input.Strokes = strokes;
     input.Params = job.params;
     input.Height = job.height;
-    input.Text = job.utf8Text;
-    input.Glyphs = &job.glyphs;
-    for (const PreflightFinding& finding : PreflightFindings(input))
+    input.Text = utf8Text;
+    input.Glyphs = job.font.Table();
+    input.Source = &job.font;
+    input.Header = job.header;
+    input.Footer = job.footer;
+    input.ReachX = reach.X;
+    input.ReachY = reach.Y;
+    input.Layout = job.layout;
+    return input;
+}
+
+void PrintFindings(const std::vector<PreflightFinding>& findings, std::ostream& err) {
+    for (const PreflightFinding& finding : findings)
         err << "warning: " << finding.Text << '\n';
+}
+
+void RefuseUnderStrict(const Job& job, const std::vector<PreflightFinding>& findings,
+                       std::ostream& err) {
+    if (!job.strict || findings.empty())
+        return;
+    PrintFindings(findings, err);
+    throw StrictRefusal("--strict: there are warnings, so nothing was written");
 }

@@ -10,6 +10,8 @@
 #include "cli/ProgramOutput.h"
 #include "font/Point3D.h"
 #include "font/SegmentList.h"
+#include "gcode/GridProgram.h"
+#include "gcode/Preflight.h"
 #include "toolpath/Toolpath.h"
 
 // The steps of a conversion on the command line. Each throws CommandFailure
@@ -24,11 +26,15 @@ struct Plate {
 
 // Lays the plates out, turns each about its anchor and writes the program
 // as it goes: header, body, footer, CR LF. Only the chains being written
-// are held. Returns the number of segments cut.
-std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out);
+// are held. Returns the number of segments cut; `reach` takes the largest
+// coordinates written.
+std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out,
+                          DrawingReach& reach);
 
-// The same drawing, whole: plate by plate, each turned about its anchor.
-SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates);
+// The same drawing, whole: plate by plate, each turned about its anchor;
+// `spans`, when given, takes where each plate lies (numbered by its index).
+SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates,
+                         std::vector<PlateSpan>* spans = nullptr);
 
 // The toolpath the job asks for over a whole drawing.
 Toolpath MakeToolpath(const Job& job, const SegmentList& segments);
@@ -36,6 +42,10 @@ Toolpath MakeToolpath(const Job& job, const SegmentList& segments);
 // Writes header, the body along `toolpath` and footer, chain by chain.
 void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
                   ProgramOutput& out);
+
+// The same for a grid: each plate's comment before its chains.
+void WriteGridProgram(const Job& job, const SegmentList& segments, const std::vector<Plate>& plates,
+                      const GridPlan& plan, ProgramOutput& out);
 
 // One line "x1 y1 x2 y2" per segment, in shortest round-trip form.
 void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out);
@@ -48,5 +58,15 @@ void WriteExport(const Job& job, const SegmentList& segments, const Toolpath& to
 void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
                      std::ostream& err);
 
-// The pre-flight findings, one "warning: " line each.
-void PrintPreflight(const Job& job, std::size_t strokes, std::ostream& err);
+// What the pre-flight check reads of a job, for the text `utf8Text` whose
+// drawing has `strokes` segments reaching `reach`.
+PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+                            DrawingReach reach);
+
+// The findings, one "warning: " line each.
+void PrintFindings(const std::vector<PreflightFinding>& findings, std::ostream& err);
+
+// Under --strict, findings end the run before anything is written: they are
+// printed and StrictRefusal is thrown.
+void RefuseUnderStrict(const Job& job, const std::vector<PreflightFinding>& findings,
+                       std::ostream& err);

@@ -8,21 +8,18 @@
 #include "base/Latin1.h"
 #include "base/LineEnds.h"
 #include "base/Numbers.h"
+#include "cli/OptionNumber.h"
 #include "cli/Options.h"
-#include "font/CharacterFile.h"
+#include "font/FontFiles.h"
+#include "font/LayoutLimits.h"
 #include "gcode/PresetLibrary.h"
+#include "gcode/Program.h"
+#include "gcode/ProgramUnit.h"
 #include "platform/OutputFile.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/PassDepths.h"
 
 namespace {
-
-double Number(const std::string& option, const std::string& text) {
-    const Result<double> value = ParseNumber(text);
-    if (!value)
-        throw CommandFailure(option + ": " + text + " is beyond the range of numbers");
-    return value.Value();
-}
 
 std::string ReadTextFile(const std::string& path) {
     if (path.empty())
@@ -33,17 +30,22 @@ std::string ReadTextFile(const std::string& path) {
     return std::move(contents).Value();
 }
 
-void LoadFont(const std::string& font, const std::string& toolFolder, GlyphTable& glyphs) {
-    // A bare name lies in the tool's folder; anything with a "/" is a path.
-    Status loaded;
-    if (font.find('/') == std::string::npos) {
-        loaded = ReadCharacterFile(font, toolFolder, glyphs);
-    } else {
-        const std::filesystem::path path(font);
-        loaded = ReadCharacterFile(path.filename().string(), path.parent_path().string(), glyphs);
+Font LoadFont(const std::string& value, const std::string& toolFolder) {
+    Result<Font> font = OpenFont(value, toolFolder);
+    if (!font) {
+        const bool table = NamesFontFile(value) && KindOfFontFile(value) != FontFileKind::Svg &&
+                           KindOfFontFile(value) != FontFileKind::TrueType;
+        throw CommandFailure(
+            (table ? "cannot load the character file: " : "cannot load the font: ") +
+            font.Error().Description);
     }
-    if (!loaded)
-        throw CommandFailure("cannot load the character file: " + loaded.Error().Description);
+    return std::move(font).Value();
+}
+
+// A value refused by its range check is a usage error.
+void UsageUnless(const Status& checked, const std::string& option) {
+    if (!checked)
+        throw UsageError(option + ": " + checked.Error().Description);
 }
 
 TextLayout ReadLayout(const Options& options) {
@@ -66,12 +68,15 @@ TextLayout ReadLayout(const Options& options) {
     } else {
         throw UsageError("--valign: " + options.valign + " is not baseline, top or middle");
     }
-    layout.LineSpacing = Number("--line-spacing", options.lineSpacing);
-    if (!(layout.LineSpacing > 0))
-        throw UsageError("--line-spacing: " + options.lineSpacing + " is not above 0");
-    layout.LetterSpacing = Number("--letter-spacing", options.letterSpacing);
+    layout.LineSpacing = OptionNumber("--line-spacing", options.lineSpacing);
+    UsageUnless(CheckLineSpacing(layout.LineSpacing), "--line-spacing");
+    layout.LetterSpacing = OptionNumber("--letter-spacing", options.letterSpacing);
+    UsageUnless(CheckLetterSpacing(layout.LetterSpacing), "--letter-spacing");
     layout.Mirror = options.mirror;
-    layout.ArcRadius = Number("--arc-radius", options.arcRadius);
+    layout.ArcRadius = OptionNumber("--arc-radius", options.arcRadius);
+    layout.ChordTolerance = OptionNumber("--tolerance", options.tolerance);
+    if (!(layout.ChordTolerance > 0))
+        throw UsageError("--tolerance: " + options.tolerance + " is not above 0");
     return layout;
 }
 
@@ -84,7 +89,10 @@ ExportOptions ReadExportOptions(const Options& options) {
     } else {
         throw UsageError("--units: " + options.units + " is not mm or in");
     }
-    exported.StrokeWidth = Number("--stroke-width", options.strokeWidth);
+    exported.StrokeWidth = OptionNumber("--stroke-width", options.strokeWidth);
+    // Refused here, not when the drawing is written after the program.
+    if (!(exported.StrokeWidth > 0))
+        throw UsageError("--stroke-width: " + options.strokeWidth + " is not above 0");
     return exported;
 }
 
@@ -124,7 +132,11 @@ std::string ReadText(const Options& options) {
     if (!options.textFile.empty()) {
         if (!options.text.empty())
             throw UsageError("give the text or --text-file, not both");
-        return ReadTextFile(options.textFile);
+        std::string text = ReadTextFile(options.textFile);
+        // An editor's byte-order mark is no character of the text.
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.erase(0, 3);
+        return text;
     }
     return options.text;
 }
@@ -133,19 +145,17 @@ std::string ReadText(const Options& options) {
 
 Job ResolveJob(const CLI::App& app, const Options& options, const std::string& toolFolder) {
     Job job;
-    job.header = ReadTextFile(options.headerFile);
-    job.footer = ReadTextFile(options.footerFile);
-    bool headerGiven = !options.headerFile.empty();
-    bool footerGiven = !options.footerFile.empty();
-    job.height = Number("--height", options.height);
-    job.x = Number("--x", options.x);
-    job.y = Number("--y", options.y);
-    job.angle = Number("--angle", options.angle);
-    job.params = {Number("--z-retract", options.zRetract),
-                  Number("--z-approach", options.zApproach), Number("--z-depth", options.zDepth),
-                  Number("--plunge-rate", options.plungeRate),
-                  Number("--feedrate", options.feedrate)};
+    job.height = OptionNumber("--height", options.height);
+    job.x = OptionNumber("--x", options.x);
+    job.y = OptionNumber("--y", options.y);
+    job.angle = OptionNumber("--angle", options.angle);
+    job.params = {OptionNumber("--z-retract", options.zRetract),
+                  OptionNumber("--z-approach", options.zApproach),
+                  OptionNumber("--z-depth", options.zDepth),
+                  OptionNumber("--plunge-rate", options.plungeRate),
+                  OptionNumber("--feedrate", options.feedrate)};
     job.layout = ReadLayout(options);
+    UsageUnless(CheckArcRadius(job.layout.ArcRadius, job.height), "--arc-radius");
     if (options.order == "drawn") {
         job.shortest = false;
     } else if (options.order == "shortest") {
@@ -153,22 +163,41 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     } else {
         throw UsageError("--order: " + options.order + " is not drawn or shortest");
     }
-    job.rapidRate = Number("--rapid-rate", options.rapidRate);
+    job.rapidRate = OptionNumber("--rapid-rate", options.rapidRate);
+    job.strict = options.strict;
     job.exportOptions = ReadExportOptions(options);
+    const double passDepth = OptionNumber("--pass-depth", options.passDepth);
+    job.header = ReadTextFile(options.headerFile);
+    job.footer = ReadTextFile(options.footerFile);
+    bool headerGiven = !options.headerFile.empty();
+    bool footerGiven = !options.footerFile.empty();
     if (!options.preset.empty())
         ApplyPreset(app, options, toolFolder, job, headerGiven, footerGiven);
-    const double passDepth = Number("--pass-depth", options.passDepth);
+    // Exports are in the program's unit unless told otherwise.
+    if (!Given(app, "--units"))
+        job.exportOptions.Unit = ProgramUnitOf(job.header);
+    UsageUnless(CheckDepthPerPass(passDepth), "--pass-depth");
     Result<std::vector<double>> depths = PassDepths(job.params.ZDepth, passDepth);
     if (!depths)
-        throw CommandFailure("--pass-depth: " + depths.Error().Description);
+        throw UsageError("--pass-depth: " + depths.Error().Description);
     // One pass is the program as it has always been written.
     if (depths.Value().size() > 1)
         job.depths = std::move(depths).Value();
     // Header and footer lines end in CR LF, like the body's.
-    job.header = WithCrLf(job.header);
+    job.header = HeaderLines(job.header);
     job.footer = WithCrLf(job.footer);
-    job.utf8Text = ReadText(options);
-    job.text = Utf8ToLatin1(job.utf8Text);
-    LoadFont(options.font, toolFolder, job.glyphs);
+    // Text that is not UTF-8 as a whole is taken for Latin-1, one byte per
+    // character, rather than losing its accented letters. A character file
+    // reads those bytes as they are; an outline font reads UTF-8.
+    std::string text = ReadText(options);
+    job.font = LoadFont(options.font, toolFolder);
+    if (IsValidUtf8(text)) {
+        job.text = job.font.TextFor(text);
+        job.utf8Text = std::move(text);
+    } else {
+        job.utf8Text = Latin1ToUtf8(text);
+        job.text = job.font.Table() != nullptr ? std::move(text) : job.utf8Text;
+        job.textReadAsLatin1 = true;
+    }
     return job;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "export/ExportOptions.h"
-#include "font/GlyphTable.h"
+#include "font/Font.h"
 #include "font/TextLayout.h"
 #include "toolpath/GCodeParams.h"
 
@@ -24,10 +24,16 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// --strict and a warning: nothing written, status 3, the warnings printed.
+struct StrictRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Everything one conversion needs, read from the options once.
 struct Job {
     std::string utf8Text;  // as given, for the pre-flight check
-    std::string text;      // Latin-1, as layout reads it
+    std::string text;      // as the font reads it: Latin-1 for a character file, else UTF-8
+    bool textReadAsLatin1 = false;  // the text given was not UTF-8
     double height = 1.0;
     double x = 0.0;
     double y = 0.0;
@@ -37,13 +43,14 @@ struct Job {
     bool shortest = false;
     std::vector<double> depths;  // empty: one pass
     double rapidRate = 1000.0;
+    bool strict = false;
     std::string header;  // line ends already CR LF
     std::string footer;
-    GlyphTable glyphs;
+    Font font;
     ExportOptions exportOptions;
 };
 
 // Reads the options into a Job: the files they name (header, footer, text,
-// preset, character file) and their numbers. Throws CommandFailure or
+// preset, font) and their numbers. Throws CommandFailure or
 // UsageError.
 Job ResolveJob(const CLI::App& app, const Options& options, const std::string& toolFolder);

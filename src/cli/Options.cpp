@@ -11,7 +11,12 @@ void AddOptions(CLI::App& app, Options& o) {
     option("--y", o.y, "anchor Y");
     option("--angle", o.angle, "angle in degrees, counter-clockwise about the anchor");
     option("--font", o.font,
-           "character file: a bare name in the tool's folder, or a path with a /");
+           "font: a file (.chr, .svg, .ttf, .otf, .ttc[#N]; a bare name is looked for in the "
+           "tool's folder, then the font folders) or a system font family (\"DejaVu Sans:bold\")");
+    option("--tolerance", o.tolerance,
+           "how far the pieces of an outline or SVG font's curves may stray from them (above 0)");
+    app.add_flag("--list-fonts", o.listFonts,
+                 "list the fonts (kind, single-line or outline, name, path) and exit");
     option("--z-retract", o.zRetract, "safe height for rapid moves");
     option("--z-approach", o.zApproach, "height reached rapidly before plunging");
     option("--z-depth", o.zDepth, "cutting depth");
@@ -41,6 +46,8 @@ void AddOptions(CLI::App& app, Options& o) {
     option("--pass-depth", o.passDepth, "depth of each pass; 0 cuts the full depth at once");
     option("--rapid-rate", o.rapidRate, "units per minute of rapid moves, for --stats");
     app.add_flag("--stats", o.stats, "print plunges, lengths and the time on standard error");
+    app.add_flag("--strict", o.strict,
+                 "treat every warning as an error: write nothing and exit with status 3");
 
     app.add_option("--series", o.series,
                    "START:COUNT[:STEP]: plates numbered where the text says {n} or {n:WIDTH}");
@@ -49,7 +56,9 @@ void AddOptions(CLI::App& app, Options& o) {
 
     app.add_option("--svg", o.svgFile, "write the drawing as SVG there");
     app.add_option("--dxf", o.dxfFile, "write the drawing as DXF there");
-    option("--units", o.units, "mm or in: the unit of the exported drawing");
+    option("--units", o.units,
+           "mm or in: the unit of the exported drawing (by default the program's: the "
+           "header's last G20 or G21)");
     option("--stroke-width", o.strokeWidth, "stroke width of the SVG drawing");
 
     app.add_option("text", o.text, "the text to engrave (UTF-8; may hold line breaks)");

@@ -17,6 +17,8 @@ struct Options {
     std::string y = "0";
     std::string angle = "0";
     std::string font = "default.chr";
+    std::string tolerance = "0.01";
+    bool listFonts = false;
     std::string zRetract = "0";
     std::string zApproach = "0";
     std::string zDepth = "0";
@@ -38,6 +40,7 @@ struct Options {
     std::string passDepth = "0";
     std::string rapidRate = "1000";
     bool stats = false;
+    bool strict = false;
 
     std::string series;
     std::string grid;

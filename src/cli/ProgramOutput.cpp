@@ -23,6 +23,7 @@ Status ProgramOutput::Write(std::string_view bytes) {
             if (file_)
                 return file_->Write(bytes);
             stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            sent_ = true;
             return Flush();
         }
     }
@@ -37,6 +38,7 @@ Status ProgramOutput::Flush() {
         return written;
     }
     stream_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    sent_ = sent_ || !buffer_.empty();
     buffer_.clear();
     if (!*stream_)
         return Failure{"cannot write to standard output"};

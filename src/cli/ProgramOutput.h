@@ -21,10 +21,15 @@ class ProgramOutput {
     // Sends what is buffered and, for a file, makes it the file's contents.
     Status Finish();
 
+    // Whether part of the output has reached standard output: a failure
+    // then leaves an incomplete program there.
+    bool SentToStandardOutput() const { return sent_; }
+
   private:
     Status Flush();
 
     std::ostream* stream_ = nullptr;
     std::optional<OutputFile> file_;
     std::string buffer_;
+    bool sent_ = false;
 };

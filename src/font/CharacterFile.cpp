@@ -18,9 +18,10 @@ int CodeDigit(char c) {
     return std::max(0, HexDigitValue(c));
 }
 
-// Applies every glyph line of the file. Two hexadecimal digits reach every
-// code of the table, 00 to FF.
-void ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
+// Applies every glyph line of the file; how many there were. Two
+// hexadecimal digits reach every code of the table, 00 to FF.
+std::size_t ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
+    std::size_t applied = 0;
     std::size_t lineStart = 0;
     while (lineStart < contents.size()) {
         // Lines end in CR LF, LF or CR; a last line without an end counts too.
@@ -41,7 +42,9 @@ void ApplyGlyphLines(std::string_view contents, GlyphTable& glyphs) {
         const int code = 16 * high + low;
         glyphs.Glyphs[static_cast<std::size_t>(code)] =
             line.size() > 6 ? std::string(line.substr(6)) : std::string();
+        ++applied;
     }
+    return applied;
 }
 
 void EmptyTable(GlyphTable& glyphs) {
@@ -74,7 +77,10 @@ Status ApplyCharacterFile(std::string_view name, std::string_view folder, GlyphT
     if (!ReadToEnd(file.fd, contents)) {
         return Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
     }
-    ApplyGlyphLines(contents, glyphs);
+    // A file with no glyph line (a text, an empty file, random bytes) is no
+    // font, though it reads.
+    if (ApplyGlyphLines(contents, glyphs) == 0)
+        return Failure{path + " defines no characters"};
     glyphs.Glyphs[32] = "13";
     return {};
 }

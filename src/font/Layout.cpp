@@ -1,35 +1,47 @@
 #include "font/Layout.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/Latin1.h"
 #include "font/Arc.h"
+#include "font/Font.h"
 
 namespace {
 
 // The character as UTF-8 for a message, with its code.
-std::string CharacterName(unsigned char code) {
+std::string CharacterName(char32_t code) {
     std::string name = "\"";
     if (code < 0x80) {
         name += static_cast<char>(code);
-    } else {
+    } else if (code < 0x800) {
         name += static_cast<char>(0xC0 | (code >> 6));
+        name += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        name += static_cast<char>(0xE0 | (code >> 12));
+        name += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        name += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        name += static_cast<char>(0xF0 | (code >> 18));
+        name += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        name += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         name += static_cast<char>(0x80 | (code & 0x3F));
     }
     name += "\" (code ";
-    name += std::to_string(code);
+    name += std::to_string(static_cast<unsigned long>(code));
     name += ')';
     return name;
 }
 
-Failure DefinitionOverflow(unsigned char code) {
+Failure DefinitionOverflow(char32_t code) {
     return {"Overflow: a number in the definition of " + CharacterName(code) +
             " is beyond the range of numbers"};
 }
 
-Failure PlacementOverflow(unsigned char code) {
+Failure PlacementOverflow(char32_t code) {
     return {"Overflow: placing " + CharacterName(code) +
             " leaves the range of numbers; the text height or position is too large"};
 }
@@ -64,7 +76,7 @@ std::vector<std::string_view> SplitLines(std::string_view text, bool lineBreaks)
 // Mirrors a segment about the vertical through the anchor, then hands it on.
 class MirrorSink : public SegmentSink {
   public:
-    MirrorSink(double anchorX, unsigned char& code, SegmentSink& next)
+    MirrorSink(double anchorX, char32_t& code, SegmentSink& next)
         : twiceAnchorX_(2.0 * anchorX), code_(code), next_(next) {}
     Status Add(const Segment& s) override {
         const Segment mirrored{{twiceAnchorX_ - s.Start.X, s.Start.Y, 0.0},
@@ -76,43 +88,33 @@ class MirrorSink : public SegmentSink {
 
   private:
     double twiceAnchorX_;
-    unsigned char& code_;  // the character being placed, for the message
+    char32_t& code_;  // the character being placed, for the message
     SegmentSink& next_;
 };
 
+// Stands the lines of a text about the anchor; the font's kind lays out
+// each line.
 class Layouter {
   public:
     Layouter(double height, double anchorX, double anchorY, const TextLayout& layout,
-             const GlyphTable& glyphs, SegmentSink& sink)
+             SegmentSink& sink)
         : height_(height),
-          scale_(height / 21.0),
           anchorX_(anchorX),
           anchorY_(anchorY),
           layout_(layout),
-          glyphs_(glyphs),
           mirror_(anchorX, code_, sink),
           out_(layout.Mirror ? static_cast<SegmentSink&>(mirror_) : sink) {}
+    virtual ~Layouter() = default;
+    Layouter(const Layouter&) = delete;
+    Layouter& operator=(const Layouter&) = delete;
 
     Status Run(std::string_view text, bool lineBreaks) {
-        if (!std::isfinite(scale_) || !std::isfinite(anchorX_) || !std::isfinite(anchorY_)) {
+        if (!std::isfinite(Scale()) || !std::isfinite(anchorX_) || !std::isfinite(anchorY_)) {
             return Failure{"Overflow: the text height or position is beyond the range of numbers"};
         }
         const std::vector<std::string_view> lines = SplitLines(text, lineBreaks);
-        const double pitch = layout_.LineSpacing * height_;
-        double shiftY = 0.0;
-        if (layout_.VAlign == VerticalAlign::Top) {
-            shiftY = -height_;
-        } else if (layout_.VAlign == VerticalAlign::Middle) {
-            shiftY = (static_cast<double>(lines.size() - 1) * pitch - height_) / 2.0;
-        }
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            // Zero terms are left out, not added: the first line of a plain
-            // layout stands exactly on the anchor, bit for bit.
-            double baseline = anchorY_;
-            if (k > 0)
-                baseline -= static_cast<double>(k) * pitch;
-            if (layout_.VAlign != VerticalAlign::Baseline)
-                baseline += shiftY;
+            const double baseline = Baseline(anchorY_, k, lines.size());
             double penX = anchorX_;
             if (layout_.Align != HorizontalAlign::Left) {
                 const double width = LineWidth(lines[k]);
@@ -124,15 +126,81 @@ class Layouter {
         return {};
     }
 
+    // The width and baseline of every line, for a layout at the origin.
+    std::vector<LineMeasure> Measure(std::string_view text) {
+        const std::vector<std::string_view> lines = SplitLines(text, true);
+        std::vector<LineMeasure> measures;
+        measures.reserve(lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            measures.push_back({LineWidth(lines[k]), Baseline(0.0, k, lines.size())});
+        return measures;
+    }
+
+  protected:
+    // Font units to drawing units.
+    virtual double Scale() const = 0;
+    // The advances the pen makes over the line, up to the end of the last
+    // character's own advance: the spacing after it is no part of the line.
+    virtual double LineWidth(std::string_view line) = 0;
+    virtual Status LayOutLine(std::string_view line, double penX, double baseline) = 0;
+
+    // The baseline of line k of `count` for a first baseline at `anchorY`.
+    double Baseline(double anchorY, std::size_t k, std::size_t count) const {
+        const double pitch = layout_.LineSpacing * height_;
+        // Zero terms are left out, not added: the first line of a plain
+        // layout stands exactly on the anchor, bit for bit.
+        double baseline = anchorY;
+        if (k > 0)
+            baseline -= static_cast<double>(k) * pitch;
+        if (layout_.VAlign == VerticalAlign::Top) {
+            baseline += -height_;
+        } else if (layout_.VAlign == VerticalAlign::Middle) {
+            baseline += (static_cast<double>(count - 1) * pitch - height_) / 2.0;
+        }
+        return baseline;
+    }
+
+    Status Place(const Segment& segment) {
+        if (layout_.ArcRadius != 0.0)
+            return BendOntoArc(segment, anchorX_, anchorY_, layout_.ArcRadius, out_);
+        return out_.Add(segment);
+    }
+
+    double height_;
+    double anchorX_;
+    double anchorY_;
+    const TextLayout& layout_;
+    char32_t code_ = 0;  // the character being placed
+
   private:
-    // The sum of the advances the pen makes over the line.
-    double LineWidth(std::string_view line) const {
+    MirrorSink mirror_;
+    SegmentSink& out_;
+};
+
+// A character file's glyphs: 21 font units are the text height.
+class TableLayouter : public Layouter {
+  public:
+    TableLayouter(double height, double anchorX, double anchorY, const TextLayout& layout,
+                  const GlyphTable& glyphs, SegmentSink& sink)
+        : Layouter(height, anchorX, anchorY, layout, sink),
+          scale_(height / 21.0),
+          glyphs_(glyphs) {}
+
+  private:
+    double Scale() const override { return scale_; }
+
+    double LineWidth(std::string_view line) override {
         double width = 0.0;
+        bool any = false;
         for (const char c : line) {
             const auto code = static_cast<unsigned char>(c);
-            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty())
+            if (IsDrawnCode(code) && !glyphs_.Glyphs[code].empty()) {
                 width += Advance(code);
+                any = true;
+            }
         }
+        if (any && layout_.LetterSpacing != 0.0)
+            width -= layout_.LetterSpacing * height_;
         return width;
     }
 
@@ -144,15 +212,16 @@ class Layouter {
         return advance + layout_.LetterSpacing * height_;
     }
 
-    Status LayOutLine(std::string_view line, double penX, double baseline) {
+    Status LayOutLine(std::string_view line, double penX, double baseline) override {
         for (const char c : line) {
-            code_ = static_cast<unsigned char>(c);
-            if (!IsDrawnCode(code_))
+            const auto code = static_cast<unsigned char>(c);
+            code_ = code;
+            if (!IsDrawnCode(code))
                 continue;
-            const GlyphStrokes& glyph = StrokesOf(glyphs_, code_);
+            const GlyphStrokes& glyph = StrokesOf(glyphs_, code);
             if (glyph.AdvanceOverflows)
                 return DefinitionOverflow(code_);
-            const double advance = Advance(code_);
+            const double advance = Advance(code);
             if (!std::isfinite(advance))
                 return PlacementOverflow(code_);
             for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
@@ -173,21 +242,96 @@ class Layouter {
         return {};
     }
 
-    Status Place(const Segment& segment) {
-        if (layout_.ArcRadius != 0.0)
-            return BendOntoArc(segment, anchorX_, anchorY_, layout_.ArcRadius, out_);
-        return out_.Add(segment);
+    double scale_;
+    const GlyphTable& glyphs_;
+};
+
+// An outline font's glyphs: the font's text height is the text height, and
+// curves are cut into pieces within the chord tolerance of the drawing.
+class OutlineLayouter : public Layouter {
+  public:
+    OutlineLayouter(double height, double anchorX, double anchorY, const TextLayout& layout,
+                    const OutlineFont& font, SegmentSink& sink)
+        : Layouter(height, anchorX, anchorY, layout, sink),
+          scale_(height / font.TextHeight()),
+          font_(font) {
+        tolerance_ = layout.ChordTolerance / std::abs(scale_);
+        // A text of no height needs no detail.
+        if (!std::isfinite(tolerance_) || tolerance_ > font.UnitsPerEm())
+            tolerance_ = font.UnitsPerEm();
     }
 
-    double height_;
+  private:
+    double Scale() const override { return scale_; }
+
+    const std::vector<ShapedGlyph>& Shaped(std::string_view line) {
+        if (shapedFor_ != line.data() || shapedSize_ != line.size()) {
+            std::u32string drawn;
+            for (const char32_t c : DecodeUtf8(line)) {
+                if (IsDrawnCodePoint(c) && font_.HasCharacter(c))
+                    drawn += c;
+            }
+            shaped_ = font_.Shape(drawn);
+            shapedFor_ = line.data();
+            shapedSize_ = line.size();
+        }
+        return shaped_;
+    }
+
+    double Advance(const ShapedGlyph& glyph) const {
+        const double advance = glyph.Advance * scale_;
+        if (layout_.LetterSpacing == 0.0 || !glyph.StartsCharacter)
+            return advance;
+        return advance + layout_.LetterSpacing * height_;
+    }
+
+    double LineWidth(std::string_view line) override {
+        double width = 0.0;
+        bool any = false;
+        for (const ShapedGlyph& glyph : Shaped(line)) {
+            width += Advance(glyph);
+            any = any || glyph.StartsCharacter;
+        }
+        if (any && layout_.LetterSpacing != 0.0)
+            width -= layout_.LetterSpacing * height_;
+        return width;
+    }
+
+    Status LayOutLine(std::string_view line, double penX, double baseline) override {
+        for (const ShapedGlyph& glyph : Shaped(line)) {
+            code_ = glyph.Character;
+            const double advance = Advance(glyph);
+            const double x = penX + glyph.OffsetX * scale_;
+            const double y = baseline + glyph.OffsetY * scale_;
+            if (!std::isfinite(advance) || !std::isfinite(x) || !std::isfinite(y))
+                return PlacementOverflow(code_);
+            const std::shared_ptr<const FlatGlyph> strokes = font_.Strokes(glyph.Glyph, tolerance_);
+            for (const GlyphStrokes::Piece& piece : strokes->Pieces) {
+                const Segment segment{{piece.StartX * scale_ + x, piece.StartY * scale_ + y, 0.0},
+                                      {piece.EndX * scale_ + x, piece.EndY * scale_ + y, 0.0}};
+                if (!Finite(segment))
+                    return PlacementOverflow(code_);
+                if (Status placed = Place(segment); !placed)
+                    return placed;
+            }
+            penX += advance;
+            if (!std::isfinite(penX))
+                return PlacementOverflow(code_);
+        }
+        return {};
+    }
+
     double scale_;
-    double anchorX_;
-    double anchorY_;
-    const TextLayout& layout_;
-    const GlyphTable& glyphs_;
-    unsigned char code_ = 0;
-    MirrorSink mirror_;
-    SegmentSink& out_;
+    double tolerance_;
+    const OutlineFont& font_;
+    std::vector<ShapedGlyph> shaped_;
+    const char* shapedFor_ = nullptr;
+    std::size_t shapedSize_ = 0;
+};
+
+class NullSink : public SegmentSink {
+  public:
+    Status Add(const Segment&) override { return {}; }
 };
 
 // How many segments a straight layout makes, so the list grows once.
@@ -208,13 +352,19 @@ Status LayOutIntoList(std::string_view text, double height, double anchorX, doub
         ResetToSpare(segments);
         segments.Elements.reserve(ExpectedSegments(text, glyphs));
         SegmentListSink sink(segments);
-        return Layouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, lineBreaks);
+        return TableLayouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, lineBreaks);
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }
 }
 
 }  // namespace
+
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const GlyphTable& glyphs) {
+    NullSink none;
+    return TableLayouter(height, 0.0, 0.0, layout, glyphs, none).Measure(text);
+}
 
 bool IsDrawnCode(unsigned char code) {
     return (code >= 32 && code < 128) || code >= 160;
@@ -233,8 +383,69 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
                   const TextLayout& layout, const GlyphTable& glyphs, SegmentSink& sink) {
     try {
-        return Layouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, true);
+        return TableLayouter(height, anchorX, anchorY, layout, glyphs, sink).Run(text, true);
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }
+}
+
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const Font& font) {
+    if (const GlyphTable* table = font.Table())
+        return MeasureLines(text, height, layout, *table);
+    NullSink none;
+    if (const OutlineFont* outlines = font.Outlines())
+        return OutlineLayouter(height, 0.0, 0.0, layout, *outlines, none).Measure(text);
+    return {};
+}
+
+bool IsDrawnCodePoint(char32_t c) {
+    return c >= 32 && !(c >= 128 && c < 160);
+}
+
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const Font& font, SegmentSink& sink) {
+    if (const GlyphTable* table = font.Table())
+        return LayOutText(text, height, anchorX, anchorY, layout, *table, sink);
+    if (const OutlineFont* outlines = font.Outlines()) {
+        try {
+            return OutlineLayouter(height, anchorX, anchorY, layout, *outlines, sink)
+                .Run(text, true);
+        } catch (const std::bad_alloc&) {
+            return Failure{"Out of memory: the text is too long to lay out"};
+        }
+    }
+    return {};
+}
+
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const Font& font, SegmentList& segments) {
+    if (const GlyphTable* table = font.Table())
+        return LayOutText(text, height, anchorX, anchorY, layout, *table, segments);
+    try {
+        ResetToSpare(segments);
+        SegmentListSink sink(segments);
+        return LayOutText(text, height, anchorX, anchorY, layout, font, sink);
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the text is too long to lay out"};
+    }
+}
+
+Status CheckGlyphsOf(std::string_view text, const GlyphTable& glyphs) {
+    std::array<bool, GlyphTable::kSize> checked{};
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (checked[code] || !IsDrawnCode(code))
+            continue;
+        checked[code] = true;
+        const GlyphStrokes& glyph = StrokesOf(glyphs, code);
+        bool finite = std::isfinite(glyph.Advance);
+        for (const GlyphStrokes::Piece& piece : glyph.Pieces) {
+            finite = finite && std::isfinite(piece.StartX) && std::isfinite(piece.StartY) &&
+                     std::isfinite(piece.EndX) && std::isfinite(piece.EndY);
+        }
+        if (glyph.AdvanceOverflows || glyph.PiecesOverflow || !finite)
+            return DefinitionOverflow(code);
+    }
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "font/GlyphDefinition.h"
@@ -8,6 +9,8 @@
 #include "font/SegmentList.h"
 #include "font/SegmentSink.h"
 #include "font/TextLayout.h"
+
+class Font;
 
 // First line of the box that shows a layout failure.
 inline constexpr std::string_view kStringToGeometryFailureHeading = "Error in StringToGeometry ";
@@ -30,5 +33,39 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
                   const TextLayout& layout, const GlyphTable& glyphs, SegmentSink& sink);
 
+// Where each line of a laid-out text stands: its width (from the pen's
+// start to the end of the last character's advance, the letter spacing
+// after it left out) and its baseline's offset from the anchor's Y, before
+// any arc bends it.
+struct LineMeasure {
+    double Width = 0.0;
+    double BaselineOffset = 0.0;
+};
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const GlyphTable& glyphs);
+
 // Whether layout draws a character of this code when the font defines it.
 bool IsDrawnCode(unsigned char code);
+
+// The same for a font of any kind. A character file's table reads `text` as
+// Latin-1 and lays it out exactly as above; an outline font reads it as
+// UTF-8, draws every character it has, and scales its text height (the top
+// of its H) to `height`.
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const Font& font, SegmentSink& sink);
+Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,
+                  const TextLayout& layout, const Font& font, SegmentList& segments);
+
+// The lines of `text` (as the font reads it, see above) measured in the
+// font of any kind.
+std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
+                                      const TextLayout& layout, const Font& font);
+
+// Whether layout draws a Unicode character when an outline font has it:
+// control codes are left out.
+bool IsDrawnCodePoint(char32_t c);
+
+// Reads the glyph of every character `text` draws and fails, as layout
+// would, at the first whose definition holds a number out of range: a
+// program streamed as it is made checks its font before its first byte.
+Status CheckGlyphsOf(std::string_view text, const GlyphTable& glyphs);

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "gcode/BodyWriter.h"
-#include "platform/TempFile.h"
 
 Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments,
                                    const Toolpath& toolpath) {
@@ -33,12 +32,5 @@ Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList&
 }
 
 Result<std::string> GeometryToGCode(const GCodeParams& params, const SegmentList& segments) {
-    Result<std::string> moves = BuildGCodeBody(params, segments);
-    if (!moves)
-        return moves;
-    try {
-        return PassThroughTempFile(moves.Value());
-    } catch (const std::bad_alloc&) {
-        return Failure{"Out of memory: the program is too large"};
-    }
+    return BuildGCodeBody(params, segments);
 }

@@ -23,6 +23,6 @@ Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList&
 Result<std::string> BuildGCodeBody(const GCodeParams& params, const SegmentList& segments,
                                    const Toolpath& toolpath);
 
-// BuildGCodeBody passed through a fresh temporary file, which is removed
-// once it is read back.
+// The window's Convert: BuildGCodeBody over the drawing's toolpath, failing
+// under kGeometryToGCodeFailureHeading.
 Result<std::string> GeometryToGCode(const GCodeParams& params, const SegmentList& segments);

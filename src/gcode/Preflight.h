@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "font/Font.h"
 #include "font/GlyphTable.h"
+#include "font/SegmentList.h"
+#include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
 
 // What a conversion is about to use: checked before a program is written so
@@ -18,6 +21,18 @@ struct PreflightInput {
     double Height = 0.0;
     std::string_view Text;  // UTF-8, as typed
     const GlyphTable* Glyphs = nullptr;
+    const Font* Source = nullptr;  // when set, the font instead of Glyphs
+    // The header and footer as the program holds them.
+    std::string_view Header;
+    std::string_view Footer;
+    // The largest magnitude of X and of Y the drawing writes (DrawingReach).
+    double ReachX = 0.0;
+    double ReachY = 0.0;
+    // For the checks of text on an arc; a straight layout has none.
+    TextLayout Layout;
+    // One finding for each character left out, so that a series can name
+    // the plates of each; otherwise one finding lists them all.
+    bool CharacterByCharacter = false;
 };
 
 // One thing that is wrong, in one line. Machine findings are about the
@@ -29,3 +44,22 @@ struct PreflightFinding {
 
 // Every finding, in a fixed order; none when all is well.
 std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input);
+
+// From this magnitude on a coordinate is taken for a mistake: no engraving
+// machine travels 10 m (or 10,000 inches), and a controller's 32-bit
+// numbers no longer hold the fraction.
+inline constexpr double kCoordinateLimit = 10000.0;
+
+// The largest magnitudes of X and Y among the real segments' end points.
+struct DrawingReach {
+    double X = 0.0;
+    double Y = 0.0;
+};
+DrawingReach ReachOf(const SegmentList& segments);
+// Widens `reach` by one segment's points.
+void Widen(DrawingReach& reach, const Segment& segment);
+
+// Bytes a controller acts on the moment it receives them, comments or not:
+// "?" (status), "!" (feed hold), "~" (resume), 0x18 (reset) and every byte
+// from 0x80 up (its extended real-time commands).
+bool IsRealTimeByte(unsigned char byte);

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/Numbers.h"
+
 namespace {
 
 // One key of the file: a text of the preset or one of its values.
@@ -80,15 +82,6 @@ bool ReadNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc{} && stop == end && std::isfinite(value);
-}
-
-void AppendShortest(std::string& out, double value) {
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view shortest(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    out += shortest;
-    if (shortest.find_first_not_of("-0123456789") == std::string_view::npos)
-        out += ".0";
 }
 
 std::string StemOf(std::string_view fileName) {
@@ -198,7 +191,7 @@ std::string FormatPreset(const Preset& preset) {
         if (key.text != nullptr) {
             out += Escape(preset.*key.text);
         } else {
-            AppendShortest(out, preset.Values.*key.value);
+            AppendShortestDecimal(out, preset.Values.*key.value, {.PointAfterWhole = true});
         }
         out += '\n';
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/OutputFile.h"
+#include "platform/PresetFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +17,7 @@ std::string PathOf(const std::string& folder, std::string_view stem) {
 }
 
 Result<Preset> LoadFile(const std::string& path) {
-    const Result<std::string> text = ReadWholeFile(path);
+    const Result<std::string> text = ReadPresetFile(path);
     if (!text)
         return text.Error();
     return ParsePreset(text.Value(), path);

@@ -3,6 +3,7 @@
 // POSIX: a file descriptor that closes itself.
 
 #include <string>
+#include <string_view>
 
 // An open POSIX file descriptor, closed when the scope ends (failure paths
 // included) unless Close() already did.
@@ -22,3 +23,7 @@ struct FileDescriptor {
 // Reads from the descriptor to its end, appending to `out`. False, with
 // errno set, when a read fails.
 bool ReadToEnd(int fd, std::string& out);
+
+// Writes all of `bytes`, again after an interruption or a short write.
+// False, with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view bytes);

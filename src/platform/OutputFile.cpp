@@ -8,36 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
-#include <system_error>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/Digits.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileFailure.h"
+#include "platform/StagedFiles.h"
 
 namespace {
 
 // The kernel gives up on a path after as many links.
 constexpr int kMostLinks = 40;
-
-// `what` stays a plain string so that nothing allocates, and perhaps sets
-// errno, before a caller's errno is read.
-Failure Reason(const char* what, const std::string& name, int error) {
-    return {std::string(what) + " " + name + ": " + std::generic_category().message(error)};
-}
-
-// Writes all of `bytes`; false, with errno set, when a write fails.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // A write to a pipe whose reader has gone raises SIGPIPE, which ends the
 // program unless someone handles it; the front ends want a failure to
@@ -89,23 +74,90 @@ Result<std::string> ReadLink(const std::string& link) {
     for (;;) {
         const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
         if (length < 0)
-            return Reason("cannot follow the link", link, errno);
+            return FileFailure("cannot follow the link", link, errno);
         if (static_cast<std::size_t>(length) < buffer.size())
             return std::string(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
 }
 
+// The folder a name stands in, as a path that may be looked up.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The descriptor a name stands for when it is a number in this process's
+// own descriptor folder, however that folder was reached (/proc/self/fd,
+// /dev/fd, /proc/PID/fd, a thread's); -1 for any other name.
+int OwnDescriptor(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    if (!IsAllDigits(last) || last.size() > 9)
+        return -1;
+    char resolved[PATH_MAX];
+    if (::realpath(FolderOf(path).c_str(), resolved) == nullptr)
+        return -1;
+    std::string_view folder = resolved;
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    if (!folder.starts_with(own))
+        return -1;
+    folder.remove_prefix(own.size());
+    if (folder.starts_with("/task/")) {
+        folder.remove_prefix(6);
+        const std::size_t end = folder.find('/');
+        if (end == std::string_view::npos || !IsAllDigits(folder.substr(0, end)))
+            return -1;
+        folder.remove_prefix(end);
+    }
+    if (folder != "/fd")
+        return -1;
+    return std::atoi(std::string(last).c_str());
+}
+
+// The kernel follows a link that stands in a sticky folder every user may
+// write to (/tmp) only for the link's owner, or when the link belongs to the
+// folder's owner: another user could have planted it there to have the
+// program written over a file of theirs choosing. The writer follows links
+// itself, so it applies that rule itself.
+Status MayFollow(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0)
+        return {};
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid)
+        return {};
+    return Failure{"will not follow the link " + link +
+                   ": it stands in a shared folder (sticky and writable by everyone) and "
+                   "belongs neither to you nor to the folder's owner"};
+}
+
+// Where the last name of a path leads: a descriptor of this process, or the
+// file at the end of its chain of links.
+struct LinksFollowed {
+    std::string target;
+    int descriptor = -1;
+};
+
 // Follows the chain of symbolic links at the last name of `path`, a dangling
-// last link included, and returns the name it ends at. Relative links count
-// from the folder of the link; the names are joined, not simplified, so that
-// ".." after a folder that is itself a link means what the kernel makes of it.
-Result<std::string> FollowLinks(const std::string& path) {
+// last link included, and returns the name it ends at, or the descriptor it
+// reaches on the way. Relative links count from the folder of the link; the
+// names are joined, not simplified, so that ".." after a folder that is
+// itself a link means what the kernel makes of it.
+Result<LinksFollowed> FollowLinks(const std::string& path) {
     std::string current = path;
     for (int links = 0; links <= kMostLinks; ++links) {
+        if (const int descriptor = OwnDescriptor(current); descriptor >= 0)
+            return LinksFollowed{current, descriptor};
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
+            return LinksFollowed{current};
+        if (Status allowed = MayFollow(current, info); !allowed)
+            return allowed.Error();
         Result<std::string> leadsTo = ReadLink(current);
         if (!leadsTo)
             return leadsTo.Error();
@@ -117,7 +169,7 @@ Result<std::string> FollowLinks(const std::string& path) {
             current = current.substr(0, slash + 1) + next;
         }
     }
-    return Reason("cannot follow the links of", path, ELOOP);
+    return FileFailure("cannot follow the links of", path, ELOOP);
 }
 
 // The temporary file beside `target`: its name and a unique suffix, the
@@ -151,12 +203,14 @@ void KeepOwner(int fd, const struct stat& old) {
 
 }  // namespace
 
-OutputFile::OutputFile(Way way, int fd, std::string name, std::string target, std::string staging)
+OutputFile::OutputFile(Way way, int fd, std::string name, std::string target, std::string staging,
+                       int note)
     : way_(way),
       fd_(fd),
       name_(std::move(name)),
       target_(std::move(target)),
-      staging_(std::move(staging)) {}
+      staging_(std::move(staging)),
+      note_(note) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : way_(other.way_),
@@ -164,6 +218,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       name_(std::move(other.name_)),
       target_(std::move(other.target_)),
       staging_(std::exchange(other.staging_, {})),
+      note_(std::exchange(other.note_, -1)),
       held_(std::move(other.held_)),
       failure_(std::move(other.failure_)) {}
 
@@ -175,6 +230,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         name_ = std::move(other.name_);
         target_ = std::move(other.target_);
         staging_ = std::exchange(other.staging_, {});
+        note_ = std::exchange(other.note_, -1);
         held_ = std::move(other.held_);
         failure_ = std::move(other.failure_);
     }
@@ -185,11 +241,40 @@ OutputFile::~OutputFile() {
     Abandon();
 }
 
+namespace {
+
+// One of the process's own descriptors, written where it stands: a file
+// opened for appending is appended to, and nothing is replaced.
+Result<int> CopyOfDescriptor(int descriptor, const std::string& path) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        return FileFailure("cannot write", path, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        return FileFailure("cannot write", path, EBADF);
+    // Above the standard three, so that a closed one is not taken.
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0)
+        return FileFailure("cannot write", path, errno);
+    return copy;
+}
+
+}  // namespace
+
 Result<OutputFile> OutputFile::Open(const std::string& path) {
+    Result<LinksFollowed> followed = FollowLinks(path);
+    if (!followed)
+        return followed.Error();
+    if (followed.Value().descriptor >= 0) {
+        const Result<int> copy = CopyOfDescriptor(followed.Value().descriptor, path);
+        if (!copy)
+            return copy.Error();
+        return OutputFile(Way::Direct, copy.Value(), path, path, {}, -1);
+    }
+
     struct stat found {};
     const bool exists = ::stat(path.c_str(), &found) == 0;
     if (!exists && errno != ENOENT)
-        return Reason("cannot open", path, errno);
+        return FileFailure("cannot open", path, errno);
     if (exists && S_ISDIR(found.st_mode))
         return Failure{path + " is a folder"};
     if (exists && (S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode))) {
@@ -200,8 +285,8 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
             fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
-            return Reason("cannot open", path, errno);
-        return OutputFile(Way::Direct, fd, path, path, {});
+            return FileFailure("cannot open", path, errno);
+        return OutputFile(Way::Direct, fd, path, path, {}, -1);
     }
     if (exists && !S_ISREG(found.st_mode))
         return Failure{path + " is neither a file, a FIFO nor a character device"};
@@ -209,38 +294,53 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     auto inPlace = [](const std::string& file, const std::string& name) -> Result<OutputFile> {
         const int fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return Reason("cannot write", name, errno);
-        return OutputFile(Way::InPlace, fd, name, file, {});
+            return FileFailure("cannot write", name, errno);
+        return OutputFile(Way::InPlace, fd, name, file, {}, -1);
     };
 
-    Result<std::string> followed = FollowLinks(path);
-    if (!followed)
-        return followed.Error();
-    const std::string& target = followed.Value();
+    const std::string& target = followed.Value().target;
     const std::string name = target == path ? path : target + " (where " + path + " leads)";
     struct stat atTarget {};
     const bool targetExists = ::lstat(target.c_str(), &atTarget) == 0;
     if (!targetExists && errno != ENOENT)
-        return Reason("cannot open", name, errno);
+        return FileFailure("cannot open", name, errno);
     if (targetExists != exists ||
         (exists && (atTarget.st_dev != found.st_dev || atTarget.st_ino != found.st_ino))) {
-        // A link that the kernel follows but its name does not (/dev/stdout
-        // reaching a file through /proc): write the file it reaches.
+        // A link that the kernel follows but its name does not (another
+        // process's descriptor in /proc reaching a file): write the file it
+        // reaches.
         if (!exists)
-            return Reason("cannot open", path, ENOENT);
+            return FileFailure("cannot open", path, ENOENT);
         return inPlace(path, path);
+    }
+    // A file the user may not write is not replaced behind its back, even
+    // where the folder would allow it: the shell refuses it too.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES)
+            return Failure{"cannot write " + name + ": permission denied"};
+        return FileFailure("cannot write", name, errno);
     }
 
     std::string staging = StagingPattern(target);
-    const int fd = ::mkostemp(staging.data(), O_CLOEXEC);
+    int fd = -1;
+    int note = -1;
+    int error = 0;
+    {
+        // Created and noted together, so that an interrupting signal finds
+        // every staged file it has to remove.
+        const TerminationSignalsHeld held;
+        fd = ::mkostemp(staging.data(), O_CLOEXEC);
+        error = errno;
+        if (fd >= 0)
+            note = NoteStagedFile(staging);
+    }
     if (fd < 0) {
-        const int error = errno;
         // A writable file in a folder that takes no new file.
         if (exists && (error == EACCES || error == EPERM || error == EROFS))
             return inPlace(target, name);
-        return Reason("cannot create a file beside", name, error);
+        return FileFailure("cannot create a file beside", name, error);
     }
-    OutputFile file(Way::Staged, fd, name, target, std::move(staging));
+    OutputFile file(Way::Staged, fd, name, target, std::move(staging), note);
     // Owner first: a change of owner clears the set-user-ID bits.
     if (exists)
         KeepOwner(fd, found);
@@ -270,20 +370,52 @@ Status OutputFile::Write(std::string_view bytes) {
     return {};
 }
 
+Status OutputFile::WriteHeldInPlace() {
+    const auto length = static_cast<off_t>(held_.size());
+    // Room for the whole program is claimed before the old one goes, so
+    // that a full disk leaves the file as it was. Where the file system
+    // cannot reserve, the file is written as any editor would.
+    bool reserved = false;
+    if (length > 0) {
+        int claimed = -1;
+        do {
+            claimed = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, length);
+        } while (claimed != 0 && errno == EINTR);
+        if (claimed == 0) {
+            reserved = true;
+        } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
+            return Fail("cannot write", "; the file is left as it was");
+        }
+    }
+    // Cut to the new length, not to nothing, which would give the reserved
+    // room back.
+    if (::ftruncate(fd_, reserved ? length : 0) != 0)
+        return Fail("cannot write", "; the file is left as it was");
+    if (!WriteAll(fd_, held_))
+        return Fail("cannot write", "; the file has been damaged");
+    return {};
+}
+
 Status OutputFile::Commit() {
     if (failure_)
         return *failure_;
     if (fd_ < 0)
         return Failure{"cannot write " + name_ + ": it is closed"};
-    if (way_ == Way::InPlace && (::ftruncate(fd_, 0) != 0 || !WriteAll(fd_, held_)))
-        return Fail("cannot write");
+    if (way_ == Way::InPlace) {
+        if (Status written = WriteHeldInPlace(); !written)
+            return written;
+    }
     // Pipes and devices have nothing to flush to a disk.
     if (way_ != Way::Direct && ::fsync(fd_) != 0)
         return Fail("cannot write");
     if (::close(std::exchange(fd_, -1)) != 0)
         return Fail("cannot write");
-    if (way_ == Way::Staged && ::rename(staging_.c_str(), target_.c_str()) != 0)
-        return Fail("cannot replace");
+    if (way_ == Way::Staged) {
+        const TerminationSignalsHeld held;
+        if (::rename(staging_.c_str(), target_.c_str()) != 0)
+            return Fail("cannot replace");
+        ForgetStagedFile(std::exchange(note_, -1));
+    }
     staging_.clear();
     held_.clear();
     return {};
@@ -293,16 +425,19 @@ void OutputFile::Abandon() {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     if (!staging_.empty()) {
+        const TerminationSignalsHeld held;
         ::unlink(staging_.c_str());
+        ForgetStagedFile(std::exchange(note_, -1));
         staging_.clear();
     }
     held_.clear();
 }
 
-Failure OutputFile::Fail(const char* what) {
+Failure OutputFile::Fail(const char* what, const char* consequence) {
     const int error = errno;
     Abandon();
-    failure_ = Reason(what, name_, error);
+    failure_ = FileFailure(what, name_, error);
+    failure_->Description += consequence;
     return *failure_;
 }
 
@@ -319,8 +454,8 @@ Result<std::string> ReadWholeFile(const std::string& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string contents;
     if (!file.IsOpen())
-        return Reason("cannot open", path, errno);
+        return FileFailure("cannot open", path, errno);
     if (!ReadToEnd(file.fd, contents))
-        return Reason("cannot read", path, errno);
+        return FileFailure("cannot read", path, errno);
     return contents;
 }

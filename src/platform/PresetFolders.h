@@ -2,6 +2,7 @@
 
 // POSIX: where machine presets are kept.
 
+#include <cstddef>
 #include <string>
 
 #include "base/Result.h"
@@ -15,3 +16,12 @@ Result<std::string> UserPresetFolder();
 
 // The presets shipped with the tool: "presets" in the tool's folder.
 std::string ShippedPresetFolder();
+
+// The most a preset file may hold: far more than any preset needs.
+inline constexpr std::size_t kLargestPresetFile = std::size_t{1} << 20;
+
+// The text of a preset file, read like a character file: opened without
+// waiting, so that a FIFO cannot hang the listing, and read only when it is
+// a regular file of at most kLargestPresetFile bytes. A failure names the
+// file and the reason.
+Result<std::string> ReadPresetFile(const std::string& path);

@@ -1,9 +1,8 @@
 #pragma once
 
-// POSIX: the body writer's temporary files.
+// POSIX: fresh temporary files.
 
 #include <string>
-#include <string_view>
 
 #include "base/Result.h"
 
@@ -11,7 +10,3 @@
 // temporary folder ($TMPDIR, else /tmp), exclusively and readable by its
 // owner alone, and returns its full path.
 Result<std::string> TempFileName();
-
-// Writes `bytes` to a fresh "ncp" temporary file and reads them back; the
-// file is removed afterwards, whether that succeeded or not.
-Result<std::string> PassThroughTempFile(std::string_view bytes);

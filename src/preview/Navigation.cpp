@@ -49,6 +49,15 @@ void PreviewNavigation::KeyTyped(QChar character) {
     }
 }
 
+void PreviewNavigation::Escape() {
+    if (!ZoomWindowArmed)
+        return;
+    ZoomWindowArmed = false;
+    if (RubberBandActive)
+        EndRubberBand();
+    SetPointer(Qt::ArrowCursor);
+}
+
 void PreviewNavigation::PointerDown(int button, float x, float y) {
     if (button == PreviewBox::kLeftButton && ZoomWindowArmed && !Panning) {
         RubberBandActive = true;

@@ -23,6 +23,8 @@ class PreviewNavigation {
     // C zooms in, V out, X fits the drawing, Z toggles zoom-window mode;
     // lower case alike, anything else nothing.
     void KeyTyped(QChar character);
+    // Esc: an armed zoom window (and its rubber band) is given up.
+    void Escape();
     void PointerDown(int button, float x, float y);
     void PointerMove(float x, float y);
     void PointerUp(int button, float x, float y);

@@ -7,6 +7,8 @@
 
 #include "base/Numbers.h"
 #include "font/Rotation.h"
+#include "preview/CornerLabel.h"
+#include "preview/PreviewBox.h"
 #include "preview/Single.h"
 
 namespace {
@@ -118,8 +120,7 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
-void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat,
-               const PictureFrame& frame) {
+void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat) {
     QPainter painter(&image);
     painter.setPen(QPen(kMarkColour, 0));
     auto pixel = [&](double x, double y) { return QPointF(flat.X(x, y), flat.Y(x, y)); };
@@ -136,14 +137,24 @@ void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat,
     const QPointF anchor = pixel(scene.Anchor.X, scene.Anchor.Y);
     if (within(anchor))
         painter.drawEllipse(anchor, kMarkRadius, kMarkRadius);
-    if (scene.SizeText.isEmpty())
-        return;
+}
+
+// The size in a corner of the part in view that the strokes leave free.
+void DrawSizeLabel(QImage& image, const QString& text, const PictureFrame& frame) {
+    QPainter painter(&image);
     painter.setPen(kMarkColour);
     QFont font = painter.font();
     font.setPixelSize(10);
     painter.setFont(font);
-    painter.drawText(QRect(QPoint(frame.Margin + 3, frame.Margin), frame.Size - QSize(6, 2)),
-                     Qt::AlignLeft | Qt::AlignBottom, scene.SizeText);
+    const QSize size(painter.fontMetrics().horizontalAdvance(text) + 2,
+                     PreviewBox::kCornerTextHeight);
+    // The part in view, read in place.
+    const QImage shown(image.constBits() + frame.Margin * image.bytesPerLine() +
+                           frame.Margin * static_cast<qsizetype>(sizeof(QRgb)),
+                       frame.Size.width(), frame.Size.height(), image.bytesPerLine(),
+                       image.format());
+    const QRect corner = BlankestCorner(shown, size).translated(frame.Margin, frame.Margin);
+    painter.drawText(corner, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 }  // namespace
@@ -158,7 +169,7 @@ QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
     if (!std::isfinite(flat.A) || !std::isfinite(flat.D))
         throw std::overflow_error("Overflow: the view is beyond the range of numbers");
     if (scene.ShowMarks)
-        DrawMarks(image, scene, flat, frame);
+        DrawMarks(image, scene, flat);
     if (!scene.Travel.empty()) {
         QPen dashed(kTravelColour, 0);
         dashed.setStyle(Qt::DashLine);
@@ -166,6 +177,8 @@ QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
     }
     DrawStrokes(image, scene.Strokes, Affine::For(frame, scene.Angle, scene.Centre),
                 QPen(kStrokeColour, 0));
+    if (scene.ShowMarks && !scene.SizeText.isEmpty())
+        DrawSizeLabel(image, scene.SizeText, frame);
     return image;
 }
 
@@ -199,11 +212,14 @@ Extents TurnedExtents(std::span<const Segment> strokes, double angle, const Poin
     return box;
 }
 
-QString SizeText(const Extents& extents) {
+QString SizeText(const Extents& extents, const QString& unit) {
     const Result<std::string> width = FormatNumber(extents.Max.X - extents.Min.X);
     const Result<std::string> height = FormatNumber(extents.Max.Y - extents.Min.Y);
     if (!width || !height)
         return {};
-    return QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
-           QString::fromStdString(height.Value());
+    QString text = QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
+                   QString::fromStdString(height.Value());
+    if (!unit.isEmpty())
+        text += QLatin1Char(' ') + unit;
+    return text;
 }

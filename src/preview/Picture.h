@@ -20,7 +20,7 @@ struct PictureScene {
     Point3D Centre{};
     std::span<const Segment> Travel;
     // The grey marks: a cross at the origin, a circle at the anchor and the
-    // size text in the bottom-left corner (none when empty).
+    // size text in a corner the strokes leave free (none when empty).
     bool ShowMarks = false;
     Point3D Anchor{};
     QString SizeText;
@@ -45,5 +45,6 @@ QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame);
 // The box of the strokes as the picture turns them.
 Extents TurnedExtents(std::span<const Segment> strokes, double angle, const Point3D& centre);
 
-// "W × H" of a drawing's extents, or empty when a side does not format.
-QString SizeText(const Extents& extents);
+// "W × H unit" of a drawing's extents (no unit when empty), or empty when a
+// side does not format.
+QString SizeText(const Extents& extents, const QString& unit);

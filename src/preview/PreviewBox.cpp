@@ -1,5 +1,7 @@
 #include "preview/PreviewBox.h"
 
+#include "preview/CornerLabel.h"
+
 #include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -176,8 +178,8 @@ void PreviewBox::DrawCornerText(const QString& text, const QColor& colour) {
     QFont font = painter.font();
     font.setPixelSize(10);
     painter.setFont(font);
-    painter.drawText(QRect(QPoint(3, 0), DrawableSize() - QSize(6, 2)),
-                     Qt::AlignLeft | Qt::AlignBottom, text);
+    const QSize size(painter.fontMetrics().horizontalAdvance(text) + 2, kCornerTextHeight);
+    painter.drawText(BlankestCorner(picture_, size), Qt::AlignLeft | Qt::AlignVCenter, text);
     update();
 }
 
@@ -243,12 +245,33 @@ void PreviewBox::paintEvent(QPaintEvent*) {
         const QPointF a = ToPixel(transient_->left(), transient_->top());
         const QPointF b = ToPixel(transient_->right(), transient_->bottom());
         painter.setPen(QPen(transientColour_, 0));
-        painter.drawRect(QRectF(a, b).normalized());
+        // On whole pixels: the corner a pointer picked lands on its pixel
+        // even where single precision leaves it a hair short.
+        painter.drawRect(QRectF(a.toPoint(), b.toPoint()).normalized());
         painter.restore();
     }
 
     // The classic 2-pixel sunken border.
     qDrawWinPanel(&painter, rect(), palette(), true);
+    if (hasFocus())
+        DrawFocusFrame(painter);
+}
+
+void PreviewBox::DrawFocusFrame(QPainter& painter) const {
+    QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(kBorder, kBorder, -kBorder - 1, -kBorder - 1));
+}
+
+void PreviewBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PreviewBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 namespace {
@@ -284,6 +307,10 @@ void PreviewBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PreviewBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit EscapePressed();
+        return;
+    }
     // One character per key; keys without one (arrows, Tab) are the
     // widget's usual business.
     if (event->text().size() == 1 && event->text()[0].isPrint()) {

@@ -40,8 +40,13 @@ class PreviewBox : public QWidget {
     // A mark of a fixed size in pixels at a logical point.
     enum class Mark { Cross, Circle };
     void DrawMark(Mark mark, double x, double y, const QColor& colour);
-    // A short text in the bottom-left corner.
+    // A short text in a corner of the picture that nothing is drawn in yet:
+    // bottom left, bottom right, top left or top right, the first of them
+    // that is blank (or the one least drawn in). Drawn after the strokes, it
+    // never sits on them where a corner is free.
     void DrawCornerText(const QString& text, const QColor& colour);
+    // The height of a line of the corner text, in pixels.
+    static constexpr int kCornerTextHeight = 14;
     // Dashed lines, for moves that do not cut.
     void DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour);
     // The retained picture as the box shows it (the drawable size).
@@ -70,6 +75,7 @@ class PreviewBox : public QWidget {
     void PointerMove(float x, float y);
     void PointerUp(int button, float x, float y);
     void CharacterTyped(QChar character);
+    void EscapePressed();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -77,12 +83,17 @@ class PreviewBox : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     QPointF ToPixel(double x, double y) const;
     // Where picture_'s drawable area lies now, in the drawable area.
     QPointF PictureOffset() const;
+    // A dotted frame inside the border while the box has the focus, so that
+    // the user sees where the keys C, V, X and Z go.
+    void DrawFocusFrame(QPainter& painter) const;
     void DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen& pen);
 
     ViewWindow view_;

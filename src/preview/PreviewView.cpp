@@ -68,19 +68,26 @@ void PreviewView::DrawNow() {
                      Single(flip - s.End.Y)};
     }
     box_.DrawLines(lines_, DrawColour);
+    if (ShowMarks)
+        DrawSizeLabel();
 }
 
 void PreviewView::DrawMarks(double flip) {
     box_.DrawMark(PreviewBox::Mark::Cross, 0.0, flip, kMarkColour);
     box_.DrawMark(PreviewBox::Mark::Circle, Anchor.X, flip - Anchor.Y, kMarkColour);
+}
+
+void PreviewView::DrawSizeLabel() {
     if (RealSegmentCount(segments_) == 0)
         return;
     const Result<std::string> width = FormatNumber(extents_.Max.X - extents_.Min.X);
     const Result<std::string> height = FormatNumber(extents_.Max.Y - extents_.Min.Y);
     if (width && height) {
-        box_.DrawCornerText(QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
-                                QString::fromStdString(height.Value()),
-                            kMarkColour);
+        QString text = QString::fromStdString(width.Value()) + QStringLiteral(" \u00D7 ") +
+                       QString::fromStdString(height.Value());
+        if (!UnitText.isEmpty())
+            text += QLatin1Char(' ') + UnitText;
+        box_.DrawCornerText(text, kMarkColour);
     }
 }
 
@@ -152,7 +159,8 @@ void PreviewView::ZoomWindow(float x1, float y1, float x2, float y2) {
 }
 
 bool PreviewView::FitView() {
-    const std::optional<ViewWindow> fitted = WindowFitting(extents_, box_.size());
+    const std::optional<ViewWindow> fitted =
+        WindowFitting(extents_, Anchor, box_.size(), box_.DrawableSize());
     if (!fitted)
         return false;
     box_.SetView(*fitted);

@@ -37,6 +37,8 @@ class PreviewView {
     // circle at the anchor, and the drawing's size in the corner.
     bool ShowMarks = false;
     Point3D Anchor{};
+    // The unit after the size ("mm", "in"); none when empty.
+    QString UnitText;
     // Moves with the pen up, drawn dashed under the strokes in the order the
     // program makes them; empty when not shown.
     std::vector<Segment> TravelMoves;
@@ -69,6 +71,8 @@ class PreviewView {
 
   private:
     void DrawMarks(double flip);
+    // The drawing's size, in a corner the strokes leave free.
+    void DrawSizeLabel();
 
     PreviewBox& box_;
     const SegmentList& segments_;

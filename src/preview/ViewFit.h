@@ -14,8 +14,12 @@ std::optional<ViewWindow> WindowShowing(double left, double top, double width, d
                                         QSize boxSize);
 
 // The window that shows the whole of `extents` with a margin of 2.5% on
-// each side; nothing when the drawing has no extent.
-std::optional<ViewWindow> WindowFitting(const Extents& extents, QSize boxSize);
+// each side, grown to take in the anchor and to leave room in pixels of
+// `drawable` for its circle and, below the drawing, for the size label
+// (marks on or off, so that turning them on keeps the view); nothing when
+// the drawing has no extent.
+std::optional<ViewWindow> WindowFitting(const Extents& extents, const Point3D& anchor,
+                                        QSize boxSize, QSize drawable);
 
 // The centre of a window, as the view records it.
 Point3D CentreOf(const ViewWindow& view);

@@ -24,6 +24,12 @@ std::size_t PassCount(double depth, double depthPerPass) {
 
 }  // namespace
 
+Status CheckDepthPerPass(double depthPerPass) {
+    if (depthPerPass >= 0.0)
+        return {};
+    return Failure{kDepthPerPassRule};
+}
+
 Result<std::vector<double>> PassDepths(double zDepth, double depthPerPass) {
     try {
         if (!(depthPerPass > 0.0) || !(zDepth < 0.0))

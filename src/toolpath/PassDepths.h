@@ -8,6 +8,12 @@
 // More passes than this are taken for a mistyped depth per pass.
 inline constexpr std::size_t kMaxPasses = 10000;
 
+// A depth per pass is a step down, given as a positive number; 0 cuts the
+// full depth at once. A negative step (natural where depths are negative)
+// is refused rather than silently taken for one full-depth pass.
+Status CheckDepthPerPass(double depthPerPass);
+inline constexpr const char* kDepthPerPassRule = "Depth per pass is a positive step, such as 0.1";
+
 // The depth of each pass when every pass goes at most `depthPerPass` deeper:
 // n passes, n the smallest whole number with n * depthPerPass reaching
 // |zDepth| (less 1e-9, so that 0.27 at 0.09 is 3 passes, not 4), at

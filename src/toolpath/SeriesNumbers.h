@@ -13,6 +13,10 @@ struct SeriesNumbers {
     std::int64_t Step = 1;
 };
 
+// The most plates a series may have: enough for any run of plates, and
+// few enough that their texts and file names are held at once.
+inline constexpr std::int64_t kMaxPlates = 1000000;
+
 // Reads "START:COUNT" or "START:COUNT:STEP" (the step 1 when left out).
 // Each field is a whole 64-bit number written as digits, START and STEP
 // with an optional "-" in front; anything else ("+5", " 5", "1e3", "1.5",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -147,7 +148,140 @@ std::vector<std::uint32_t> Neighbours(const std::vector<Point3D>& ends,
     return neighbours;
 }
 
+// The travel of chains cut in `passes` passes each, as TravelDistance
+// measures it.
+double TravelWith(const SegmentList& segments, const std::vector<Chain>& chains,
+                  std::size_t passes) {
+    double total = 0.0;
+    for (std::size_t i = 1; i < chains.size(); ++i)
+        total += Distance(ChainExit(segments, chains[i - 1], passes),
+                          ChainPoint(segments, chains[i], 0));
+    return total;
+}
+
+// Greedy with an even number of passes: an open chain is left where it was
+// entered, a closed one beside its entry.
+std::vector<Chain> GreedyEven(const SegmentList& segments, const std::vector<Chain>& chains,
+                              const std::vector<Point3D>& ends, std::size_t passes) {
+    PointTree tree(ends);
+    std::vector<Chain> order;
+    order.reserve(chains.size());
+    order.push_back(chains[0]);
+    tree.Remove(0);
+    tree.Remove(1);
+    Point3D at = ChainExit(segments, order.back(), passes);
+    for (std::size_t taken = 1; taken < chains.size(); ++taken) {
+        const std::size_t nearest = tree.Nearest(at);
+        tree.Remove(nearest);
+        tree.Remove(nearest ^ 1);
+        order.push_back(chains[nearest / 2]);
+        order.back().Reversed = nearest % 2 == 1;
+        at = ChainExit(segments, order.back(), passes);
+    }
+    return order;
+}
+
+// The same order with every open chain but the first entered at whichever
+// end makes the whole shortest: two states a chain, cheapest way to each.
+std::vector<Chain> Oriented(const SegmentList& segments, std::vector<Chain> order,
+                            std::size_t passes) {
+    const std::size_t n = order.size();
+    if (n < 2)
+        return order;
+    // For position p and state k (0 as given, 1 turned round): the cost of
+    // the best path to it, and the state of p - 1 on that path.
+    std::vector<double> cost(2 * n, 0.0);
+    std::vector<std::uint8_t> from(2 * n, 0);
+    auto variant = [&](std::size_t p, std::size_t k) {
+        Chain chain = order[p];
+        if (k == 1)
+            chain.Reversed = !chain.Reversed;
+        return chain;
+    };
+    auto states = [&](std::size_t p) {
+        return p == 0 || IsClosed(segments, order[p]) ? std::size_t{1} : std::size_t{2};
+    };
+    cost[1] = std::numeric_limits<double>::infinity();
+    for (std::size_t p = 1; p < n; ++p) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            cost[2 * p + k] = std::numeric_limits<double>::infinity();
+            if (k >= states(p))
+                continue;
+            const Point3D entry = ChainPoint(segments, variant(p, k), 0);
+            for (std::size_t j = 0; j < states(p - 1); ++j) {
+                const double c = cost[2 * (p - 1) + j] +
+                                 Distance(ChainExit(segments, variant(p - 1, j), passes), entry);
+                if (c < cost[2 * p + k]) {
+                    cost[2 * p + k] = c;
+                    from[2 * p + k] = static_cast<std::uint8_t>(j);
+                }
+            }
+        }
+    }
+    std::size_t k = states(n - 1) == 2 && cost[2 * (n - 1) + 1] < cost[2 * (n - 1)] ? 1 : 0;
+    for (std::size_t p = n; p-- > 0;) {
+        const std::size_t before = from[2 * p + k];
+        order[p] = variant(p, k);
+        k = before;
+    }
+    return order;
+}
+
 }  // namespace
+
+Result<Toolpath> GreedyToolpath(const SegmentList& segments, std::size_t passes) {
+    if (passes % 2 == 1 || passes == 0)
+        return GreedyToolpath(segments);
+    Result<Toolpath> drawn = DrawnToolpath(segments);
+    if (!drawn)
+        return drawn;
+    try {
+        Toolpath& toolpath = drawn.Value();
+        const std::vector<Point3D> ends = EndPoints(segments, toolpath.Chains);
+        if (KeepsItsOrder(toolpath.Chains, ends))
+            return drawn;
+        toolpath.Chains = GreedyEven(segments, toolpath.Chains, ends, passes);
+        toolpath.DrawingOrder = false;
+        return drawn;
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the drawing is too large to order"};
+    }
+}
+
+Result<Toolpath> ShortestToolpath(const SegmentList& segments, std::size_t passes) {
+    if (passes % 2 == 1 || passes == 0)
+        return ShortestToolpath(segments);
+    Result<Toolpath> drawn = DrawnToolpath(segments);
+    if (!drawn)
+        return drawn;
+    try {
+        const std::vector<Chain> chains = drawn.Value().Chains;
+        const std::vector<Point3D> ends = EndPoints(segments, chains);
+        if (KeepsItsOrder(chains, ends))
+            return drawn;
+        const Result<Toolpath> oddBest = ShortestToolpath(segments);
+        if (!oddBest)
+            return oddBest;
+        // The candidates, each entered at its best ends; the drawing's own
+        // order and direction as it stands first, so that a tie keeps it.
+        const std::vector<Chain> candidates[] = {
+            chains, Oriented(segments, chains, passes),
+            Oriented(segments, GreedyEven(segments, chains, ends, passes), passes),
+            Oriented(segments, oddBest.Value().Chains, passes)};
+        const std::vector<Chain>* best = &candidates[0];
+        double bestTravel = TravelWith(segments, *best, passes);
+        for (const std::vector<Chain>& candidate : candidates) {
+            if (const double travel = TravelWith(segments, candidate, passes);
+                travel < bestTravel) {
+                best = &candidate;
+                bestTravel = travel;
+            }
+        }
+        return Toolpath{*best, {}, *best == chains};
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the drawing is too large to order"};
+    }
+}
 
 Result<Toolpath> GreedyToolpath(const SegmentList& segments) {
     Result<Toolpath> drawn = DrawnToolpath(segments);

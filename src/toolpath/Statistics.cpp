@@ -124,7 +124,8 @@ std::string FormatDuration(double seconds) {
     return std::string(text, end);
 }
 
-Result<std::vector<std::string>> StatisticsLines(const ToolpathStatistics& statistics) {
+Result<std::vector<std::string>> StatisticsLines(const ToolpathStatistics& statistics,
+                                                 std::string_view lengthUnit) {
     try {
         std::vector<std::string> lines;
         lines.push_back("plunges " + std::to_string(statistics.Plunges));
@@ -134,6 +135,8 @@ Result<std::vector<std::string>> StatisticsLines(const ToolpathStatistics& stati
             std::string line = name;
             if (Status written = AppendNumber(line, value); !written)
                 return written.Error();
+            if (!lengthUnit.empty())
+                line.append(" ").append(lengthUnit);
             lines.push_back(std::move(line));
         }
         lines.push_back("time " +

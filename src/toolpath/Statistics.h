@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Result.h"
@@ -40,6 +41,8 @@ std::string FormatDuration(double seconds);
 
 // One line each: "plunges 2935", "passes 0", "cutting 31285.0492",
 // "rapid 23769.2", "time 1:42:07" ("time unknown" without an estimate).
-// Lengths in the fields' number format; fails for a length that cannot be
-// written (infinite).
-Result<std::vector<std::string>> StatisticsLines(const ToolpathStatistics& statistics);
+// Lengths in the fields' number format, followed by " " and `lengthUnit`
+// when one is given ("cutting 31285.0492 mm"); fails for a length that
+// cannot be written (infinite).
+Result<std::vector<std::string>> StatisticsLines(const ToolpathStatistics& statistics,
+                                                 std::string_view lengthUnit = {});

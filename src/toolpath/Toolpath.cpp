@@ -25,11 +25,16 @@ Result<Toolpath> DrawnToolpath(const SegmentList& segments) {
     }
 }
 
+Point3D ChainExit(const SegmentList& segments, const Chain& chain, std::size_t passes) {
+    const bool backAtEntry = passes % 2 == 0 && passes > 0 && !IsClosed(segments, chain);
+    return ChainPoint(segments, chain, backAtEntry ? 0 : chain.Count);
+}
+
 double TravelDistance(const SegmentList& segments, const Toolpath& toolpath) {
+    const std::size_t passes = toolpath.Depths.empty() ? 1 : toolpath.Depths.size();
     double total = 0.0;
     for (std::size_t i = 1; i < toolpath.Chains.size(); ++i) {
-        const Chain& from = toolpath.Chains[i - 1];
-        total += Distance(ChainPoint(segments, from, from.Count),
+        total += Distance(ChainExit(segments, toolpath.Chains[i - 1], passes),
                           ChainPoint(segments, toolpath.Chains[i], 0));
     }
     return total;

@@ -24,7 +24,12 @@ struct Toolpath {
 // No chains for an empty drawing, or one never laid out.
 Result<Toolpath> DrawnToolpath(const SegmentList& segments);
 
-// The distance in X and Y from the end of each chain to the start of the
-// next, summed: what travel orders are compared by. Infinite when a distance
-// is beyond the range of numbers.
+// The distance in X and Y from where the tool leaves each chain to the start
+// of the next, summed: what travel orders are compared by. The tool leaves
+// a chain at its end, or, after an even number of passes (Depths) over an
+// open chain, where it entered. Infinite when a distance is beyond the
+// range of numbers.
 double TravelDistance(const SegmentList& segments, const Toolpath& toolpath);
+
+// Where the tool stands after cutting `chain` in `passes` passes.
+Point3D ChainExit(const SegmentList& segments, const Chain& chain, std::size_t passes);

@@ -4,26 +4,14 @@
 #include <string>
 #include <system_error>
 
-namespace {
-
-bool IsDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "base/Digits.h"
 
 Result<std::int64_t> ParseWholeNumber(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size() + 2);
     quoted.append(1, '"').append(text).append(1, '"');
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (!IsDigits(digits))
+    if (!IsAllDigits(digits))
         return Failure{quoted + " is not a whole number"};
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

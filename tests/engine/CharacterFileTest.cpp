@@ -96,6 +96,9 @@ TEST_P(FailedLoadTest, EmptiesEveryEntry) {
     ::mkfifo((folder_.Path() / "pipe.chr").c_str(), 0600);
     std::filesystem::create_directory(folder_.Path() / "sub");
     folder_.Write("sub/inner.chr", "CHR_41 A\r\n");
+    // Files that read but define no character: no line starts with CHR_.
+    folder_.Write("notes.txt", "Read me.\r\nchr_41 lower case\r\n CHR_42 indented\r\n");
+    folder_.Write("empty.chr", "");
 
     LoadCharacterFile(GetParam(), folder_.Name(), glyphs_);
     EXPECT_TRUE(AllEmpty()) << GetParam();
@@ -103,7 +106,8 @@ TEST_P(FailedLoadTest, EmptiesEveryEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTest,
                          ::testing::Values("missing.chr", "", "folder.chr", "pipe.chr",
-                                           "sub/inner.chr", "../good.chr", ".", ".."));
+                                           "sub/inner.chr", "../good.chr", ".", "..", "notes.txt",
+                                           "empty.chr"));
 
 // Codes 80 to FF are Latin-1: a file that has them loads whole (such a file
 // once failed as a whole).
@@ -124,6 +128,10 @@ TEST_F(CharacterFileTest, ReadCharacterFileSaysWhy) {
     EXPECT_NE(missing.Error().Description.find("none.chr"), std::string::npos)
         << missing.Error().Description;
     EXPECT_FALSE(ReadCharacterFile("bad.chr/..", folder_.Name(), glyphs_));
+    folder_.Write("ReadMe.txt", "How to use the tool.\r\n");
+    const Status text = ReadCharacterFile("ReadMe.txt", folder_.Name(), glyphs_);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.Error().Description, folder_.Name() + "/ReadMe.txt defines no characters");
 }
 
 }  // namespace

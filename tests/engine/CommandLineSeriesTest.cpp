@@ -54,11 +54,6 @@ TEST_F(CommandLineTest, GridOfPlatesInOneProgram) {
     EXPECT_EQ(program.find("(plate 7)"), std::string::npos);
     // One final retract: one program.
     EXPECT_TRUE(program.ends_with("G00Z1.0\r\n\r\n"));
-    // Shortest travel reorders the whole grid: no plate comments.
-    ASSERT_EQ(Run(With({"--series", "1:6", "--grid", "3", "--pitch", "100,50", "--order",
-                        "shortest", "--", "L"})),
-              0);
-    EXPECT_EQ(out_.str().find("(plate"), std::string::npos);
 }
 
 // A plate whose file cannot be written stops the series; the files before
@@ -114,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeriesUsage{"EmptyWidth", {"--series", "1:2", "-o", "OUT{n}", "T{n:}"}, 2, "{n:}"},
         SeriesUsage{"Overflow",
                     {"--series", "9223372036854775800:10", "-o", "OUT{n}", "T{n}"},
-                    1,
+                    2,
                     "64-bit"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -49,8 +49,8 @@ TEST_F(CommandLineTest, WritesTheProgramLikeTheConvertCommand) {
               "M30\r\n");
 }
 
-TEST_F(CommandLineTest, SegmentsInShortestFormWithLenientNumbers) {
-    ASSERT_EQ(Run({"--segments", "--height", "4 2", "--x", "-12.5", "--y=abc", "--", "L"}), 0)
+TEST_F(CommandLineTest, SegmentsInShortestForm) {
+    ASSERT_EQ(Run({"--segments", "--height", "42", "--x", "-12.5", "--y= 0", "--", "L"}), 0)
         << err_.str();
     ExpectSegments(out_.str(), {{-8.5, 42, -8.5, 0}, {-8.5, 0, 7.5, 0}});
 }
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliFailure{"MissingFont", {"--font", "none.chr", "-o", "OUT", "T"}, 1, "none.chr"},
         CliFailure{
             "FontIsAFolder", {"--font", "folder.chr", "-o", "OUT", "T"}, 1, "not a regular file"},
-        CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 1, "--height"},
+        CliFailure{"HeightOverflows", {"--height", "1e999", "-o", "OUT", "T"}, 2, "--height"},
         CliFailure{"LayoutFails",
                    {"--x", "1.7e308", "--height", "1e308", "-o", "OUT", "TTTTT"},
                    1,
@@ -149,6 +149,73 @@ TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
     EXPECT_EQ(Run({"-o", (tool_.Path() / "no such folder" / "out.nc").string(), "T"}), 1);
     EXPECT_NE(err_.str().find("no such folder"), std::string::npos) << err_.str();
 }
+
+// A program streamed to standard output: a glyph whose definition cannot be
+// read fails the run before its first byte; a failure that only placing a
+// glyph reveals (a coordinate that overflows at this height) comes part way
+// through, and then the message says what standard output holds.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string lastGlyph;  // the definition of L, which ends the text
+    bool partOfTheProgram;  // whether anything reaches standard output
+    const char* mentions;
+};
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StreamedOutputTest : public CommandLineTest,
+                           public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamedOutputTest, NeverEndsPartWayWithoutSayingSo) {
+    const StreamCase& row = GetParam();
+    const auto font = tool_.Write(
+        "broken.chr", "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C " + row.lastGlyph + "\r\n");
+    // Far more program than the output's buffer holds before the L.
+    std::vector<std::string> arguments{"--font", font.string()};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.push_back(std::string(20000, 'T') + "L");
+    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(!out_.str().empty(), row.partOfTheProgram) << out_.str().size() << " bytes";
+    EXPECT_NE(err_.str().find(row.mentions), std::string::npos) << err_.str();
+    const bool saysIncomplete =
+        err_.str().find("; standard output holds an incomplete program") != std::string::npos;
+    EXPECT_EQ(saysIncomplete, row.partOfTheProgram) << err_.str();
+    const std::string message = err_.str();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+const std::string kOverflowingNumber(400, '9');
+const std::string kLargeNumber = "1" + std::string(300, '0');
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamedOutputTest,
+                         ::testing::Values(StreamCase{"BrokenGlyphFailsBeforeTheProgram",
+                                                      {},
+                                                      "12 2,21 2,0 10," + kOverflowingNumber,
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"BrokenAdvanceFailsBeforeTheProgram",
+                                                      {},
+                                                      kOverflowingNumber + " 2,21 2,0",
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"BrokenGlyphFailsBeforeTheSegments",
+                                                      {"--segments"},
+                                                      "12 2,21 2,0 10," + kOverflowingNumber,
+                                                      false,
+                                                      "definition of \"L\""},
+                                           StreamCase{"PlacementFailsPartWay",
+                                                      {"--height", "1e10"},
+                                                      "12 2,21 2,0 10," + kLargeNumber,
+                                                      true,
+                                                      "placing \"L\""},
+                                           StreamCase{"PlacementFailsPartWayThroughTheSegments",
+                                                      {"--segments", "--height", "1e10"},
+                                                      "12 2,21 2,0 10," + kLargeNumber,
+                                                      true,
+                                                      "placing \"L\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(Run({"--help"}), 0);

@@ -102,6 +102,40 @@ TEST(DefaultFont, EveryShippedFileDefinesThePrintableCharacters) {
     }
 }
 
+// The Latin-1 characters composed last, in every shipped font: each has
+// strokes and moves the pen on; the soft hyphen alone stays blank.
+
+class ComposedGlyphTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ComposedGlyphTest, RestOfLatin1IsDrawn) {
+    GlyphTable glyphs;
+    ASSERT_TRUE(ReadCharacterFile(GetParam(), TRACELYNE_FONTS_DIR, glyphs));
+    for (const unsigned char code : {0xA4, 0xA6, 0xAA, 0xAF, 0xBA, 0xD0, 0xDE, 0xF0, 0xFE}) {
+        SegmentList list;
+        const std::string text(1, static_cast<char>(code));
+        ASSERT_TRUE(StringToGeometry(text, 21, 0, 0, glyphs, list)) << int{code};
+        EXPECT_GT(RealSegmentCount(list), 0u) << GetParam() << " code " << int{code};
+        EXPECT_GT(StrokesOf(glyphs, code).Advance, 0.0) << GetParam() << " code " << int{code};
+    }
+    EXPECT_TRUE(glyphs.Glyphs[0xAD].empty()) << GetParam();
+    // Every Latin-1 letter and sign from A0 on is defined, but the soft hyphen.
+    for (int code = 0xA0; code <= 0xFF; ++code) {
+        if (code != 0xAD) {
+            EXPECT_FALSE(glyphs.Glyphs[static_cast<std::size_t>(code)].empty())
+                << GetParam() << " code " << code;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedFonts, ComposedGlyphTest,
+                         ::testing::Values("default.chr", "roman-duplex.chr", "roman-triplex.chr",
+                                           "script-simplex.chr", "script-complex.chr",
+                                           "cursive.chr", "times-roman.chr", "times-italic.chr",
+                                           "times-roman-bold.chr", "times-italic-bold.chr",
+                                           "futura-light.chr", "futura-medium.chr",
+                                           "gothic-english.chr", "gothic-german.chr",
+                                           "gothic-italian.chr"));
+
 // The symbols of machine plates, in Latin-1: each is drawn with its own
 // strokes and moves the pen by its own advance.
 TEST(DefaultFont, PlateSymbolsAreDrawnWithTheirAdvances) {

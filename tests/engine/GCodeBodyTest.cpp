@@ -33,36 +33,36 @@ std::vector<std::filesystem::path> NcpFiles(const std::filesystem::path& folder)
     return files;
 }
 
-TEST(GeometryToGCode, WorkedExampleThroughATemporaryFileThatIsRemoved) {
+const std::string kExampleBody =
+    "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\n"
+    "X1.5Y1.25\r\n"
+    "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\n"
+    "G00Z0.1\r\n";
+
+TEST(GeometryToGCode, WorkedExampleLeavesNoTemporaryFile) {
     const ScopedTempDir temp;
-    const std::string expected =
-        "G00Z0.1\r\nX1.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX1.0Y1.25F12.5\r\n"
-        "X1.5Y1.25\r\n"
-        "G00Z0.1\r\nX2.0Y0.5\r\nZ0.02\r\nG01Z-0.005F4.0\r\nX2.3333Y1.0F12.5\r\n"
-        "G00Z0.1\r\n";
-    // Each call makes its own "ncp" file and removes it once read back.
     for (int call = 0; call < 2; ++call) {
         const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
         ASSERT_TRUE(body) << body.Error().Description;
-        EXPECT_EQ(body.Value(), expected);
+        EXPECT_EQ(body.Value(), kExampleBody);
         EXPECT_TRUE(NcpFiles(temp.Folder().Path()).empty());
     }
 }
 
-TEST(GeometryToGCode, TemporaryFileThatCannotBeWrittenIsRemovedToo) {
+// The body is made in memory: neither a missing temporary folder nor a file
+// size limit that no program fits in keeps it from being written.
+TEST(GeometryToGCode, NeedsNoTemporaryFolder) {
     const ScopedTempDir temp;
-    // The file size limit stops the write part way, in a child that alone has it.
+    const std::string missing = temp.Folder().Name() + "/no such folder";
     const std::string report = InChild([&] {
+        ::setenv("TMPDIR", missing.c_str(), 1);
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
         const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
-        const std::string outcome = body ? std::string("written") : body.Error().Description;
-        return outcome + "; ncp files: " + std::to_string(NcpFiles(temp.Folder().Path()).size());
+        return body ? body.Value() : body.Error().Description;
     });
-    EXPECT_THAT(report,
-                ::testing::StartsWith("cannot write the temporary file " + temp.Folder().Name()));
-    EXPECT_THAT(report, ::testing::EndsWith(": File too large; ncp files: 0"));
+    EXPECT_EQ(report, kExampleBody);
 }
 
 struct BodyCase {
@@ -190,16 +190,6 @@ TEST(GeometryToGCode, RatesAtTheEdgeOfTheFloatRange) {
 TEST(GeometryToGCode, NeverLaidOutFails) {
     const ScopedTempDir temp;
     EXPECT_FALSE(GeometryToGCode(kExampleParams, SegmentList{}));
-}
-
-TEST(GeometryToGCode, UnusableTemporaryFolderIsReported) {
-    const ScopedTempDir temp;
-    const std::string missing = temp.Folder().Name() + "/no such folder";
-    ::setenv("TMPDIR", missing.c_str(), 1);
-    const Result<std::string> body = GeometryToGCode(kExampleParams, ListOf(kExampleSegments));
-    ASSERT_FALSE(body);
-    EXPECT_NE(body.Error().Description.find("no such folder"), std::string::npos)
-        << body.Error().Description;
 }
 
 TEST(TempFileName, FreshEmptyUniqueFiles) {

@@ -58,4 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Row{"SurrogateDropped", "\xED\xA0\x80", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whether a text is UTF-8 as a whole decides whether it is read as such
+// or as Latin-1.
+TEST(IsValidUtf8, WholeSequencesInTheirShortestFormOnly) {
+    for (const std::string text :
+         {"", "plain", "M\xC3\xBCller", "5\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+          "\xEF\xBB\xBF"
+          "bom",
+          "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"})
+        EXPECT_TRUE(IsValidUtf8(text)) << text;
+    for (const std::string text :
+         {"M\xFCller", "\xC3", "\xE2\x82", "\x80", "\xC0\xAF", "\xE0\x81\x8C", "\xED\xA0\x80",
+          "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3\xBC\xFC"})
+        EXPECT_FALSE(IsValidUtf8(text)) << text;
+}
+
+TEST(Latin1ToUtf8, EachByteIsItsCodePoint) {
+    EXPECT_EQ(Latin1ToUtf8("M\xFCller \xFF\x7F"), "M\xC3\xBCller \xC3\xBF\x7F");
+    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8("\x80\xA0\xE9")), "\x80\xA0\xE9");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CompleteNumber.h"
 #include "base/Numbers.h"
 
 namespace {
@@ -248,6 +249,19 @@ TEST(NumbersLocale, CommaDecimalLocaleChangesNothing) {
     std::locale::global(std::locale::classic());
     if (!commaLocale)
         GTEST_SKIP() << "no comma-decimal locale installed; checked under " << chosen;
+}
+
+// The grammar of a complete number, as a script gives one: each form in
+// full or nothing.
+TEST(CompleteNumber, TheWholeTextOrNothing) {
+    for (const char* text : {"5", "5.", "5.25", ".25", "-5", "+5", " 5", "5 ", "\t5\t", "1e3",
+                             "1E+3", "2.5e-1", "-.5e0", "00012", "1e999"})
+        EXPECT_TRUE(IsCompleteNumber(text)) << '"' << text << '"';
+    for (const char* text :
+         {"",      " ",    ".",     "-",   "+",   "-.",  "e3",  ".e3",  "1e",   "1e+",
+          "1e3.5", "-0,5", "1,000", "4 2", "- 5", "5 .", "abc", "5mm",  "&H10", "0x10",
+          "inf",   "nan",  "1..2",  "--5", "+-5", "5\n", "\n5", "1_000"})
+        EXPECT_FALSE(IsCompleteNumber(text)) << '"' << text << '"';
 }
 
 }  // namespace

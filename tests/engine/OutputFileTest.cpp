@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -349,9 +351,9 @@ TEST_F(OutputFileTest, FifoWhoseReaderLeavesIsAFailureNotASignal) {
     EXPECT_EQ(report, "cannot write " + fifo.string() + ": Broken pipe");
 }
 
-// /dev/stdout leads through /proc to whatever standard output is: a pipe is
-// written as it is, a file is replaced.
-TEST_F(OutputFileTest, DevStdoutReachesWhatStandardOutputIs) {
+// /dev/stdout leads through /proc to whatever standard output is: a pipe
+// gets the program as it is written.
+TEST_F(OutputFileTest, DevStdoutFeedsAPipe) {
     const std::string throughPipe = InChild([] {
         int ends[2];
         if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0)
@@ -369,18 +371,87 @@ TEST_F(OutputFileTest, DevStdoutReachesWhatStandardOutputIs) {
         return received.get() == kNew ? std::string("received") : std::string("wrong bytes");
     });
     EXPECT_EQ(throughPipe, "received");
+}
 
-    Put(folder_.Path() / "out.nc", kOld, static_cast<fs::perms>(0754));
+// Every name of one of the process's own descriptors reaches the descriptor
+// itself, not the file behind it: a file opened for appending keeps what it
+// held and gets the program after it; one opened for writing from its start
+// is written from there; neither is replaced.
+struct DescriptorCase {
+    const char* name;
+    const char* path;  // "{pid}" stands for the process's number
+    int descriptor;
+    int flags;
+    const char* after;  // what the folder holds afterwards
+};
+void PrintTo(const DescriptorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnDescriptorTest : public OutputFileTest,
+                          public ::testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(OwnDescriptorTest, IsWrittenWhereItStands) {
+    const DescriptorCase& row = GetParam();
+    Put(folder_.Path() / "run.log", kOld, static_cast<fs::perms>(0640));
     const Inodes before = InodesIn(folder_.Path());
-    const std::string intoFile = InChild([&] {
-        const int fd = ::open((folder_.Path() / "out.nc").c_str(), O_WRONLY);
-        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
-            return std::string("cannot set up the file");
-        const Status status = WriteFileAtomically("/dev/stdout", kNew);
+    const std::string report = InChild([&] {
+        const int fd = ::open((folder_.Path() / "run.log").c_str(), row.flags | O_CLOEXEC);
+        if (fd < 0 || ::dup2(fd, row.descriptor) < 0)
+            return std::string("cannot set up the descriptor");
+        std::string path = row.path;
+        if (const std::size_t pid = path.find("{pid}"); pid != std::string::npos)
+            path.replace(pid, 5, std::to_string(::getpid()));
+        Result<OutputFile> file = OutputFile::Open(path);
+        Status status = file ? WritePieces(file.Value(), kNew) : Status{file.Error()};
+        if (status)
+            status = file.Value().Commit();
         return status ? std::string("written") : status.Error().Description;
     });
-    EXPECT_EQ(intoFile, "written");
-    EXPECT_EQ(Listing(folder_.Path(), before), std::vector<std::string>{"out.nc 754 new replaced"});
+    EXPECT_EQ(report, "written");
+    const std::string contents = ReadFile(folder_.Path() / "run.log");
+    if (row.flags & O_APPEND) {
+        EXPECT_TRUE(contents == kOld + kNew) << contents.size() << " bytes";
+    }
+    EXPECT_EQ(Listing(folder_.Path(), before), std::vector<std::string>{row.after});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnDescriptorTest,
+    ::testing::Values(
+        DescriptorCase{"DevStdoutAppended", "/dev/stdout", 1, O_WRONLY | O_APPEND,
+                       "run.log 640 other kept"},
+        DescriptorCase{"DevStderrAppended", "/dev/stderr", 2, O_WRONLY | O_APPEND,
+                       "run.log 640 other kept"},
+        DescriptorCase{"DevFdAppended", "/dev/fd/7", 7, O_WRONLY | O_APPEND,
+                       "run.log 640 other kept"},
+        DescriptorCase{"ProcSelfFdAppended", "/proc/self/fd/7", 7, O_RDWR | O_APPEND,
+                       "run.log 640 other kept"},
+        DescriptorCase{"ProcPidFdAppended", "/proc/{pid}/fd/7", 7, O_WRONLY | O_APPEND,
+                       "run.log 640 other kept"},
+        DescriptorCase{"ThreadSelfFdAppended", "/proc/thread-self/fd/7", 7, O_WRONLY | O_APPEND,
+                       "run.log 640 other kept"},
+        // The shell's ">" has already emptied the file; the program covers the old text.
+        DescriptorCase{"DevStdoutFromTheStart", "/dev/stdout", 1, O_WRONLY,
+                       "run.log 640 new kept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFileTest, DescriptorNotOpenForWritingIsRefused) {
+    Put(folder_.Path() / "run.log", kOld, static_cast<fs::perms>(0640));
+    const std::string report = InChild([&] {
+        const int fd = ::open((folder_.Path() / "run.log").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::dup2(fd, 7) < 0)
+            return std::string("cannot set up the descriptor");
+        ::close(9);
+        const Status readOnly = WriteFileAtomically("/dev/fd/7", kNew);
+        const Status closed = WriteFileAtomically("/proc/self/fd/9", kNew);
+        return (readOnly ? "written" : readOnly.Error().Description) + "\n" +
+               (closed ? "written" : closed.Error().Description);
+    });
+    EXPECT_EQ(report,
+              "cannot write /dev/fd/7: Bad file descriptor\n"
+              "cannot write /proc/self/fd/9: Bad file descriptor");
+    EXPECT_EQ(ReadFile(folder_.Path() / "run.log"), kOld);
 }
 
 // A folder that takes no new file: the writable file in it is written in
@@ -428,5 +499,182 @@ TEST_F(OutputFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
                           (locked / "new.nc").string() + ": Permission denied");
     EXPECT_EQ(Listing(locked, before), std::vector<std::string>{"out.nc 666 new kept"});
 }
+
+// ---- Guards: what the writer refuses, or leaves as it was, for the user's
+// sake. Each row runs in a child, which may change its user or its mounts,
+// and reports what the write gave and what the folder holds afterwards; a
+// row that needs the superuser skips itself with the reason.
+
+constexpr uid_t kNobody = 65534;
+
+bool BecomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+           ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+std::string Outcome(const Status& status) {
+    return status ? std::string("written") : status.Error().Description;
+}
+
+std::string Report(const Status& status, const fs::path& folder, const Inodes& before) {
+    std::string lines = Outcome(status);
+    for (const std::string& line : Listing(folder, before))
+        lines += "\n" + line;
+    return lines;
+}
+
+// The folder belongs to the superuser and takes no new file from nobody,
+// whose program is written in place; a tmpfs of 64 KiB has no room for it.
+std::string FullFileSystem(const fs::path& folder) {
+    if (::geteuid() != 0)
+        return "skip: mounting a small tmpfs needs the superuser";
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        return "skip: cannot mount a tmpfs here";
+    fs::permissions(folder, static_cast<fs::perms>(0755));
+    Put(small / "out.nc", kOld, static_cast<fs::perms>(0644));
+    if (::chown((small / "out.nc").c_str(), kNobody, kNobody) != 0)
+        return "skip: cannot give the file to nobody";
+    const Inodes before = InodesIn(small);
+    if (!BecomeNobody())
+        return "skip: cannot switch to an unprivileged user";
+    return Report(WriteFileAtomically(small / "out.nc", kNew), small, before);
+}
+
+// The same in-place write, with the file size limit of 64 KiB that the
+// new program passes: when the old file is shorter, the cut to the new
+// length already fails and the old program stays; when it is longer, the cut
+// is allowed, the write stops at the limit and the file is damaged.
+std::string FileSizeLimitInPlace(const fs::path& folder, const std::string& old) {
+    const fs::path locked = folder / "locked";
+    fs::create_directory(locked);
+    Put(locked / "out.nc", old, static_cast<fs::perms>(0666));
+    fs::permissions(locked, static_cast<fs::perms>(0555));
+    fs::permissions(folder, static_cast<fs::perms>(0755));
+    {
+        const FileDescriptor probe(::open((locked / "out.nc").c_str(), O_WRONLY | O_CLOEXEC));
+        if (::fallocate(probe.fd, FALLOC_FL_KEEP_SIZE, 0, 1) != 0)
+            return "skip: the test's file system cannot reserve room in a file";
+    }
+    const Inodes before = InodesIn(locked);
+    if (::geteuid() == 0 && !BecomeNobody())
+        return "skip: cannot switch to an unprivileged user";
+    if (::access((locked / "out.nc").c_str(), W_OK) != 0)
+        return "skip: the test's folder cannot be reached by an unprivileged user";
+    const rlimit limit{65536, 65536};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    return Report(WriteFileAtomically(locked / "out.nc", kNew), locked, before);
+}
+
+std::string FileSizeLimitShorterOldFile(const fs::path& folder) {
+    return FileSizeLimitInPlace(folder, kOld);
+}
+
+std::string FileSizeLimitLongerOldFile(const fs::path& folder) {
+    return FileSizeLimitInPlace(folder, kOld + std::string(kNew.size(), ';'));
+}
+
+// A file its user may not write, in a folder that would take a new one.
+// The superuser may write anything, so the row runs as nobody.
+std::string ReadOnlyFile(const fs::path& folder) {
+    const fs::path open = folder / "open";
+    fs::create_directory(open);
+    fs::permissions(open, static_cast<fs::perms>(0777));
+    fs::permissions(folder, static_cast<fs::perms>(0755));
+    Put(open / "ro.nc", kOld, static_cast<fs::perms>(0444));
+    if (::geteuid() == 0 && ::chown((open / "ro.nc").c_str(), kNobody, kNobody) != 0)
+        return "skip: cannot give the file to nobody";
+    const Inodes before = InodesIn(open);
+    if (::geteuid() == 0 && !BecomeNobody())
+        return "skip: cannot switch to an unprivileged user";
+    if (::access(open.c_str(), W_OK) != 0)
+        return "skip: the test's folder cannot be reached by an unprivileged user";
+    return Report(WriteFileAtomically(open / "ro.nc", kNew), open, before);
+}
+
+// The superuser, whom permissions do not hold back, replaces it.
+std::string ReadOnlyFileAsSuperuser(const fs::path& folder) {
+    if (::geteuid() != 0)
+        return "skip: only the superuser may write a file of mode 0444";
+    Put(folder / "ro.nc", kOld, static_cast<fs::perms>(0444));
+    const Inodes before = InodesIn(folder);
+    return Report(WriteFileAtomically(folder / "ro.nc", kNew), folder, before);
+}
+
+// A link planted in a sticky folder everyone may write to, by a user who
+// is neither the writer nor the folder's owner.
+std::string LinkOfAnotherUserInAStickyFolder(const fs::path& folder) {
+    if (::geteuid() != 0)
+        return "skip: giving a link to another user needs the superuser";
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", static_cast<fs::perms>(01777));
+    Put(folder / "victim.nc", kOld, static_cast<fs::perms>(0644));
+    fs::create_symlink("../victim.nc", folder / "shared" / "link.nc");
+    if (::lchown((folder / "shared" / "link.nc").c_str(), kNobody, kNobody) != 0)
+        return "skip: cannot give the link to nobody";
+    const Inodes before = InodesIn(folder);
+    return Report(WriteFileAtomically(folder / "shared" / "link.nc", kNew), folder, before);
+}
+
+// The folder's owner's own link there is followed.
+std::string OwnLinkInAStickyFolder(const fs::path& folder) {
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", static_cast<fs::perms>(01777));
+    Put(folder / "mine.nc", kOld, static_cast<fs::perms>(0644));
+    fs::create_symlink("../mine.nc", folder / "shared" / "link.nc");
+    const Inodes before = InodesIn(folder);
+    return Report(WriteFileAtomically(folder / "shared" / "link.nc", kNew), folder, before);
+}
+
+struct GuardCase {
+    const char* name;
+    std::string (*run)(const fs::path& folder);
+    const char* expected;  // "{folder}" stands for the test's folder
+};
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutputGuardTest : public OutputFileTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(OutputGuardTest, LeavesTheUsersFilesAlone) {
+    const fs::path folder = folder_.Path();
+    const std::string report = InChild([&] { return GetParam().run(folder); });
+    if (report.starts_with("skip: "))
+        GTEST_SKIP() << report.substr(6);
+    std::string expected = GetParam().expected;
+    for (std::size_t at; (at = expected.find("{folder}")) != std::string::npos;)
+        expected.replace(at, 8, folder.string());
+    EXPECT_EQ(report, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputGuardTest,
+    ::testing::Values(
+        GuardCase{"FullFileSystemLeavesTheOldFile", FullFileSystem,
+                  "cannot write {folder}/small/out.nc: No space left on device; the file is left "
+                  "as it was\nout.nc 644 old kept"},
+        GuardCase{"FileSizeLimitBeforeTheCutLeavesTheOldFile", FileSizeLimitShorterOldFile,
+                  "cannot write {folder}/locked/out.nc: File too large; the file is left as it "
+                  "was\nout.nc 666 old kept"},
+        GuardCase{"FailureAfterTheCutSaysTheFileIsDamaged", FileSizeLimitLongerOldFile,
+                  "cannot write {folder}/locked/out.nc: File too large; the file has been "
+                  "damaged\nout.nc 666 other kept"},
+        GuardCase{"ReadOnlyFileRefused", ReadOnlyFile,
+                  "cannot write {folder}/open/ro.nc: permission denied\nro.nc 444 old kept"},
+        GuardCase{"ReadOnlyFileReplacedByTheSuperuser", ReadOnlyFileAsSuperuser,
+                  "written\nro.nc 444 new replaced"},
+        GuardCase{"LinkOfAnotherUserInAStickyFolderRefused", LinkOfAnotherUserInAStickyFolder,
+                  "will not follow the link {folder}/shared/link.nc: it stands in a shared folder "
+                  "(sticky and writable by everyone) and belongs neither to you nor to the "
+                  "folder's owner\nshared/\nshared/link.nc -> ../victim.nc\nvictim.nc 644 old "
+                  "kept"},
+        GuardCase{"OwnLinkInAStickyFolderFollowed", OwnLinkInAStickyFolder,
+                  "written\nmine.nc 644 new replaced\nshared/\nshared/link.nc -> ../mine.nc"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "InChild.h"
 #include "ScratchFolder.h"
 #include "gcode/Preset.h"
 #include "gcode/PresetLibrary.h"
@@ -408,6 +411,41 @@ TEST_F(UserPresetTest, ListingReportsBrokenFilesAndKeepsTheGoodOnes) {
     const Result<Preset> broken = LoadPreset("broken", kSourcePresets, UserFolder());
     ASSERT_FALSE(broken);
     EXPECT_TRUE(broken.Error().Description.starts_with(UserFolder() + "/broken.preset:4: "));
+}
+
+// Files that are not presets at all are named and skipped, and neither hang
+// the listing (a FIFO nobody writes to) nor fill the memory (/dev/zero): the
+// listing runs in a child with a few seconds to finish.
+TEST_F(UserPresetTest, ListingSkipsWhatIsNotARegularFileOrIsTooLarge) {
+    std::filesystem::create_directories(UserFolder());
+    const std::string folder = UserFolder() + "/";
+    std::ofstream(folder + "good.preset", std::ios::binary) << Join(GoodLines());
+    ASSERT_EQ(::mkfifo((folder + "fifo.preset").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "zero.preset");
+    std::ofstream(folder + "huge.preset", std::ios::binary)
+        << Join(GoodLines()) << std::string(kLargestPresetFile, '#');
+    // As large as a preset may be, comments and all.
+    std::string largest = Join(With(0, "name = Largest"));
+    largest += std::string(kLargestPresetFile - largest.size(), '#');
+    std::ofstream(folder + "largest.preset", std::ios::binary) << largest;
+
+    const std::string report = InChild([&] {
+        ::alarm(10);
+        const PresetListing listing = ListPresets(kSourcePresets, UserFolder());
+        std::string lines;
+        for (const Preset& preset : listing.Presets)
+            lines += preset.Stem + "\n";
+        for (const Failure& problem : listing.Problems)
+            lines += problem.Description + "\n";
+        const Result<Preset> byStem = LoadPreset("fifo", kSourcePresets, UserFolder());
+        return lines + (byStem ? "loaded" : byStem.Error().Description);
+    });
+    EXPECT_EQ(report,
+              "grbl-mm\nlinuxcnc-in\nlinuxcnc-mm\ngood\nlargest\n" + folder +
+                  "fifo.preset is not a regular file, so it is not read as a preset\n" + folder +
+                  "huge.preset is larger than 1 MiB, so it is not read as a preset\n" + folder +
+                  "zero.preset is not a regular file, so it is not read as a preset\n" + folder +
+                  "fifo.preset is not a regular file, so it is not read as a preset");
 }
 
 TEST_F(UserPresetTest, LoadingFailsForUnknownStemsAndMissingFiles) {

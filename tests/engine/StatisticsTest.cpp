@@ -112,6 +112,15 @@ TEST(Statistics, EmptyDrawingDoesNothingWorthCounting) {
                                         "time 0:00:00"}));
 }
 
+TEST(Statistics, LengthsCarryTheUnitWhenGiven) {
+    ToolpathStatistics statistics{2, 1, 16.25, 10, 75.0};
+    EXPECT_EQ(StatisticsLines(statistics, "in").Value(),
+              (std::vector<std::string>{"plunges 2", "passes 1", "cutting 16.25 in",
+                                        "rapid 10.0 in", "time 0:01:15"}));
+    statistics.Rapid = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(StatisticsLines(statistics, "mm"));
+}
+
 TEST(Statistics, FailsWhereTheWriterWould) {
     const GCodeParams params{1, 0.5, -1, 10, 100};
     EXPECT_FALSE(ComputeStatistics(params, SegmentList{}, Toolpath{}));

@@ -166,10 +166,11 @@ TEST(LayOutText, LetterSpacingWidensDrawnCharactersOnly) {
     // Dropped characters and empty entries add nothing, not even spacing.
     EXPECT_EQ(Laid("T\x85\xE9L", 42, 100, 50, layout),
               Joined(OneLine("T", 42, 100, 50), OneLine("L", 42, 149, 50)));
-    // Right alignment counts the spacing in the width: 78 + 3 * 21.
+    // Right alignment ends the line at L's own advance: the spacing after
+    // the last character is no part of the width, 78 + 2 * 21.
     layout.Align = HorizontalAlign::Right;
     EXPECT_EQ(Laid("T L", 42, 100, 50, layout),
-              Joined(OneLine("T", 42, 100 - 141, 50), OneLine("L", 42, 196 - 141, 50)));
+              Joined(OneLine("T", 42, 100 - 120, 50), OneLine("L", 42, 196 - 120, 50)));
 }
 
 TEST(LayOutText, MirrorReflectsAboutTheAnchorAndKeepsTheOrder) {

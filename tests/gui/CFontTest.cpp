@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -46,7 +47,10 @@ class CFontTest : public QObject {
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(f.Pic1().geometry(), QRect(8, 84, 385, 229));
-        QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 93, 19));
+        // The unit of each field stands beside it.
+        QCOMPARE(f.Field("txtZApproach")->geometry(), QRect(100, 56, 58, 19));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblUnit_txtZApproach"))->text(),
+                 QStringLiteral("mm"));
 
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -350,6 +354,94 @@ class CFontTest : public QObject {
         QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuAlignRight"))->isChecked());
         QVERIFY(!again.findChild<QAction*>(QStringLiteral("mnuAlignLeft"))->isChecked());
         QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuMirror"))->isChecked());
+    }
+
+    // Values only a mistake gives are refused by the dialog, saying which;
+    // the limits themselves are taken. The arc radius is weighed against
+    // the text height (21 here).
+    void spacingDialogRefusesOutOfRange_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("letters backwards") << "txtLetterSpacing"
+                                           << "-0.51"
+                                           << "Letter spacing";
+        QTest::newRow("letters at -0.5") << "txtLetterSpacing"
+                                         << "-0.5"
+                                         << "";
+        QTest::newRow("letters at 10") << "txtLetterSpacing"
+                                       << "10"
+                                       << "";
+        QTest::newRow("letters apart") << "txtLetterSpacing"
+                                       << "10.5"
+                                       << "Letter spacing";
+        QTest::newRow("lines at 100") << "txtLineSpacing"
+                                      << "100"
+                                      << "";
+        QTest::newRow("lines apart") << "txtLineSpacing"
+                                     << "101"
+                                     << "Line spacing";
+        QTest::newRow("radius at the limit") << "txtArcRadius"
+                                             << "-21000000"
+                                             << "";
+        QTest::newRow("radius flattens") << "txtArcRadius"
+                                         << "21000001"
+                                         << "Arc radius";
+    }
+
+    void spacingDialogRefusesOutOfRange() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.UseWorkedExample();
+        int result = -1;
+        f.runDialog = [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(field)->setText(typed);
+            dialog.accept();
+            result = dialog.result();
+            return result;
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QCOMPARE(result == QDialog::Accepted, refusal.isEmpty());
+        QCOMPARE(f.warnings.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QVERIFY2(f.warnings[0].startsWith(refusal), qPrintable(f.warnings[0]));
+    }
+
+    // A stored value out of its range loads as the default, with a warning
+    // that names it.
+    void storedValuesOutOfRangeLoadAsDefaults() {
+        WindowFixture f;
+        f.Store(QStringLiteral("LetterSpacing"), QStringLiteral("-2"));
+        f.Store(QStringLiteral("LineSpacing"), QStringLiteral("250"));
+        f.Store(QStringLiteral("PassDepth"), QStringLiteral("-0.1"));
+        f.Store(QStringLiteral("ArcRadius"), QStringLiteral("30"));
+        CFont& w = f.Open();
+        QCOMPARE(w.Layout().LetterSpacing, 0.0);
+        QCOMPARE(w.Layout().LineSpacing, 1.6);
+        QCOMPARE(w.Layout().ArcRadius, 30.0);
+        QCOMPARE(w.Options().PassDepth, 0.0);
+        QCOMPARE(f.warnings.size(), 1);
+        for (const char* named : {"Letter spacing -2.0", "Line spacing 250.0", "Depth per pass"})
+            QVERIFY2(f.warnings[0].contains(QLatin1String(named)), qPrintable(f.warnings[0]));
+    }
+
+    // The radius is judged against the stored height it bends.
+    void storedArcRadiusOutOfRangeForItsHeight() {
+        WindowFixture f;
+        f.Store(QStringLiteral("txtHeight"), QStringLiteral("2"));
+        f.Store(QStringLiteral("ArcRadius"), QStringLiteral("2000001"));
+        CFont& w = f.Open();
+        QCOMPARE(w.Layout().ArcRadius, 0.0);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].contains(QLatin1String("Arc radius")), qPrintable(f.warnings[0]));
+        WindowFixture inRange;
+        inRange.Store(QStringLiteral("txtHeight"), QStringLiteral("2"));
+        inRange.Store(QStringLiteral("ArcRadius"), QStringLiteral("2000000"));
+        QCOMPARE(inRange.Open().Layout().ArcRadius, 2000000.0);
+        QVERIFY(inRange.warnings.isEmpty());
     }
 
     void spacingDialogRefusesWhatIsNoNumber() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QtTest>
 #include <filesystem>
 
@@ -32,13 +33,18 @@ class CommandsTest : public QObject {
         f.answers = {path};
         f.window->findChild<QPushButton*>(QStringLiteral("cmdConvertFont"))->click();
 
-        // The header's last line runs on into the body; the footer gets one
-        // more CR LF although it ends with a line break. The boxes' line
-        // breaks are written CR LF, like the body's.
-        QCOMPARE(ReadAll(path), QByteArray("%\r\nO0001 (caf\xe9 ?)\r\nG90") + kWorkedBody +
+        // The header's last line is ended before the body, so that nothing
+        // on it runs on into the first retract; the footer gets one more
+        // CR LF although it ends with a line break. The boxes' line breaks
+        // are written CR LF, like the body's.
+        QCOMPARE(ReadAll(path), QByteArray("%\r\nO0001 (caf\xe9 ?)\r\nG90\r\n") + kWorkedBody +
                                     QByteArray("M30\r\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
-        QVERIFY(f.questions.isEmpty());
+        // "?" (for the euro sign) and the e-acute are bytes a controller
+        // acts on at once: asked about before writing.
+        QCOMPARE(f.questions.size(), 1);
+        QVERIFY2(f.questions[0].contains(QStringLiteral("Header line 2 holds byte 0xE9, \"?\"")),
+                 qPrintable(f.questions[0]));
         QCOMPARE(f.requests.size(), 1u);
         const FileDialogRequest& request = f.requests[0];
         QVERIFY(request.Mode == FileDialogRequest::Kind::Save);
@@ -130,6 +136,39 @@ class CommandsTest : public QObject {
         QVERIFY(f.warnings[0].contains(QStringLiteral("locked.nc")));
     }
 
+    void otherFontsComeFromAnyFolderOrTheSystem() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("VЖ"));
+        // An SVG font from elsewhere: kept by its full path, Unicode drawn.
+        const QString svg = QStringLiteral(TRACELYNE_SOURCE_DIR "/tests/fonts/test-strokes.svg");
+        f.answers = {svg};
+        w.findChild<QAction*>(QStringLiteral("mnuChooseFont"))->trigger();
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("Test Strokes"));
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("Test Strokes")));
+        QCOMPARE(f.Stored(QStringLiteral("Font")), svg);
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u + 5u);  // V once, then Ж
+
+        // A system family by the dialog's answer; a generic name is refused.
+        f.familyAnswers = {QStringLiteral("DejaVu Sans")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(w.FontLoaded());
+        QVERIFY(RealSegmentCount(f.drawing.Segments) > 20u);
+        f.familyAnswers = {QStringLiteral("sans-serif")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QVERIFY(!w.FontLoaded());
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings[0].contains(QStringLiteral("\"sans-serif\"")));
+
+        // The next start loads the stored family.
+        f.familyAnswers = {QStringLiteral("DejaVu Sans:bold")};
+        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        CFont& again = f.Open();
+        QCOMPARE(again.CharacterFileName(), QStringLiteral("DejaVu Sans Bold"));
+    }
+
     void openFontFileLoadsTheNameFromTheToolFolder() {
         WindowFixture f;
         f.WriteFont(QStringLiteral("other.chr"), "CHR_54 5 0,0 1,1\r\n");
@@ -146,7 +185,8 @@ class CommandsTest : public QObject {
         QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
         QCOMPARE(f.requests[0].StartPath, f.folder.path());
         QCOMPARE(f.requests[0].Filters,
-                 (QStringList{"Font Character Files (*.chr)", "All Files (*)"}));
+                 (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc)",
+                              "Font Character Files (*.chr)", "All Files (*)"}));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
@@ -306,6 +346,24 @@ class CommandsTest : public QObject {
                                      << "12.5"
                                      << "4"
                                      << "0" << QStringList{"height is 0"} << false;
+        QTest::newRow("retract at the surface")
+            << "W"
+            << "0"
+            << "12.5"
+            << "4"
+            << "21" << QStringList{"Z Retract 0.0 is at or below the surface"} << true;
+        QTest::newRow("far beyond any machine")
+            << "W"
+            << "0.1"
+            << "12.5"
+            << "4"
+            << "200000" << QStringList{"writes X", "writes Y"} << false;
+        // Convert engraves a placeholder as typed; Convert Series numbers it.
+        QTest::newRow("placeholder") << "W{n}"
+                                     << "0.1"
+                                     << "12.5"
+                                     << "4"
+                                     << "21" << QStringList{"File > Convert Series"} << false;
         QTest::newRow("characters left out")
             << "W\u00e9x\u20ac"
             << "0.1"
@@ -427,21 +485,47 @@ class CommandsTest : public QObject {
         QCOMPARE(w.Dialog().InitDir, QString());
     }
 
+    // The help texts show in the tool's own viewer; one that cannot be read
+    // is named with its path and the reason.
     void helpTextsOpenFromTheToolFolder() {
         WindowFixture f;
         CFont& w = f.Open();
+        Write(f.folder.filePath(QStringLiteral("ReadMe.txt")), "Tracelyne\n\u00e9 read me\n");
+        Write(f.folder.filePath(QStringLiteral("Create Fonts.txt")), "CHR_41 ...\n");
         w.findChild<QAction*>(QStringLiteral("mnuReadme"))->trigger();
         w.findChild<QAction*>(QStringLiteral("mnuCreateFonts"))->trigger();
-        QCOMPARE(f.viewed, (QStringList{f.folder.path() + "/ReadMe.txt",
-                                        f.folder.path() + "/Create Fonts.txt"}));
+        QCOMPARE(f.viewed, (QStringList{"Tracelyne - ReadMe.txt", "Tracelyne - Create Fonts.txt"}));
+        QCOMPARE(f.viewedTexts,
+                 (QStringList{QStringLiteral("Tracelyne\n\u00e9 read me\n"), "CHR_41 ...\n"}));
         QVERIFY(f.messages.isEmpty());
 
-        f.viewerStarts = false;
+        QVERIFY(QFile::remove(f.folder.filePath(QStringLiteral("ReadMe.txt"))));
+        QVERIFY(QFile::remove(f.folder.filePath(QStringLiteral("Create Fonts.txt"))));
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Create Fonts.txt")));
         w.OpenReadme();
         w.OpenCreateFonts();
-        QCOMPARE(f.messages, (QStringList{"Couldn't open ReadMe.txt File!",
-                                          "Couldn't open Create Fonts.txt File!"}));
+        QCOMPARE(f.viewed.size(), 2);
+        QCOMPARE(f.messages,
+                 (QStringList{"Couldn't open ReadMe.txt File!\n\n" + f.folder.path() +
+                                  "/ReadMe.txt\nNo such file or directory",
+                              "Couldn't open Create Fonts.txt File!\n\n" + f.folder.path() +
+                                  "/Create Fonts.txt\nIt is a folder."}));
+        QCOMPARE(f.titles, (QStringList{"Help", "Help"}));
         QVERIFY(f.warnings.isEmpty());
+    }
+
+    // The real viewer is a window of the tool that does not wait; the same
+    // text shown again reuses it.
+    void helpViewerIsAWindowOfTheTool() {
+        QWidget parent;
+        const Prompts prompts = WithDesktopDefaults({}, &parent);
+        prompts.ShowText(QStringLiteral("Tracelyne - ReadMe.txt"), QStringLiteral("first"));
+        prompts.ShowText(QStringLiteral("Tracelyne - ReadMe.txt"), QStringLiteral("second"));
+        const QList<QTextBrowser*> viewers = parent.findChildren<QTextBrowser*>();
+        QCOMPARE(viewers.size(), 1);
+        QVERIFY(viewers[0]->isWindow() && viewers[0]->isVisible());
+        QCOMPARE(viewers[0]->windowTitle(), QStringLiteral("Tracelyne - ReadMe.txt"));
+        QCOMPARE(viewers[0]->toPlainText(), QStringLiteral("second"));
     }
 
     void aboutNamesTheToolAndTheFonts() {
@@ -451,6 +535,10 @@ class CommandsTest : public QObject {
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages[0].startsWith(QStringLiteral("Tracelyne " TRACELYNE_VERSION)));
         QVERIFY(f.messages[0].contains(QStringLiteral("A. V. Hershey")));
+        QVERIFY(f.messages[0].contains(QStringLiteral("Turns text into CNC engraving programs")));
+        QVERIFY(f.messages[0].contains(QStringLiteral("MIT License")));
+        QVERIFY(!f.messages[0].contains(QStringLiteral("All rights reserved")));
+        QCOMPARE(f.titles, (QStringList{"About Tracelyne"}));
     }
 };
 

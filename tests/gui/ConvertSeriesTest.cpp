@@ -86,9 +86,18 @@ class ConvertSeriesTest : public QObject {
         return texts;
     }
     // Opens the dialog, fills it and presses OK; false when OK was refused.
-    static bool RunSeries(WindowFixture& f, bool files, const Values& values) {
+    // Should the dialog come back, it is cancelled, and the file name it
+    // came back with is added to `comebacks`.
+    static bool RunSeries(WindowFixture& f, bool files, const Values& values,
+                          QStringList* comebacks = nullptr) {
         bool accepted = false;
+        bool first = true;
         f.runDialog = [&](QDialog& dialog) {
+            if (!std::exchange(first, false)) {
+                if (comebacks)
+                    *comebacks << dialog.findChild<QLineEdit*>("txtSeriesPattern")->text();
+                return static_cast<int>(QDialog::Rejected);
+            }
             ChooseFiles(dialog, files);
             Fill(dialog, values);
             dialog.accept();
@@ -116,7 +125,7 @@ class ConvertSeriesTest : public QObject {
     // Plates 7, 10, ... 22 in 3 columns and 2 rows, each turned about its
     // own anchor: in the drawing's order each plate's moves are exactly
     // those of its own conversion after its comment, with one final
-    // retract; with shortest travel the whole grid is one toolpath.
+    // retract; with shortest travel too, each plate ordered on its own.
     void gridOfThreeByTwo_data() {
         QTest::addColumn<bool>("shortest");
         QTest::newRow("drawing's order") << false;
@@ -139,27 +148,27 @@ class ConvertSeriesTest : public QObject {
         const std::vector<std::int64_t> numbers = {7, 10, 13, 16, 19, 22};
         const double anchors[6][2] = {{10, 100}, {50, 100}, {90, 100},
                                       {10, 88},  {50, 88},  {90, 88}};
-        SegmentList grid;
-        ResetToSpare(grid);
-        QByteArray expected = "%\r\nG90";
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // The header's last line is ended before the body. Each plate
+        // follows its comment; with shortest travel each plate's chains are
+        // ordered on their own and the plates go in a serpentine over the
+        // rows (7, 10, 13, then 22, 19, 16).
+        QByteArray expected = "%\r\nG90\r\n";
+        const std::size_t cutOrder[] = {0, 1, 2, 5, 4, 3};
+        for (std::size_t k = 0; k < std::size(cutOrder); ++k) {
+            const std::size_t plateIndex = shortest ? cutOrder[k] : k;
             SegmentList plate;
-            LayOut(f, TText(numbers[i]), anchors[i][0], anchors[i][1], plate);
-            Append(grid, plate);
-            const Result<std::string> body = BuildGCodeBody(WorkedParams(), plate);
+            LayOut(f, TText(numbers[plateIndex]), anchors[plateIndex][0], anchors[plateIndex][1],
+                   plate);
+            const Result<Toolpath> order =
+                shortest ? ShortestToolpath(plate) : DrawnToolpath(plate);
+            QVERIFY(order);
+            const Result<std::string> body = BuildGCodeBody(WorkedParams(), plate, order.Value());
             QVERIFY(body);
             QVERIFY(body.Value().ends_with("G00Z0.1\r\n"));
-            expected += "(plate " + QByteArray::number(numbers[i]) + ")\r\n" +
+            expected += "(plate " + QByteArray::number(numbers[plateIndex]) + ")\r\n" +
                         QByteArray::fromStdString(body.Value()).chopped(9);
         }
         expected += "G00Z0.1\r\nM30\r\n";
-        if (shortest) {
-            Result<Toolpath> order = ShortestToolpath(grid);
-            QVERIFY(order);
-            const Result<std::string> body = BuildGCodeBody(WorkedParams(), grid, order.Value());
-            QVERIFY(body);
-            expected = QByteArray::fromStdString(ComposeProgram("%\r\nG90", body.Value(), "M30"));
-        }
 
         const std::vector<Segment> single = f.drawing.Segments.Elements;
         QVERIFY(RunSeries(f, false,
@@ -172,7 +181,7 @@ class ConvertSeriesTest : public QObject {
 
         const QByteArray program = ReadAll(path);
         QCOMPARE(program, expected);
-        QCOMPARE(program.count("(plate "), shortest ? 0 : 6);
+        QCOMPARE(program.count("(plate "), 6);
         QVERIFY(f.warnings.isEmpty());
         QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.requests.size(), 1u);
@@ -187,7 +196,8 @@ class ConvertSeriesTest : public QObject {
     // cut without a lift, yet each plate's moves still follow its comment.
     void platesThatMeetKeepTheirComments() {
         WindowFixture f;
-        f.WriteFont(QStringLiteral("default.chr"), "CHR_31 10 0,0 10,0\r\n");
+        f.WriteFont(QStringLiteral("default.chr"),
+                    "CHR_31 10 0,0 10,0\r\nCHR_32 10 0,0 10,0\r\nCHR_33 10 0,0 10,0\r\n");
         f.Open();
         f.UseWorkedExample();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("{n}"));
@@ -196,14 +206,14 @@ class ConvertSeriesTest : public QObject {
         QVERIFY(RunSeries(f, false,
                           {{"txtSeriesStart", "1"},
                            {"txtSeriesCount", "3"},
-                           {"txtSeriesStep", "0"},
+                           {"txtSeriesStep", "1"},
                            {"txtSeriesColumns", "3"},
                            {"txtSeriesPitchX", "10"},
                            {"txtSeriesPitchY", "0"}}));
         QCOMPARE(ReadAll(path), QByteArray("(plate 1)\r\nG00Z0.1\r\nX0.0Y0.0\r\nZ0.02\r\n"
                                            "G01Z-0.005F4.0\r\nX10.0Y0.0F12.5\r\n"
-                                           "(plate 1)\r\nX20.0Y0.0\r\n"
-                                           "(plate 1)\r\nX30.0Y0.0\r\nG00Z0.1\r\n\r\n"));
+                                           "(plate 2)\r\nX20.0Y0.0\r\n"
+                                           "(plate 3)\r\nX30.0Y0.0\r\nG00Z0.1\r\n\r\n"));
         QVERIFY(f.warnings.isEmpty());
     }
 
@@ -237,7 +247,9 @@ class ConvertSeriesTest : public QObject {
         QCOMPARE(chosen, pattern + QStringLiteral(".nc"));
         QCOMPARE(listed, (QStringList{QStringLiteral("T008  \u2192  tag008.nc"),
                                       QStringLiteral("\u2026 1 more \u2026"),
-                                      QStringLiteral("T010  \u2192  tag010.nc")}));
+                                      QStringLiteral("T010  \u2192  tag010.nc"),
+                                      QStringLiteral("in ") +
+                                          Native(f.folder.filePath(QStringLiteral("plates")))}));
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Save);
         QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
@@ -250,7 +262,7 @@ class ConvertSeriesTest : public QObject {
         for (const QString number : {"008", "009", "010"}) {
             const QByteArray program =
                 ReadAll(plates.filePath(QStringLiteral("tag%1.nc").arg(number)));
-            QVERIFY(program.startsWith("%\r\nG90G00Z0.1\r\n"));
+            QVERIFY(program.startsWith("%\r\nG90\r\nG00Z0.1\r\n"));
             QCOMPARE(program, SingleConversion(f, QStringLiteral("T") + number));
         }
         QVERIFY(f.warnings.isEmpty());
@@ -273,13 +285,20 @@ class ConvertSeriesTest : public QObject {
         auto file = [&](int n) { return f.folder.filePath(QStringLiteral("tag%1.nc").arg(n)); };
         Write(file(2), "old 2");
         Write(file(4), "old 4");
+        QStringList comebacks;  // the pattern each time the dialog came back
         f.yesNoAnswers = {replace};
         QVERIFY(RunSeries(f, true,
                           {{"txtSeriesStart", "1"},
                            {"txtSeriesCount", "4"},
                            {"txtSeriesStep", "1"},
-                           {"txtSeriesPattern", pattern}}));
+                           {"txtSeriesPattern", pattern}},
+                          &comebacks));
         QCOMPARE(f.questions.size(), 1);
+        // No brings the dialog back with the values as they were typed;
+        // cancelling it then writes nothing.
+        QCOMPARE(comebacks.size(), replace ? 0 : 1);
+        if (!replace)
+            QCOMPARE(comebacks[0], pattern);
         QVERIFY2(f.questions[0].contains(QStringLiteral("2 of the 4 files")) &&
                      f.questions[0].contains(Native(file(2))),
                  qPrintable(f.questions[0]));
@@ -425,8 +444,8 @@ class ConvertSeriesTest : public QObject {
         const QString& question = f.questions[0];
         QVERIFY2(question.contains(QStringLiteral("\n- Feedrate 0.0 is not above 0.\n")) &&
                      question.contains(QStringLiteral(
-                         "\n- Plates 10 and 20: The font does not draw these characters, which "
-                         "are left out: \"0\" (U+0030).")),
+                         "\n- Plates 10 and 20: \"0\" (U+0030) is not in the font and is left "
+                         "out.")),
                  qPrintable(question));
         QCOMPARE(question.count(QStringLiteral("\n- ")), 2);
         QVERIFY(!QFileInfo::exists(path));
@@ -480,11 +499,18 @@ class ConvertSeriesTest : public QObject {
         QTest::newRow("file name width 0") << "T{n}" << true << "txtSeriesPattern"
                                            << "tag{n:0}.nc"
                                            << "The file name: the width of {n:0} must be 1 to 12.";
-        QTest::newRow("one file for every plate")
-            << "T{n}" << true << "txtSeriesStep"
-            << "0"
-            << "With a step of 0 every plate has the same number: one file per plate would "
-               "write the same file again and again.";
+        const QString stepZero = QStringLiteral(
+            "With a step of 0 every plate has the same number: choose a step "
+            "other than 0.");
+        QTest::newRow("one file for every plate") << "T{n}" << true << "txtSeriesStep"
+                                                  << "0" << stepZero;
+        // A grid once got ten plates all numbered 1.
+        QTest::newRow("one number for every plate of a grid") << "T{n}" << false << "txtSeriesStep"
+                                                              << "0" << stepZero;
+        QTest::newRow("more plates than the cap")
+            << "T{n}" << false << "txtSeriesCount"
+            << "1000001"
+            << "The number of plates must be at most 1000000.";
         QTest::newRow("grid ignores the file name") << "T{n}" << false << "txtSeriesPattern"
                                                     << "tag.nc"
                                                     << "";
@@ -522,7 +548,8 @@ class ConvertSeriesTest : public QObject {
         QCOMPARE(accepted, warning.isEmpty());
         if (warning.isEmpty()) {
             QVERIFY(f.warnings.isEmpty());
-            QCOMPARE(listed.size(), 3);
+            // The files' list ends with their folder.
+            QCOMPARE(listed.size(), files ? 4 : 3);
         } else {
             QCOMPARE(f.warnings, QStringList{warning});
             QCOMPARE(listed, QStringList{warning});
@@ -603,7 +630,7 @@ class ConvertSeriesTest : public QObject {
             record();
             Fill(dialog, {{"txtSeriesCount", "four"}});
             record();
-            Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "0"}});
+            Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "1"}});
             manyPlates = RealSegmentCount(f.drawing.Segments);
             noteShown =
                 !dialog.findChild<QLabel*>(QStringLiteral("lblSeriesPreviewNote"))->isHidden();
@@ -616,8 +643,9 @@ class ConvertSeriesTest : public QObject {
         QVERIFY(shown[2] == grid.Elements);
         QVERIFY(shown[3] == single);
         QVERIFY(bluePixels[0] > 0 && bluePixels[0] != bluePixels[1]);
-        // "T1" is four strokes: 1000 plates of it, not 1500.
-        QCOMPARE(manyPlates, 4000u);
+        // Plates T1 to T1000, not 1500: two strokes for the T and for
+        // each digit.
+        QCOMPARE(manyPlates, 9u * 4 + 90u * 6 + 900u * 8 + 10u);
         QVERIFY(noteShown);
         QVERIFY(f.drawing.Segments.Elements == single);
         QVERIFY(f.warnings.isEmpty());

@@ -17,6 +17,7 @@
 #include "gcode/Program.h"
 #include "toolpath/PassDepths.h"
 #include "toolpath/ShortestTravel.h"
+#include "toolpath/ToolpathDrawing.h"
 
 // The G-Code menu (travel order, depth passes, statistics, machine presets),
 // the travel moves in the preview and File > Export Drawing, driven through
@@ -113,19 +114,21 @@ class GCodeMenuTest : public QObject {
         QStringList titles;
         for (const QAction* menu : w.menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, (QStringList{"File", "Layout", "G-Code", "View", "Help"}));
+        QCOMPARE(titles, (QStringList{"File", "Font", "Layout", "G-Code", "View", "Help"}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuFile"))),
                  (QStringList{"Open Font File", "Convert Series...", "Export Drawing...",
                               "Export Units", "-", "E&xit"}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuGCode"))),
-                 (QStringList{"Shortest Travel", "Depth per Pass...", "Statistics...", "-",
+                 (QStringList{"Shortest Travel", "Depth per Pass (0.0)...", "Statistics...", "-",
                               "Machine Preset", "Save Preset..."}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuView"))),
-                 (QStringList{"Show Origin and Size", "Show Travel Moves"}));
+                 (QStringList{"Show Origin and Size", "Show Travel Moves", "Units"}));
         // Everything new starts off: the program is the one it always was.
         for (const char* name : {"mnuShortestTravel", "mnuShowTravelMoves", "mnuInches"})
             QVERIFY(!Action(f, QLatin1String(name))->isChecked());
-        QVERIFY(Action(f, QStringLiteral("mnuMillimetres"))->isChecked());
+        // Exports follow the program's unit unless told otherwise.
+        QVERIFY(Action(f, QStringLiteral("mnuAutomaticUnits"))->isChecked());
+        QVERIFY(!Action(f, QStringLiteral("mnuMillimetres"))->isChecked());
         QCOMPARE(w.Options().PassDepth, 0.0);
         QCOMPARE(w.Options().RapidRate, 1000.0);
     }
@@ -141,7 +144,9 @@ class GCodeMenuTest : public QObject {
             << true << "0" << QByteArray("G00Z0.1\r\nX10.0Y21.0\r\n") << 0;
         QTest::newRow("two passes")
             << false << "0.0025" << QByteArray("G00Z0.1\r\nX10.0Y0.0\r\n") << 3;
-        QTest::newRow("both") << true << "0.0025" << QByteArray("G00Z0.1\r\nX10.0Y21.0\r\n") << 3;
+        // Two passes leave the tool back at the foot of the first stroke, so
+        // the second is entered from its foot too.
+        QTest::newRow("both") << true << "0.0025" << QByteArray("G00Z0.1\r\nX10.0Y0.0\r\n") << 3;
     }
 
     void optionsChangeTheProgramAndPersist() {
@@ -167,10 +172,11 @@ class GCodeMenuTest : public QObject {
         f.answers = {path};
         w.ConvertToGCode();
 
-        Result<Toolpath> toolpath =
-            shortest ? ShortestToolpath(f.drawing.Segments) : DrawnToolpath(f.drawing.Segments);
+        const std::vector<double> depths = PassDepths(-0.005, passDepth.toDouble()).Value();
+        Result<Toolpath> toolpath = shortest ? ShortestToolpath(f.drawing.Segments, depths.size())
+                                             : DrawnToolpath(f.drawing.Segments);
         QVERIFY(toolpath);
-        toolpath.Value().Depths = PassDepths(-0.005, passDepth.toDouble()).Value();
+        toolpath.Value().Depths = depths;
         const Result<std::string> body =
             BuildGCodeBody(WorkedParams(), f.drawing.Segments, toolpath.Value());
         QVERIFY(body);
@@ -198,6 +204,58 @@ class GCodeMenuTest : public QObject {
         QVERIFY(f.warnings.isEmpty());
     }
 
+    // The menu item shows the depth per pass in force, chosen or restored.
+    void passDepthItemShowsTheValue() {
+        WindowFixture f;
+        f.Open();
+        f.runDialog = FillAndAccept({{"txtPassDepth", QStringLiteral("0.1")}});
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        QCOMPARE(Action(f, QStringLiteral("mnuPassDepth"))->text(),
+                 QStringLiteral("Depth per Pass (0.1)..."));
+        QVERIFY(f.window->close());
+        f.Open();
+        QCOMPARE(Action(f, QStringLiteral("mnuPassDepth"))->text(),
+                 QStringLiteral("Depth per Pass (0.1)..."));
+    }
+
+    // Automatic export units follow the header's last G20 or G21.
+    void automaticExportUnitsFollowTheHeader_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("no unit") << "%"
+                                 << "mnuAutomaticUnits" << QByteArray("mm\"");
+        QTest::newRow("inches") << "G20 G90"
+                                << "mnuAutomaticUnits" << QByteArray("in\"");
+        QTest::newRow("millimetres last") << "G20\nG21 (not G20)"
+                                          << "mnuAutomaticUnits" << QByteArray("mm\"");
+        QTest::newRow("told millimetres") << "G20"
+                                          << "mnuMillimetres" << QByteArray("mm\"");
+        QTest::newRow("told inches") << "G21"
+                                     << "mnuInches" << QByteArray("in\"");
+    }
+
+    void automaticExportUnitsFollowTheHeader() {
+        QFETCH(QString, header);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, unit);
+        WindowFixture f;
+        CFont& w = f.Open();
+        UseH(f);
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(header);
+        Action(f, chosen)->trigger();
+        const QString svg = f.folder.filePath(QStringLiteral("h.svg"));
+        f.answers = {svg};
+        w.ExportDrawing();
+        QVERIFY2(ReadAll(svg).contains("width=\"") && ReadAll(svg).contains(unit),
+                 ReadAll(svg).constData());
+        QVERIFY(w.close());
+        QCOMPARE(f.Stored(QStringLiteral("ExportUnits")),
+                 chosen == QLatin1String("mnuAutomaticUnits") ? QStringLiteral("auto")
+                 : chosen == QLatin1String("mnuInches")       ? QStringLiteral("in")
+                                                              : QStringLiteral("mm"));
+    }
+
     void passDepthDialogTakesOnlyNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("taken");
@@ -205,7 +263,9 @@ class GCodeMenuTest : public QObject {
         QTest::newRow("empty") << "" << false;
         QTest::newRow("number and more") << "0.1mm" << false;
         QTest::newRow("beyond a double") << "1e999" << false;
-        QTest::newRow("negative: one pass") << "-1" << true;
+        // Depths are negative, but the step down is not.
+        QTest::newRow("negative") << "-1" << false;
+        QTest::newRow("zero: one pass") << "0" << true;
         QTest::newRow("exponent") << "2.5e-2" << true;
     }
 
@@ -225,6 +285,10 @@ class GCodeMenuTest : public QObject {
         QCOMPARE(result == QDialog::Accepted, taken);
         QCOMPARE(f.warnings.size(), taken ? 0 : 1);
         QCOMPARE(w.Options().PassDepth, taken ? typed.toDouble() : 0.0);
+        if (typed.startsWith(QLatin1Char('-'))) {
+            QCOMPARE(f.warnings[0],
+                     QStringLiteral("Depth per pass is a positive step, such as 0.1"));
+        }
     }
 
     // The worked example by hand: strokes of 0.75, 0.5 and
@@ -240,18 +304,18 @@ class GCodeMenuTest : public QObject {
         QTest::newRow("one pass")  // 1.85093 / 12.5 + 0.05 / 4 + 1.27139 / 1000 minutes
             << "0"
             << "1000"
-            << "plunges 2\npasses 0\ncutting 1.9009\nrapid 1.2714\ntime 0:00:10\n\n"
-               "Rapid moves are timed at 1000.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 0\ncutting 1.9009 mm\nrapid 1.2714 mm\ntime 0:00:10\n\n"
+               "Rapid moves are timed at 1000.0 mm/min (G-Code > Depth per Pass).";
         QTest::newRow("two passes")  // 3.70185 / 12.5 + 0.05 / 4 + 1.37 / 1000 minutes
             << "0.0025"
             << "1000"
-            << "plunges 2\npasses 2\ncutting 3.7519\nrapid 1.37\ntime 0:00:19\n\n"
-               "Rapid moves are timed at 1000.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 2\ncutting 3.7519 mm\nrapid 1.37 mm\ntime 0:00:19\n\n"
+               "Rapid moves are timed at 1000.0 mm/min (G-Code > Depth per Pass).";
         QTest::newRow("no rapid rate")
             << "0"
             << "0"
-            << "plunges 2\npasses 0\ncutting 1.9009\nrapid 1.2714\ntime unknown\n\n"
-               "Rapid moves are timed at 0.0 per minute (G-Code > Depth per Pass).";
+            << "plunges 2\npasses 0\ncutting 1.9009 mm\nrapid 1.2714 mm\ntime unknown\n\n"
+               "Rapid moves are timed at 0.0 mm/min (G-Code > Depth per Pass).";
     }
 
     void statisticsOfTheWorkedExample() {
@@ -327,6 +391,28 @@ class GCodeMenuTest : public QObject {
         Action(f, QStringLiteral("mnuShortestTravel"))->trigger();
         QVERIFY(f.Settle());
         QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        // Two passes leave each stroke where it began: the moves shown are
+        // the ones the program makes for them, and follow the Z depth.
+        f.runDialog = FillAndAccept({{"txtPassDepth", QStringLiteral("0.0025")}});
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        QVERIFY(f.Settle());
+        const Result<Toolpath> twoPasses = ShortestToolpath(f.drawing.Segments, 2);
+        QVERIFY(twoPasses);
+        const std::vector<Segment> planned = TravelMoves(f.drawing.Segments, twoPasses.Value());
+        QVERIFY(!Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        QCOMPARE(w.View().TravelMoves.size(), planned.size());
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            QVERIFY(Near({w.View().TravelMoves[i]}, {{planned[i].Start.X, planned[i].Start.Y,
+                                                      planned[i].End.X, planned[i].End.Y}}));
+        }
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.0025"));
+        QVERIFY(f.Settle());
+        QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.005"));
+        f.runDialog = FillAndAccept({{"txtPassDepth", QStringLiteral("0")}});
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        QVERIFY(f.Settle());
+        QVERIFY(Near(w.View().TravelMoves, {{0, 21, 10, 21}, {10, 0, 10, 10}}));
         // The second move runs under the right stroke: less grey shows.
         const int shortestGrey = f.Pixels(kTravelGrey);
         QVERIFY(shortestGrey > 0 && shortestGrey < drawnGrey);
@@ -336,6 +422,7 @@ class GCodeMenuTest : public QObject {
         QVERIFY(w.close());
         QCOMPARE(f.Stored(QStringLiteral("ShowTravelMoves")), QStringLiteral("1"));
         CFont& again = f.Open();
+        QVERIFY(f.Settle());
         QVERIFY(Action(f, QStringLiteral("mnuShowTravelMoves"))->isChecked());
         QCOMPARE(again.View().TravelMoves.size(), 2u);
         QCOMPARE(f.Pixels(kTravelGrey), shortestGrey);
@@ -447,7 +534,7 @@ class GCodeMenuTest : public QObject {
                                        << "The drawing was not exported.";
         QTest::newRow("read-only") << "locked.svg"
                                    << "21"
-                                   << "The file is read-only.";
+                                   << "permission denied";
     }
 
     void exportFailuresAreWarnings() {

@@ -208,9 +208,40 @@ class PreviewTest : public QObject {
         Fixture g;
         g.Add(0, 0, 40, 10);
         QVERIFY(g.view.ZoomExtents());
-        QCOMPARE(g.V().Width, 42.0f);
-        QCOMPARE(g.V().Left, -1.0f);
+        QVERIFY(g.V().Width > 42.0f);  // the 2.5 % on each side, and room for the marks
+        QVERIFY(g.V().Left < -1.0f);
         QVERIFY(g.BluePixels() > 0);
+    }
+
+    // The fit keeps the drawing and the anchor's circle clear of the edges,
+    // and the bottom band free for the size label.
+    void fitLeavesRoomForTheMarks_data() {
+        QTest::addColumn<QRectF>("drawing");  // x, y, width, height
+        QTest::addColumn<QPointF>("anchor");
+        QTest::newRow("wide, anchor at its corner") << QRectF(0, 0, 400, 10) << QPointF(0, 0);
+        QTest::newRow("tall") << QRectF(0, 0, 2, 50) << QPointF(0, 0);
+        QTest::newRow("anchor left of it") << QRectF(5, 0, 40, 10) << QPointF(-3, -1);
+        QTest::newRow("flat line") << QRectF(0, 3, 40, 0) << QPointF(0, 3);
+    }
+    void fitLeavesRoomForTheMarks() {
+        QFETCH(QRectF, drawing);
+        QFETCH(QPointF, anchor);
+        Fixture f;
+        f.Add(drawing.left(), drawing.top(), drawing.right(), drawing.bottom());
+        f.view.Anchor = {anchor.x(), anchor.y(), 0};
+        QVERIFY(f.view.ZoomExtents());
+        const QSize size = f.box.DrawableSize();
+        const double flip = 2 * f.view.ViewCentre.Y;
+        auto pixel = [&](double x, double y) {
+            return QPointF((x - f.V().Left) / f.V().Width * size.width(),
+                           (flip - y - f.V().Top) / f.V().Height * size.height());
+        };
+        for (const QPointF& point : {drawing.topLeft(), drawing.bottomRight(), anchor}) {
+            const QPointF at = pixel(point.x(), point.y());
+            QVERIFY2(at.x() >= 5.9 && at.x() <= size.width() - 5.9 && at.y() >= 5.9 &&
+                         at.y() <= size.height() - 5.9 - PreviewBox::kCornerTextHeight,
+                     qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        }
     }
 
     void flipYIsItsOwnInverse() {
@@ -376,8 +407,15 @@ class PreviewTest : public QObject {
         QVERIFY(RotateGeometry(anchor, angle, f.segments));
         QVERIFY(ComputeExtents(f.segments, f.extents));
         QVERIFY(f.view.FitView());
-        if (zoom != 1.0)
-            f.view.ZoomBy(zoom);
+        if (zoom != 1.0) {
+            // Into the middle of the strokes, whatever room the fit leaves
+            // for the marks.
+            const double width = (f.extents.Max.X - f.extents.Min.X) / zoom;
+            const double height = (f.extents.Max.Y - f.extents.Min.Y) / zoom;
+            f.view.SetViewWindow((f.extents.Min.X + f.extents.Max.X - width) / 2.0,
+                                 (f.extents.Min.Y + f.extents.Max.Y - height) / 2.0, width,
+                                 height);
+        }
         f.view.DrawNow();
         const QImage exact = f.box.RetainedPicture();
 

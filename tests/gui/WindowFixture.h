@@ -43,13 +43,15 @@ struct WindowFixture {
     QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
-    QStringList filtersShown;   // the filter each file dialog started with
-    QStringList filterAnswers;  // scripted filter choices; the one shown when none is left
-    QStringList viewed;
-    QStringList questions;                   // Yes/No questions asked, in order
-    QList<bool> yesNoAnswers;                // scripted answers; Yes when none is left
+    QStringList filtersShown;      // the filter each file dialog started with
+    QStringList filterAnswers;     // scripted filter choices; the one shown when none is left
+    QStringList viewed;            // the titles of the help texts shown
+    QStringList viewedTexts;       // and their texts
+    QStringList titles;            // the title of every message and question, in order
+    QStringList questions;         // Yes/No questions asked, in order
+    QList<bool> yesNoAnswers;      // scripted answers; Yes when none is left
+    QList<QString> familyAnswers;  // the system font dialog's; cancelled when none
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
-    bool viewerStarts = true;
     // Given each progress dialog of a long job; none when unset.
     std::function<void(QProgressDialog&)> watchProgress;
     std::unique_ptr<SettingsStore> store;
@@ -59,11 +61,13 @@ struct WindowFixture {
     // so do the user's presets: never the real user's.
     QByteArray savedTmpDir = qgetenv("TMPDIR");
     QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QByteArray savedCacheHome = qgetenv("XDG_CACHE_HOME");
     QString configHome = folder.filePath(QStringLiteral("config"));
 
     WindowFixture() {
         qputenv("TMPDIR", folder.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toLocal8Bit());
         WriteFont(QStringLiteral("default.chr"),
                   "CHR_54 14 1,21 13,21;7,21 7,0\r\nCHR_4C 12 2,21 2,0 10,0\r\n"
                   "CHR_48 10 0,0 0,21;10,0 10,21;0,10 10,10\r\n"
@@ -73,7 +77,8 @@ struct WindowFixture {
     ~WindowFixture() {
         window.reset();
         for (const auto& [name, saved] :
-             {std::pair{"TMPDIR", savedTmpDir}, std::pair{"XDG_CONFIG_HOME", savedConfigHome}}) {
+             {std::pair{"TMPDIR", savedTmpDir}, std::pair{"XDG_CONFIG_HOME", savedConfigHome},
+              std::pair{"XDG_CACHE_HOME", savedCacheHome}}) {
             if (saved.isNull()) {
                 qunsetenv(name);
             } else {
@@ -99,8 +104,17 @@ struct WindowFixture {
         drawing = Drawing{};
         store = std::make_unique<SettingsStore>(settingsFile);
         Prompts prompts;
-        prompts.ShowMessage = [this](MessageIcon icon, const QString& text) {
+        // The window names what a message is about; during its start-up
+        // there is no window to ask yet.
+        auto title = [this] { return window ? window->Subject() : QStringLiteral("<start-up>"); };
+        prompts.ShowMessage = [this, title](MessageIcon icon, const QString& text) {
+            titles << title();
             (icon == MessageIcon::Warning ? warnings : messages) << text;
+        };
+        prompts.AskForFontFamily = [this]() -> std::optional<QString> {
+            if (familyAnswers.isEmpty())
+                return std::nullopt;
+            return familyAnswers.takeFirst();
         };
         prompts.AskForFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
@@ -114,16 +128,17 @@ struct WindowFixture {
                 answer = answers.takeFirst();
             return answer;
         };
-        prompts.AskYesNo = [this](const QString& text) {
+        prompts.AskYesNo = [this, title](const QString& text) {
+            titles << title();
             questions << text;
             return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
         };
         prompts.RunDialog = [this](QDialog& dialog) {
             return runDialog ? runDialog(dialog) : static_cast<int>(QDialog::Rejected);
         };
-        prompts.OpenInViewer = [this](const QString& path) {
-            viewed << path;
-            return viewerStarts;
+        prompts.ShowText = [this](const QString& title, const QString& text) {
+            viewed << title;
+            viewedTexts << text;
         };
         prompts.WatchProgress = [this](QProgressDialog& dialog) {
             if (watchProgress)

@@ -1,4 +1,4 @@
-#include "app/SeriesFindings.h"
+#include "gcode/SeriesFindings.h"
 
 #include <string>
 

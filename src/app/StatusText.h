@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+// The lines of a program: its line ends, and a last line without one.
+long long LineCount(std::string_view program);
+
+// A count with thousands grouped by commas: 1234 gives "1,234".
+QString Grouped(long long count);
+
+// The status line after a program is written: "Wrote job.nc: 1,234 lines,
+// about 0:09:35" (without the time when there is no estimate). `name` is
+// the file's name without its folder.
+QString WroteProgramText(const QString& name, long long lines, std::optional<double> seconds);
