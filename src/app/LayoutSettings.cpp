@@ -92,6 +92,10 @@ TextLayout RestoreTextLayout(const SettingsStore& settings, QStringList* refused
         layout.LetterSpacing = *letters;
     layout.ArcRadius = ReadShortest(settings.Get(QStringLiteral("ArcRadius"), QString()))
                            .value_or(layout.ArcRadius);
+    const std::optional<double> tolerance =
+        ReadShortest(settings.Get(QStringLiteral("CurveTolerance"), QString()));
+    if (inRange(tolerance, CheckChordTolerance))
+        layout.ChordTolerance = *tolerance;
     return layout;
 }
 
@@ -103,4 +107,5 @@ void SaveTextLayout(const TextLayout& layout, SettingsStore& settings) {
     settings.Save(QStringLiteral("LineSpacing"), ShortestText(layout.LineSpacing));
     settings.Save(QStringLiteral("LetterSpacing"), ShortestText(layout.LetterSpacing));
     settings.Save(QStringLiteral("ArcRadius"), ShortestText(layout.ArcRadius));
+    settings.Save(QStringLiteral("CurveTolerance"), ShortestText(layout.ChordTolerance));
 }

@@ -46,11 +46,11 @@ struct LaidOutText {
         const TextLayout& l = in.Layout;
         return Valid && TextFont.Table() == in.TextFont.Table() &&
                TextFont.Outlines() == in.TextFont.Outlines() && Text == in.Text &&
-               Height == in.Placement.Height &&
-               Anchor == in.Placement.Anchor && Angle == in.Placement.Angle &&
-               Layout.Align == l.Align && Layout.VAlign == l.VAlign &&
-               Layout.LineSpacing == l.LineSpacing && Layout.LetterSpacing == l.LetterSpacing &&
-               Layout.Mirror == l.Mirror && Layout.ArcRadius == l.ArcRadius;
+               Height == in.Placement.Height && Anchor == in.Placement.Anchor &&
+               Angle == in.Placement.Angle && Layout.Align == l.Align &&
+               Layout.VAlign == l.VAlign && Layout.LineSpacing == l.LineSpacing &&
+               Layout.LetterSpacing == l.LetterSpacing && Layout.Mirror == l.Mirror &&
+               Layout.ArcRadius == l.ArcRadius && Layout.ChordTolerance == l.ChordTolerance;
     }
 };
 

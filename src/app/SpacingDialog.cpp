@@ -33,6 +33,8 @@ SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const 
     form->addRow(QStringLiteral("Line spacing (times the height)"), lineSpacing_);
     form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
     form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
+    curveTolerance_ = NumberField(this, "txtCurveTolerance", layout.ChordTolerance);
+    form->addRow(QStringLiteral("Curve tolerance (outline and SVG fonts)"), curveTolerance_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SpacingDialog::reject);
@@ -43,12 +45,14 @@ void SpacingDialog::accept() {
     const std::optional<double> line = Strict(*lineSpacing_);
     const std::optional<double> letter = Strict(*letterSpacing_);
     const std::optional<double> radius = Strict(*arcRadius_);
-    if (!line || !letter || !radius) {
+    const std::optional<double> tolerance = Strict(*curveTolerance_);
+    if (!line || !letter || !radius || !tolerance) {
         warn_(QStringLiteral("Each value must be a number, such as 1.6 or -0.25."));
         return;
     }
     for (const Status& checked :
-         {CheckLineSpacing(*line), CheckLetterSpacing(*letter), CheckArcRadius(*radius, height_)}) {
+         {CheckLineSpacing(*line), CheckLetterSpacing(*letter), CheckArcRadius(*radius, height_),
+          CheckChordTolerance(*tolerance)}) {
         if (!checked) {
             warn_(QString::fromStdString(checked.Error().Description));
             return;
@@ -57,5 +61,6 @@ void SpacingDialog::accept() {
     chosen_.LineSpacing = *line;
     chosen_.LetterSpacing = *letter;
     chosen_.ArcRadius = *radius;
+    chosen_.ChordTolerance = *tolerance;
     QDialog::accept();
 }

@@ -7,7 +7,8 @@
 
 class QLineEdit;
 
-// "Spacing and Arc...": line spacing, letter spacing and arc radius. OK
+// "Spacing and Arc...": line spacing, letter spacing, arc radius and the
+// curve tolerance of outline and SVG fonts. OK
 // keeps the dialog open with a warning until every value is a finite number
 // within its range (LayoutLimits).
 class SpacingDialog : public QDialog {
@@ -26,6 +27,7 @@ class SpacingDialog : public QDialog {
     QLineEdit* lineSpacing_;
     QLineEdit* letterSpacing_;
     QLineEdit* arcRadius_;
+    QLineEdit* curveTolerance_;
     TextLayout chosen_;
     double height_;
     std::function<void(const QString&)> warn_;

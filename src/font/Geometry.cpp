@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-double Distance(const Point3D& a, const Point3D& b) {
-    const double dx = b.X - a.X;
-    const double dy = b.Y - a.Y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 Status ComputeExtents(const SegmentList& segments, Extents& extents) {
     if (segments.Elements.empty())
         return Failure{"Subscript out of range: the drawing has not been laid out"};

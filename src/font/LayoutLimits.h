@@ -42,3 +42,12 @@ inline Status CheckArcRadius(double radius, double height) {
     return Failure{"Arc radius " + layout_limits_detail::Shown(radius) +
                    " is out of range: at most 1,000,000 times the text height either way."};
 }
+
+// Curves of outline and SVG fonts are cut into pieces that stray from them
+// by no more than this, in the program's units.
+inline Status CheckChordTolerance(double tolerance) {
+    if (tolerance > 0.0 && std::isfinite(tolerance))
+        return {};
+    return Failure{"Curve tolerance " + layout_limits_detail::Shown(tolerance) +
+                   " is out of range: it must be above 0."};
+}

@@ -31,12 +31,27 @@ struct Chain {
 
 // Step k (1 .. Count) of the chain in cutting order, as the tool cuts it:
 // a reversed chain gives its segments with Start and End swapped.
-Segment ChainStep(const SegmentList& segments, const Chain& chain, std::size_t k);
+// Inline: orders and the writer's inner loop take millions of steps.
+inline Segment ChainStep(const SegmentList& segments, const Chain& chain, std::size_t k) {
+    // Within the chain, counted from its first segment: both sums stay
+    // below twice the count, so one subtraction wraps them.
+    auto wrapped = [count = chain.Count](std::size_t index) {
+        return index < count ? index : index - count;
+    };
+    if (!chain.Reversed)
+        return segments.Elements[chain.First + wrapped(chain.Entry + k - 1)];
+    // Backwards from the entry point: the segment that ends there comes first.
+    const Segment& segment =
+        segments.Elements[chain.First + wrapped(chain.Entry + chain.Count - k)];
+    return {segment.End, segment.Start};
+}
 
 // Point k (0 .. Count) of the chain in cutting order: where the tool starts,
 // then the end of each step. A closed chain entered at a later point goes
 // all the way round, so its last point is back beside its first.
-Point3D ChainPoint(const SegmentList& segments, const Chain& chain, std::size_t k);
+inline Point3D ChainPoint(const SegmentList& segments, const Chain& chain, std::size_t k) {
+    return k == 0 ? ChainStep(segments, chain, 1).Start : ChainStep(segments, chain, k).End;
+}
 
 bool IsClosed(const SegmentList& segments, const Chain& chain);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "font/Geometry.h"
+
 namespace {
 
 // A move must save more than this share of what it removes, so that
@@ -16,14 +18,6 @@ constexpr std::size_t kMaxSpan = 1000;
 
 // Closed chains are tried at no more than this many entry points each.
 constexpr std::size_t kMaxEntries = 16;
-
-// Distance() of font/Geometry.h, where the compiler can see it: the tour
-// measures millions of travels.
-inline double Gap(const Point3D& a, const Point3D& b) {
-    const double dx = b.X - a.X;
-    const double dy = b.Y - a.Y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 bool Pays(double saving, double removed) {
     return saving > 0.0 && saving > kMinimumSaving * removed;
@@ -79,7 +73,7 @@ std::vector<Chain> Tour::Chains() const {
 
 // The travel after position p; nothing after the last.
 double Tour::Edge(std::size_t p) const {
-    return p + 1 < Size() ? Gap(OutAt(p), InAt(p + 1)) : 0.0;
+    return p + 1 < Size() ? Distance(OutAt(p), InAt(p + 1)) : 0.0;
 }
 
 double Tour::Total() const {
@@ -187,7 +181,7 @@ bool Tour::Orient() {
             double best = std::numeric_limits<double>::infinity();
             std::size_t bestFrom = 0;
             for (std::size_t v = 0; v < countBefore; ++v) {
-                const double total = costBefore[v] + Gap(before[v].Out, here[w].In);
+                const double total = costBefore[v] + Distance(before[v].Out, here[w].In);
                 if (total < best) {
                     best = total;
                     bestFrom = v;
@@ -262,7 +256,7 @@ bool Tour::TryTwoOpt(std::size_t i, std::size_t j) {
         return false;
     const double removed = Edge(i) + Edge(j);
     const double added =
-        Gap(OutAt(i), OutAt(j)) + (j + 1 < Size() ? Gap(InAt(i + 1), InAt(j + 1)) : 0.0);
+        Distance(OutAt(i), OutAt(j)) + (j + 1 < Size() ? Distance(InAt(i + 1), InAt(j + 1)) : 0.0);
     if (!Pays(removed - added, removed))
         return false;
     Reverse(i + 1, j);
@@ -277,7 +271,7 @@ bool Tour::TwoOpt(std::uint32_t chain) {
         const double edge = Edge(k);
         for (std::size_t n = 0; n < perEnd_; ++n) {
             const std::uint32_t end = Neighbour(OutEnd(chain), n);
-            if (end == kNoNeighbour || !(Gap(out, Point(end)) < edge))
+            if (end == kNoNeighbour || !(Distance(out, Point(end)) < edge))
                 break;
             if (!IsOut(end))
                 continue;
@@ -292,7 +286,7 @@ bool Tour::TwoOpt(std::uint32_t chain) {
         const double edge = Edge(k - 1);
         for (std::size_t n = 0; n < perEnd_; ++n) {
             const std::uint32_t end = Neighbour(InEnd(chain), n);
-            if (end == kNoNeighbour || !(Gap(in, Point(end)) < edge))
+            if (end == kNoNeighbour || !(Distance(in, Point(end)) < edge))
                 break;
             const std::size_t j = position_[end / 2];
             if (IsOut(end) || j == 0)
@@ -347,7 +341,7 @@ void Tour::MoveRun(std::size_t first, std::size_t last, std::size_t after, bool 
 bool Tour::TryMoveRun(std::size_t first, std::size_t last) {
     const bool atTail = last + 1 == Size();
     const double removed = Edge(first - 1) + Edge(last);
-    const double saved = removed - (atTail ? 0.0 : Gap(OutAt(first - 1), InAt(last + 1)));
+    const double saved = removed - (atTail ? 0.0 : Distance(OutAt(first - 1), InAt(last + 1)));
     if (!Pays(saved, removed))
         return false;
     const Point3D in = InAt(first);
@@ -358,7 +352,8 @@ bool Tour::TryMoveRun(std::size_t first, std::size_t last) {
             return false;
         const Point3D& head = reversed ? out : in;
         const Point3D& tail = reversed ? in : out;
-        const double added = Gap(OutAt(p), head) + (p + 1 == Size() ? 0.0 : Gap(tail, InAt(p + 1)));
+        const double added =
+            Distance(OutAt(p), head) + (p + 1 == Size() ? 0.0 : Distance(tail, InAt(p + 1)));
         if (!Pays(saved - (added - Edge(p)), removed + Edge(p)))
             return false;
         MoveRun(first, last, p, reversed);
@@ -366,7 +361,7 @@ bool Tour::TryMoveRun(std::size_t first, std::size_t last) {
     };
     for (std::size_t n = 0; n < perEnd_; ++n) {
         const std::uint32_t end = Neighbour(InEnd(order_[first]), n);
-        if (end == kNoNeighbour || !(Gap(in, Point(end)) < saved))
+        if (end == kNoNeighbour || !(Distance(in, Point(end)) < saved))
             break;
         const std::size_t j = position_[end / 2];
         // Behind the end of j forwards, or before the start of j turned round.
@@ -375,7 +370,7 @@ bool Tour::TryMoveRun(std::size_t first, std::size_t last) {
     }
     for (std::size_t n = 0; n < perEnd_; ++n) {
         const std::uint32_t end = Neighbour(OutEnd(order_[last]), n);
-        if (end == kNoNeighbour || !(Gap(out, Point(end)) < saved))
+        if (end == kNoNeighbour || !(Distance(out, Point(end)) < saved))
             break;
         const std::size_t j = position_[end / 2];
         // Before the start of j forwards, or behind the end of j turned round.

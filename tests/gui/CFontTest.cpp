@@ -387,6 +387,12 @@ class CFontTest : public QObject {
         QTest::newRow("radius flattens") << "txtArcRadius"
                                          << "21000001"
                                          << "Arc radius";
+        QTest::newRow("fine curves") << "txtCurveTolerance"
+                                     << "0.0001"
+                                     << "";
+        QTest::newRow("no tolerance") << "txtCurveTolerance"
+                                      << "0"
+                                      << "Curve tolerance";
     }
 
     void spacingDialogRefusesOutOfRange() {
@@ -418,13 +424,16 @@ class CFontTest : public QObject {
         f.Store(QStringLiteral("LineSpacing"), QStringLiteral("250"));
         f.Store(QStringLiteral("PassDepth"), QStringLiteral("-0.1"));
         f.Store(QStringLiteral("ArcRadius"), QStringLiteral("30"));
+        f.Store(QStringLiteral("CurveTolerance"), QStringLiteral("-1"));
         CFont& w = f.Open();
         QCOMPARE(w.Layout().LetterSpacing, 0.0);
         QCOMPARE(w.Layout().LineSpacing, 1.6);
         QCOMPARE(w.Layout().ArcRadius, 30.0);
         QCOMPARE(w.Options().PassDepth, 0.0);
         QCOMPARE(f.warnings.size(), 1);
-        for (const char* named : {"Letter spacing -2.0", "Line spacing 250.0", "Depth per pass"})
+        QCOMPARE(w.Layout().ChordTolerance, 0.01);
+        for (const char* named : {"Letter spacing -2.0", "Line spacing 250.0", "Depth per pass",
+                                  "Curve tolerance -1.0"})
             QVERIFY2(f.warnings[0].contains(QLatin1String(named)), qPrintable(f.warnings[0]));
     }
 

@@ -156,6 +156,21 @@ class CommandsTest : public QObject {
         QCOMPARE(w.CharacterFileName(), QStringLiteral("DejaVu Sans"));
         QVERIFY(w.FontLoaded());
         QVERIFY(RealSegmentCount(f.drawing.Segments) > 20u);
+        // Its curves in fewer pieces at a coarser tolerance, kept for the
+        // next start.
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("O"));
+        QVERIFY(f.Settle());
+        const std::size_t fine = RealSegmentCount(f.drawing.Segments);
+        f.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtCurveTolerance"))
+                ->setText(QStringLiteral("0.5"));
+            dialog.accept();
+            return dialog.result();
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QVERIFY(f.Settle());
+        QCOMPARE(w.Layout().ChordTolerance, 0.5);
+        QVERIFY(RealSegmentCount(f.drawing.Segments) < fine);
         f.familyAnswers = {QStringLiteral("sans-serif")};
         w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
         QVERIFY(!w.FontLoaded());
@@ -165,8 +180,10 @@ class CommandsTest : public QObject {
         // The next start loads the stored family.
         f.familyAnswers = {QStringLiteral("DejaVu Sans:bold")};
         w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QVERIFY(w.close());
         CFont& again = f.Open();
         QCOMPARE(again.CharacterFileName(), QStringLiteral("DejaVu Sans Bold"));
+        QCOMPARE(again.Layout().ChordTolerance, 0.5);
     }
 
     void openFontFileLoadsTheNameFromTheToolFolder() {
