@@ -6,7 +6,7 @@
 //   BM_TextWidgetEdit     beside it, the text widget's own editing of a key
 //   BM_KeystrokeToPicture from the key to the new picture ready to show;
 //                         with travel, the counter travel_ms is the time
-//                         until the travel moves are drawn too
+//                         until the picture with the travel moves is ready
 //   BM_PanMove            one pan move: the finished picture follows
 //   BM_PanPaint           beside it, the box's repaint that shows the move
 // and, for comparison with the window that drew on the UI thread:
@@ -158,8 +158,13 @@ void BM_KeystrokeToPicture(benchmark::State& state) {
         while (view.PassCount == passes)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        if (travel) {
+            // The picture with the travel moves, shown after the strokes'.
+            while (view.PassCount == passes + 1)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            travelSeconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        }
         w.Settle();
-        travelSeconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     }
     if (travel)
         state.counters["travel_ms"] =

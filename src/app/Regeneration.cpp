@@ -14,6 +14,19 @@
 #include "preview/ViewFit.h"
 #include "toolpath/ToolpathDrawing.h"
 
+// The worker's last exact turn, kept so that the next one turns only what
+// the new layout does not share with it: typing at the end of a long text
+// turns a few segments, not all of them.
+struct LastTurn {
+    bool Valid = false;
+    Point3D Centre;
+    double Angle = 0.0;
+    // Turned from the text's strokes as they stand; else from Source.
+    bool FromStrokes = false;
+    SegmentList Source;
+    SegmentList Turned;
+};
+
 struct LaidOutText {
     bool Valid = false;
     // What it was laid out from.
@@ -36,6 +49,11 @@ struct LaidOutText {
     bool TravelShortest = false;
     double TravelPassDepth = 0.0;
     double TravelZDepth = 0.0;
+
+    // Kept across layouts: the last turn, and a drawing the window let go
+    // of, whose memory the next exact drawing reuses.
+    LastTurn Turn;
+    SegmentList Spare;
 
     bool TravelFits(const DrawingInputs& in) const {
         return Travel && TravelShortest == in.Options.ShortestTravel &&
@@ -93,7 +111,19 @@ std::span<const Segment> RealStrokes(const SegmentList& list) {
 }
 
 void LayOut(const DrawingInputs& in, LaidOutText& text) {
+    LastTurn turn = std::move(text.Turn);
+    SegmentList spare = std::move(text.Spare);
+    SegmentList strokes = std::move(text.Strokes);
+    // The strokes of the last turn stay with it; the new ones take the
+    // memory of those before.
+    if (turn.Valid && turn.FromStrokes) {
+        std::swap(turn.Source, strokes);
+        turn.FromStrokes = false;
+    }
     text = LaidOutText{};
+    text.Turn = std::move(turn);
+    text.Spare = std::move(spare);
+    text.Strokes = std::move(strokes);
     text.Text = in.Text;
     text.Height = in.Placement.Height;
     text.Anchor = in.Placement.Anchor;
@@ -168,12 +198,15 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
         return;
     }
     const bool travelReady = in.ShowTravel && text.TravelFits(in);
+    // The picture handed, which the travel moves are added to when they come.
+    DrawingStep shown;
     if (in.TextEmpty) {
         DrawingStep blank;
         blank.What = DrawingStep::Kind::Blank;
         hand(std::move(blank));
     } else {
-        hand(PictureOf(in, text, request, travelReady));
+        shown = PictureOf(in, text, request, travelReady);
+        hand(DrawingStep(shown));
     }
     const bool needExact = text.ExactFor != inputsGeneration;
     const bool needTravel = in.ShowTravel && !travelReady;
@@ -181,13 +214,25 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
         return;
     if (superseded())
         return;
-    // The program's arithmetic: every point turned exactly.
-    SegmentList exact = text.Strokes;
-    if (const Status turned = RotateGeometry(in.Placement.Anchor, in.Placement.Angle, exact);
+    // The program's arithmetic: every point turned exactly, those the last
+    // turn shares taken from it.
+    LastTurn& turn = text.Turn;
+    std::size_t kept = 0;
+    if (turn.Valid && turn.Centre == in.Placement.Anchor && turn.Angle == in.Placement.Angle)
+        kept = turn.FromStrokes ? RealSegmentCount(text.Strokes)
+                                : SameLeadingSegments(turn.Source, text.Strokes);
+    turn.Valid = false;
+    if (const Status turned = RotateGeometryInto(in.Placement.Anchor, in.Placement.Angle,
+                                                 text.Strokes, kept, turn.Turned);
         !turned) {
         hand(FailureStep(DrawingFailureText(turned.Error())));
         return;
     }
+    turn.FromStrokes = true;
+    turn.Centre = in.Placement.Anchor;
+    turn.Angle = in.Placement.Angle;
+    turn.Valid = true;
+    const SegmentList& exact = turn.Turned;
     Extents bounds;
     if (const Status measured = ComputeExtents(exact, bounds); !measured) {
         hand(FailureStep(DrawingFailureText(measured.Error())));
@@ -205,13 +250,19 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
         text.TravelShortest = in.Options.ShortestTravel;
         text.TravelPassDepth = in.Options.PassDepth;
         text.TravelZDepth = in.ZDepth;
-        if (!in.TextEmpty)
-            hand(PictureOf(in, text, request, true));
+        if (!in.TextEmpty) {
+            shown.Picture = WithTravelMoves(
+                shown.Picture, *text.Travel,
+                {shown.View, 2.0 * shown.Centre.Y, request.Drawable, request.Margin});
+            hand(std::move(shown));
+        }
     }
     if (needExact) {
         DrawingStep step;
         step.What = DrawingStep::Kind::Exact;
-        step.Exact = std::move(exact);
+        step.Exact = std::move(text.Spare);
+        step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
+        text.Spare = SegmentList{};
         step.Bounds = bounds;
         step.HasBounds = true;
         if (in.ShowTravel && text.Travel)
@@ -277,6 +328,11 @@ void Regeneration::Work() {
             job = std::move(slot_);
             slot_ = nullptr;
             discarded.swap(discarded_);
+        }
+        // The largest drawing let go of is kept for the next exact one.
+        for (SegmentList& old : discarded) {
+            if (old.Elements.capacity() > laidOut_->Spare.Elements.capacity())
+                std::swap(old, laidOut_->Spare);
         }
         discarded.clear();
         if (job)

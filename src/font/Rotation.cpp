@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -67,35 +68,59 @@ Result<Point3D> RotatePoint(const Point3D& centre, const Point3D& point, double 
     return turned;
 }
 
-Status RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
-    // Turned into a copy, taken only when every point made it: a failure
-    // part way must not leave half the strokes turned.
-    SegmentList turned;
+Status RotateGeometryInto(const Point3D& centre, double angle, const SegmentList& source,
+                          std::size_t kept, SegmentList& turned) {
+    const std::size_t count = RealSegmentCount(source);
+    kept = std::min({kept, count, RealSegmentCount(turned)});
     try {
-        turned.Elements = segments.Elements;
+        turned.Elements.resize(source.Elements.size());
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to turn"};
     }
+    // The spare, as it is.
+    std::copy(source.Elements.begin() + static_cast<std::ptrdiff_t>(count), source.Elements.end(),
+              turned.Elements.begin() + static_cast<std::ptrdiff_t>(count));
     // Within a stroke each Start repeats the previous End; the same input
     // gives the same result, so it is turned once instead of twice.
     Point3D previousEnd;
     Point3D previousTurned;
-    bool havePrevious = false;
-    const std::size_t count = RealSegmentCount(turned);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Segment& source = segments.Elements[i];
+    bool havePrevious = kept > 0;
+    if (havePrevious) {
+        previousEnd = source.Elements[kept - 1].End;
+        previousTurned = turned.Elements[kept - 1].End;
+    }
+    for (std::size_t i = kept; i < count; ++i) {
+        const Segment& from = source.Elements[i];
         Segment& segment = turned.Elements[i];
-        if (havePrevious && SameBits(source.Start, previousEnd)) {
+        if (havePrevious && SameBits(from.Start, previousEnd)) {
             segment.Start = previousTurned;
-        } else if (const Failure* failure = TurnPoint(centre, source.Start, angle, segment.Start)) {
+        } else if (const Failure* failure = TurnPoint(centre, from.Start, angle, segment.Start)) {
             return *failure;
         }
-        if (const Failure* failure = TurnPoint(centre, source.End, angle, segment.End))
+        if (const Failure* failure = TurnPoint(centre, from.End, angle, segment.End))
             return *failure;
-        previousEnd = source.End;
+        previousEnd = from.End;
         previousTurned = segment.End;
         havePrevious = true;
     }
+    return {};
+}
+
+Status RotateGeometry(const Point3D& centre, double angle, SegmentList& segments) {
+    // Turned into a list of its own, taken only when every point made it: a
+    // failure part way must not leave half the strokes turned.
+    SegmentList turned;
+    if (const Status done = RotateGeometryInto(centre, angle, segments, 0, turned); !done)
+        return done;
     segments.Elements.swap(turned.Elements);
     return {};
+}
+
+std::size_t SameLeadingSegments(const SegmentList& a, const SegmentList& b) {
+    const std::size_t count = std::min(RealSegmentCount(a), RealSegmentCount(b));
+    std::size_t i = 0;
+    while (i < count && SameBits(a.Elements[i].Start, b.Elements[i].Start) &&
+           SameBits(a.Elements[i].End, b.Elements[i].End))
+        ++i;
+    return i;
 }

@@ -19,6 +19,17 @@ Result<Point3D> RotatePoint(const Point3D& centre, const Point3D& point, double 
 // is left exactly as it was: no half-turned drawing.
 Status RotateGeometry(const Point3D& centre, double angle, SegmentList& segments);
 
+// RotateGeometry's drawing of `source`, made in `turned`, whose first `kept`
+// segments already hold the turned segments of the same points (from an
+// earlier call with the same centre and angle): only the rest is turned,
+// and `turned` keeps its memory from call to call. On a failure `turned`
+// holds no drawing to use.
+Status RotateGeometryInto(const Point3D& centre, double angle, const SegmentList& source,
+                          std::size_t kept, SegmentList& turned);
+
+// How many leading real segments `a` and `b` hold alike, bit for bit.
+std::size_t SameLeadingSegments(const SegmentList& a, const SegmentList& b);
+
 // The constants of the polar angle, kept as the tool has always used them:
 // each is the double nearest to its decimal, a few units above the exact value.
 inline constexpr double kHalfPi = 1.5707963267948974;

@@ -87,7 +87,6 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
     const double height = image.height();
     const QRectF bounds(-2.0, -2.0, width + 4.0, height + 4.0);
     const QRgb colour = pen.color().rgb();
-    const bool plotPoints = pen.style() == Qt::SolidLine;
     std::vector<QLineF> lines;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -98,7 +97,8 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
         double y1 = map.Y(s.Start.X, s.Start.Y);
         double x2 = map.X(s.End.X, s.End.Y);
         double y2 = map.Y(s.End.X, s.End.Y);
-        if (plotPoints && std::fabs(x2 - x1) < 1.0 && std::fabs(y2 - y1) < 1.0) {
+        // A dashed line that short begins with its first dash: one pixel too.
+        if (std::fabs(x2 - x1) < 1.0 && std::fabs(y2 - y1) < 1.0) {
             const double mx = std::floor((x1 + x2) / 2.0);
             const double my = std::floor((y1 + y2) / 2.0);
             if (mx >= 0.0 && my >= 0.0 && mx < width && my < height) {
@@ -157,6 +157,33 @@ void DrawSizeLabel(QImage& image, const QString& text, const PictureFrame& frame
     painter.drawText(corner, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
+// Draws the travel moves dashed under everything drawn so far: only white
+// pixels take them. A picture with the moves is then the picture without
+// them and the moves added, however it was made.
+void DrawTravelUnder(QImage& image, std::span<const Segment> travel, const Affine& flat) {
+    QImage moves(image.size(), QImage::Format_RGB32);
+    moves.fill(Qt::white);
+    QPen dashed(kTravelColour, 0);
+    dashed.setStyle(Qt::DashLine);
+    DrawStrokes(moves, travel, flat, dashed);
+    const QRgb white = QColor(Qt::white).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* move = reinterpret_cast<const QRgb*>(moves.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == white)
+                line[x] = move[x];
+        }
+    }
+}
+
+Affine FlatAffine(const PictureFrame& frame) {
+    const Affine flat = Affine::For(frame, 0.0, {});
+    if (!std::isfinite(flat.A) || !std::isfinite(flat.D))
+        throw std::overflow_error("Overflow: the view is beyond the range of numbers");
+    return flat;
+}
+
 }  // namespace
 
 QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
@@ -165,20 +192,23 @@ QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
     image.fill(Qt::white);
     if (size.isEmpty())
         return image;
-    const Affine flat = Affine::For(frame, 0.0, {});
-    if (!std::isfinite(flat.A) || !std::isfinite(flat.D))
-        throw std::overflow_error("Overflow: the view is beyond the range of numbers");
+    const Affine flat = FlatAffine(frame);
     if (scene.ShowMarks)
         DrawMarks(image, scene, flat);
-    if (!scene.Travel.empty()) {
-        QPen dashed(kTravelColour, 0);
-        dashed.setStyle(Qt::DashLine);
-        DrawStrokes(image, scene.Travel, flat, dashed);
-    }
     DrawStrokes(image, scene.Strokes, Affine::For(frame, scene.Angle, scene.Centre),
                 QPen(kStrokeColour, 0));
     if (scene.ShowMarks && !scene.SizeText.isEmpty())
         DrawSizeLabel(image, scene.SizeText, frame);
+    if (!scene.Travel.empty())
+        DrawTravelUnder(image, scene.Travel, flat);
+    return image;
+}
+
+QImage WithTravelMoves(const QImage& picture, std::span<const Segment> travel,
+                       const PictureFrame& frame) {
+    QImage image = picture.copy();
+    if (!image.isNull() && !travel.empty())
+        DrawTravelUnder(image, travel, FlatAffine(frame));
     return image;
 }
 

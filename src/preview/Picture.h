@@ -13,7 +13,8 @@
 // What one picture of the preview shows. The strokes are turned by `Angle`
 // degrees about `Centre` as they are drawn: the preview's own arithmetic,
 // one affine transform fused into the conversion to pixels, where the
-// program turns every point exactly. The travel moves are drawn as given.
+// program turns every point exactly. The travel moves are drawn as given,
+// dashed, under the strokes and the marks.
 struct PictureScene {
     std::span<const Segment> Strokes;
     double Angle = 0.0;
@@ -41,6 +42,11 @@ struct PictureFrame {
 // a pixel are plotted as a point. Safe on any thread: it touches no widget.
 // Throws std::overflow_error when the view leaves single precision.
 QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame);
+
+// A picture RenderPicture made for `frame`, with the travel moves added as
+// it draws them: dashed, under everything else.
+QImage WithTravelMoves(const QImage& picture, std::span<const Segment> travel,
+                       const PictureFrame& frame);
 
 // The box of the strokes as the picture turns them.
 Extents TurnedExtents(std::span<const Segment> strokes, double angle, const Point3D& centre);

@@ -99,4 +99,36 @@ TEST(RotateGeometry, FailurePartWayLeavesTheDrawingUntouched) {
     EXPECT_EQ(list.Elements, before);
 }
 
+// A turn that takes the leading segments it shares with the last one from
+// it gives, bit for bit, the turn of the whole drawing: typing at the end of
+// a text turns only the new strokes. Shorter, longer and changed drawings.
+TEST(RotateGeometryInto, SharedLeadingSegmentsGiveTheWholeTurn) {
+    auto drawing = [](std::initializer_list<Segment> segments) {
+        SegmentList list;
+        ResetToSpare(list);
+        for (const Segment& s : segments)
+            AppendSegment(list, s);
+        return list;
+    };
+    const Segment a{{1, 0, 0}, {2, 1, 0}};
+    const Segment b{{2, 1, 0}, {0, 3, 0}};
+    const Segment c{{0, 3, 0}, {-1, 2.5, 0}};
+    const Segment moved{{2, 1.5, 0}, {0, 3, 0}};
+    const Point3D centre{0.5, 0.25, 0};
+    const SegmentList first = drawing({a, b});
+    SegmentList turned;
+    ASSERT_TRUE(RotateGeometryInto(centre, 37.5, first, 0, turned));
+    for (const SegmentList& next :
+         {drawing({a, b, c}), drawing({a}), drawing({a, moved, c}), drawing({})}) {
+        SegmentList reused = turned;
+        const std::size_t kept = SameLeadingSegments(first, next);
+        EXPECT_LE(kept, 2u);
+        ASSERT_TRUE(RotateGeometryInto(centre, 37.5, next, kept, reused));
+        SegmentList whole = next;
+        ASSERT_TRUE(RotateGeometry(centre, 37.5, whole));
+        EXPECT_EQ(reused.Elements, whole.Elements);
+    }
+    EXPECT_EQ(SameLeadingSegments(first, drawing({a, moved, c})), 1u);
+}
+
 }  // namespace
