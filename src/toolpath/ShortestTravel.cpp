@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -95,15 +98,13 @@ std::vector<Chain> ChainsEntered(const std::vector<Chain>& chains,
 // order and in the greedy order. Both orders keep near chains near (text is
 // drawn letter by letter, and greedy steps to what is nearest), and looking
 // only there costs little.
-std::vector<std::uint32_t> Neighbours(const std::vector<Point3D>& ends,
-                                      const std::vector<std::uint32_t>& greedy) {
+// The neighbours of the ends of chains first to last (NeighboursOf below).
+void NeighboursOfChains(const std::vector<Point3D>& ends, const std::vector<std::uint32_t>& greedy,
+                        const std::vector<std::uint32_t>& greedyPlace, std::uint32_t first,
+                        std::uint32_t last, std::vector<std::uint32_t>& neighbours) {
     const std::size_t count = greedy.size();
-    std::vector<std::uint32_t> greedyPlace(count);
-    for (std::size_t p = 0; p < count; ++p)
-        greedyPlace[greedy[p] / 2] = static_cast<std::uint32_t>(p);
-    std::vector<std::uint32_t> neighbours(ends.size() * kNeighbours, Tour::kNoNeighbour);
     std::uint32_t nearChains[4 * kWindow];
-    for (std::uint32_t c = 0; c < count; ++c) {
+    for (std::uint32_t c = first; c < last; ++c) {
         std::size_t near = 0;
         auto add = [&](std::uint32_t other) {
             if (std::find(nearChains, nearChains + near, other) == nearChains + near)
@@ -145,6 +146,39 @@ std::vector<std::uint32_t> Neighbours(const std::vector<Point3D>& ends,
             }
         }
     }
+}
+
+// Below this many chains a second thread costs more than it saves.
+constexpr std::size_t kChainsWorthAThread = 4096;
+
+// `work` started on a thread of its own when `worth` it and a thread can be
+// had; else nothing is started (no valid future) and the caller does it.
+template <typename Work>
+std::future<void> OnAThread(Work&& work, bool worth) {
+    if (!worth)
+        return {};
+    try {
+        return std::async(std::launch::async, std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+std::vector<std::uint32_t> Neighbours(const std::vector<Point3D>& ends,
+                                      const std::vector<std::uint32_t>& greedy) {
+    const std::size_t count = greedy.size();
+    std::vector<std::uint32_t> greedyPlace(count);
+    for (std::size_t p = 0; p < count; ++p)
+        greedyPlace[greedy[p] / 2] = static_cast<std::uint32_t>(p);
+    std::vector<std::uint32_t> neighbours(ends.size() * kNeighbours, Tour::kNoNeighbour);
+    // Each chain's ends have slots of their own: two halves fill them at once.
+    const auto half = static_cast<std::uint32_t>(count < kChainsWorthAThread ? 0 : count / 2);
+    std::future<void> first = OnAThread(
+        [&] { NeighboursOfChains(ends, greedy, greedyPlace, 0, half, neighbours); }, half > 0);
+    NeighboursOfChains(ends, greedy, greedyPlace, first.valid() ? half : 0,
+                       static_cast<std::uint32_t>(count), neighbours);
+    if (first.valid())
+        first.get();
     return neighbours;
 }
 
@@ -309,16 +343,26 @@ Result<Toolpath> ShortestToolpath(const SegmentList& segments) {
         std::vector<Point3D> ends = EndPoints(segments, chains);
         if (KeepsItsOrder(chains, ends))
             return drawn;
-        const std::vector<std::uint32_t> entries = GreedyEntries(ends);
-        const std::vector<std::uint32_t> neighbours = Neighbours(ends, entries);
-        const double greedyTravel = GreedyTravel(ends, entries);
-
         // Text is drawn letter by letter, stroke by stroke: its own order,
         // turned and rearranged near by, beats the greedy order, which
         // leaves strokes behind and comes back for them across the text.
-        Tour fromDrawing(segments, chains, chains, std::move(ends), neighbours, kNeighbours);
-        fromDrawing.Improve();
-        Toolpath best{fromDrawing.Chains(), {}, false};
+        // The tour is set up on a second thread while the greedy order is
+        // found; it reads its neighbours only once it improves.
+        std::vector<std::uint32_t> neighbours;
+        std::optional<Tour> fromDrawing;
+        auto makeTour = [&, ends] {
+            fromDrawing.emplace(segments, chains, chains, ends, neighbours, kNeighbours);
+        };
+        std::future<void> setUp = OnAThread(makeTour, chains.size() >= kChainsWorthAThread);
+        const std::vector<std::uint32_t> entries = GreedyEntries(ends);
+        neighbours = Neighbours(ends, entries);
+        const double greedyTravel = GreedyTravel(ends, entries);
+        if (setUp.valid())
+            setUp.get();
+        else
+            makeTour();
+        fromDrawing->Improve();
+        Toolpath best{fromDrawing->Chains(), {}, false};
         double bestTravel = TravelDistance(segments, best);
         // Other drawings may have no useful order of their own; improving
         // the greedy order rarely saves more than a quarter of it.
