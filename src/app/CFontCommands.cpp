@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/BackgroundJob.h"
 #include "app/CFont.h"
 #include "app/ChosenFile.h"
 #include "app/FieldEdit.h"
@@ -70,21 +71,51 @@ void CFont::ConvertToGCode() {
 
     // The whole program exists before the file is touched, and replaces it
     // only once complete: a failure leaves an existing program as it was.
-    Toolpath toolpath;
-    const Result<std::string> program = ProgramFor(*params, drawing_.Segments, &toolpath);
-    if (!program) {
-        WarnFailure(kGeometryToGCodeFailureHeading, program.Error());
+    // It is made and written on a worker, behind a progress dialog with
+    // Cancel should it take long; the drawing and the boxes are read here.
+    const SegmentList segments = drawing_.Segments;
+    const std::string header = HeaderText();
+    const std::string footer = FooterText();
+    std::optional<Result<std::string>> program;
+    std::optional<Status> written;
+    std::optional<double> seconds;
+    bool cancelled = false;
+    const std::optional<QString> escaped = RunInBackground(
+        this, QStringLiteral("Writing the G-code program..."), 1,
+        [&](JobProgress& progress) {
+            Toolpath toolpath;
+            program = ProgramFor(*params, segments, header, footer, &toolpath);
+            if (!*program)
+                return;
+            if (progress.Cancelled) {
+                cancelled = true;
+                return;
+            }
+            written = WriteChosenFile(*path, program->Value());
+            if (*written)
+                seconds = EstimatedSeconds(*params, segments, toolpath, toolpathOptions_.RapidRate);
+            progress.Done = 1;
+        },
+        prompts_.WatchProgress);
+    if (escaped) {
+        Warn(QStringLiteral("The G-code program was not written.\r\n\r\n") + *escaped);
         return;
     }
-    if (const Status written = WriteChosenFile(*path, program.Value()); !written) {
+    if (!*program) {
+        WarnFailure(kGeometryToGCodeFailureHeading, program->Error());
+        return;
+    }
+    if (cancelled) {
+        Message(QStringLiteral("Cancelled: the G-code program was not written."));
+        return;
+    }
+    if (!*written) {
         Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
-                      QString::fromStdString(written.Error().Description)));
+                      QString::fromStdString(written->Error().Description)));
         return;
     }
-    ReportDone(WroteProgramText(
-        QFileInfo(*path).fileName(), LineCount(program.Value()),
-        EstimatedSeconds(*params, drawing_.Segments, toolpath, toolpathOptions_.RapidRate)));
+    ReportDone(WroteProgramText(QFileInfo(*path).fileName(), LineCount(program->Value()), seconds));
     // What made a program is kept, should the window not close normally.
     SaveSettings();
 }
@@ -167,33 +198,66 @@ void CFont::ExportDrawing() {
         Warn(QStringLiteral("The drawing cannot be exported: ") +
              QString::fromStdString(failure.Description));
     };
-    const Result<Toolpath> order = CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown());
-    if (!order) {
-        cannotExport(order.Error());
-        return;
-    }
-    const std::vector<std::vector<Point3D>> chains =
-        ChainPointLists(drawing_.Segments, order.Value());
     ExportOptions options;
     options.Unit = inches_->isChecked()        ? DrawingUnit::Inches
                    : millimetres_->isChecked() ? DrawingUnit::Millimetres
                                                : ProgramUnitOf(RawText(*rtHeader_).toStdString());
-    const Result<std::string> file = kind == QLatin1String("dxf") ? DrawingToDxf(chains, options)
-                                                                  : DrawingToSvg(chains, options);
-    if (!file) {
-        cannotExport(file.Error());
+    // Ordered, made and written on a worker, behind a progress dialog with
+    // Cancel should it take long; the drawing and the fields are read here.
+    const SegmentList segments = drawing_.Segments;
+    const double zDepth = ZDepthShown();
+    std::optional<Failure> failure;
+    std::optional<Status> written;
+    std::size_t chainCount = 0;
+    bool cancelled = false;
+    const std::optional<QString> escaped = RunInBackground(
+        this, QStringLiteral("Exporting the drawing..."), 1,
+        [&](JobProgress& progress) {
+            const Result<Toolpath> order = CuttingOrder(segments, toolpathOptions_, zDepth);
+            if (!order) {
+                failure = order.Error();
+                return;
+            }
+            const std::vector<std::vector<Point3D>> chains =
+                ChainPointLists(segments, order.Value());
+            chainCount = chains.size();
+            const Result<std::string> file = kind == QLatin1String("dxf")
+                                                 ? DrawingToDxf(chains, options)
+                                                 : DrawingToSvg(chains, options);
+            if (!file) {
+                failure = file.Error();
+                return;
+            }
+            if (progress.Cancelled) {
+                cancelled = true;
+                return;
+            }
+            written = WriteChosenFile(*path, file.Value());
+            progress.Done = 1;
+        },
+        prompts_.WatchProgress);
+    if (escaped) {
+        cannotExport(Failure{escaped->toStdString()});
         return;
     }
-    if (const Status written = WriteChosenFile(*path, file.Value()); !written) {
+    if (failure) {
+        cannotExport(*failure);
+        return;
+    }
+    if (cancelled) {
+        Message(QStringLiteral("Cancelled: the drawing was not exported."));
+        return;
+    }
+    if (!*written) {
         Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
                  .arg(QDir::toNativeSeparators(*path),
-                      QString::fromStdString(written.Error().Description)));
+                      QString::fromStdString(written->Error().Description)));
         return;
     }
     ReportDone(QStringLiteral("Wrote %1: %2 %3")
-                   .arg(QFileInfo(*path).fileName(), Grouped(static_cast<long long>(chains.size())),
-                        chains.size() == 1 ? QStringLiteral("chain of strokes")
-                                           : QStringLiteral("chains of strokes")));
+                   .arg(QFileInfo(*path).fileName(), Grouped(static_cast<long long>(chainCount)),
+                        chainCount == 1 ? QStringLiteral("chain of strokes")
+                                        : QStringLiteral("chains of strokes")));
     SaveSettings();
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -359,8 +360,9 @@ class ConvertSeriesTest : public QObject {
         UsePlates(f, QStringLiteral("T{n}"));
         const QString pattern = f.folder.filePath(QStringLiteral("plate{n}.nc"));
         int dialogs = 0;
+        // The plates laid out, the files checked, then written.
         f.watchProgress = [&](QProgressDialog& dialog) {
-            if (++dialogs == 2)
+            if (++dialogs == 3)
                 dialog.cancel();
         };
         const int count = 400;
@@ -369,7 +371,7 @@ class ConvertSeriesTest : public QObject {
                            {"txtSeriesCount", QString::number(count)},
                            {"txtSeriesStep", "1"},
                            {"txtSeriesPattern", pattern}}));
-        QCOMPARE(dialogs, 2);
+        QCOMPARE(dialogs, 3);
         QVERIFY(f.warnings.isEmpty());
         int written = 0;
         while (written < count &&
@@ -390,6 +392,41 @@ class ConvertSeriesTest : public QObject {
                      : f.messages[0].contains(
                            QStringLiteral("after %1 of its %2 files").arg(written).arg(count)),
                  qPrintable(f.messages[0]));
+    }
+
+    // Convert and Export run behind the same dialog: Cancel before the file
+    // is written leaves it as it was.
+    void aCancelledConversionWritesNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("program") << "job.nc";
+        QTest::newRow("drawing") << "job.svg";
+    }
+    void aCancelledConversionWritesNothing() {
+        QFETCH(QString, file);
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.UseWorkedExample();
+        // Long enough that the work is still going when Cancel comes.
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QString(20000, QLatin1Char('W')));
+        QVERIFY(f.Settle());
+        const QString path = f.folder.filePath(file);
+        Write(path, "previous");
+        f.answers = {path};
+        int dialogs = 0;
+        f.watchProgress = [&](QProgressDialog& dialog) {
+            ++dialogs;
+            dialog.cancel();
+        };
+        if (file.endsWith(QLatin1String(".nc")))
+            w.ConvertToGCode();
+        else
+            w.ExportDrawing();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(ReadAll(path), QByteArray("previous"));
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].startsWith(QStringLiteral("Cancelled: ")),
+                 qPrintable(f.messages[0]));
+        QVERIFY(f.warnings.isEmpty());
     }
 
     // A plate whose file cannot be written stops the series there, with a
