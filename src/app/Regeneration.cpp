@@ -353,17 +353,22 @@ ViewRequest Regeneration::CurrentView() const {
     return request;
 }
 
-void Regeneration::InputsChanged() {
-    const Stopwatch watch(uiTime_);
+bool Regeneration::TakeSnapshot() {
     inputs_ = std::make_shared<const DrawingInputs>(hooks_.Snapshot());
     ++inputsGeneration_;
     ++generation_;
     newest_->store(generation_);
-    failed_ = false;
-    if (inputs_->FieldFailure) {
-        failed_ = true;
+    failed_ = static_cast<bool>(inputs_->FieldFailure);
+    if (failed_) {
         settled_ = generation_;
         view_.Box().Clear();
+    }
+    return !failed_;
+}
+
+void Regeneration::InputsChanged() {
+    const Stopwatch watch(uiTime_);
+    if (!TakeSnapshot()) {
         if (hooks_.Warn)
             hooks_.Warn(*inputs_->FieldFailure);
         return;
@@ -417,17 +422,8 @@ void Regeneration::Start() {
 }
 
 std::optional<QString> Regeneration::RunNow() {
-    inputs_ = std::make_shared<const DrawingInputs>(hooks_.Snapshot());
-    ++inputsGeneration_;
-    ++generation_;
-    newest_->store(generation_);
-    failed_ = false;
-    if (inputs_->FieldFailure) {
-        failed_ = true;
-        settled_ = generation_;
-        view_.Box().Clear();
+    if (!TakeSnapshot())
         return inputs_->FieldFailure;
-    }
     // A text of its own: the worker's may be in use.
     LaidOutText text;
     std::optional<QString> failure;

@@ -136,6 +136,9 @@ class Regeneration : public QObject {
     void Settled();
 
   private:
+    // A snapshot of the inputs as a new generation; false (the preview
+    // cleared) when a field does not read.
+    bool TakeSnapshot();
     void Start();
     void Take(DrawingStep& step, bool warn);
     ViewRequest CurrentView() const;

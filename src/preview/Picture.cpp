@@ -7,6 +7,7 @@
 
 #include "base/Numbers.h"
 #include "font/Rotation.h"
+#include "preview/ClipToRect.h"
 #include "preview/CornerLabel.h"
 #include "preview/PreviewBox.h"
 #include "preview/Single.h"
@@ -47,38 +48,6 @@ struct Affine {
     double Y(double x, double y) const { return C * x + D * y + F; }
 };
 
-// Clips the segment to `bounds` (Liang-Barsky); false when nothing is left.
-bool Clip(double& x1, double& y1, double& x2, double& y2, const QRectF& bounds) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - bounds.left(), bounds.right() - x1, y1 - bounds.top(),
-                         bounds.bottom() - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double startX = x1;
-    const double startY = y1;
-    x1 = startX + t0 * dx;
-    y1 = startY + t0 * dy;
-    x2 = startX + t1 * dx;
-    y2 = startY + t1 * dy;
-    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
-}
-
 // Draws world to pixel to clip in one loop: lines longer than a pixel go to
 // the painter, shorter ones are set as one pixel straight into the image.
 void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& map,
@@ -112,7 +81,7 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
             }
             continue;
         }
-        if (Clip(x1, y1, x2, y2, bounds))
+        if (ClipToRect(x1, y1, x2, y2, bounds))
             lines.emplace_back(x1, y1, x2, y2);
     }
     QPainter painter(&image);
