@@ -1,5 +1,7 @@
 #include "app/BackgroundJob.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
@@ -21,6 +23,46 @@ int StepOf(std::int64_t done, std::int64_t total) {
         return 0;
     return static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * kSteps / total);
 }
+
+// While a job runs, the user's input reaches only its progress dialog: the
+// dialog shows itself only after a while, and until then a second command
+// (or a change of the options the job reads, or closing the window) must
+// not start under it.
+class OnlyTheDialog : public QObject {
+  public:
+    explicit OnlyTheDialog(QWidget& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    ~OnlyTheDialog() override { qApp->removeEventFilter(this); }
+    OnlyTheDialog(const OnlyTheDialog&) = delete;
+    OnlyTheDialog& operator=(const OnlyTheDialog&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::Close:
+                break;
+            default:
+                return false;
+        }
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget == nullptr || widget == &dialog_ || dialog_.isAncestorOf(widget))
+            return false;
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        return true;
+    }
+
+  private:
+    QWidget& dialog_;
+};
 
 }  // namespace
 
@@ -48,6 +90,7 @@ std::optional<QString> RunInBackground(QWidget* parent, const QString& label, st
         }
     }));
     QEventLoop loop;
+    const OnlyTheDialog blocker(dialog);
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticks;
     // The Cancel button and cancel() alike leave wasCanceled() set.

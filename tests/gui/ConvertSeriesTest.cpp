@@ -413,8 +413,14 @@ class ConvertSeriesTest : public QObject {
         Write(path, "previous");
         f.answers = {path};
         int dialogs = 0;
+        bool closed = true;
+        auto* text = f.Field<QPlainTextEdit>("txtString");
         f.watchProgress = [&](QProgressDialog& dialog) {
             ++dialogs;
+            // Until the job ends only its dialog takes the user's input: no
+            // typing under it, no closing the window.
+            QTest::keyClicks(text, QStringLiteral("X"));
+            closed = w.close();
             dialog.cancel();
         };
         if (file.endsWith(QLatin1String(".nc")))
@@ -422,6 +428,8 @@ class ConvertSeriesTest : public QObject {
         else
             w.ExportDrawing();
         QCOMPARE(dialogs, 1);
+        QCOMPARE(text->toPlainText().size(), 20000);
+        QVERIFY(!closed);
         QCOMPARE(ReadAll(path), QByteArray("previous"));
         QCOMPARE(f.messages.size(), 1);
         QVERIFY2(f.messages[0].startsWith(QStringLiteral("Cancelled: ")),
