@@ -176,8 +176,8 @@ BENCHMARK(BM_KeystrokeToPicture)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// One pan move in the window: the finished picture follows the pointer.
-void BM_PanMove(benchmark::State& state) {
+// Pan moves back and forth in the window, each repainted when `repaint`.
+void PanBackAndForth(benchmark::State& state, bool repaint) {
     Window w(static_cast<std::size_t>(state.range(0)), false);
     PreviewNavigation& navigation = w.window->Navigation();
     navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
@@ -185,25 +185,22 @@ void BM_PanMove(benchmark::State& state) {
     for (auto _ : state) {
         navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
         right = !right;
+        if (repaint)
+            w.preview->repaint();
     }
     navigation.PointerUp(PreviewBox::kRightButton, 10.0f, 5.0f);
     w.Settle();
+}
+
+// One pan move in the window: the finished picture follows the pointer.
+void BM_PanMove(benchmark::State& state) {
+    PanBackAndForth(state, false);
 }
 BENCHMARK(BM_PanMove)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The repaint that shows a pan move: the picture drawn at its offset.
 void BM_PanPaint(benchmark::State& state) {
-    Window w(static_cast<std::size_t>(state.range(0)), false);
-    PreviewNavigation& navigation = w.window->Navigation();
-    navigation.PointerDown(PreviewBox::kRightButton, 10.0f, 5.0f);
-    bool right = true;
-    for (auto _ : state) {
-        navigation.PointerMove(right ? 10.5f : 10.0f, 5.0f);
-        right = !right;
-        w.preview->repaint();
-    }
-    navigation.PointerUp(PreviewBox::kRightButton, 10.0f, 5.0f);
-    w.Settle();
+    PanBackAndForth(state, true);
 }
 BENCHMARK(BM_PanPaint)->Arg(30000)->Unit(benchmark::kMillisecond);
 

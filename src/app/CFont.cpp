@@ -260,8 +260,8 @@ void CFont::BuildTabPages(QWidget* client) {
                             [this](const QString& text) {
                                 // Outside a command, a failure is the preview's.
                                 const MessageSubject subject(
-                                    subject_, subject_.isEmpty() ? QStringLiteral("Preview")
-                                                                 : subject_);
+                                    subject_,
+                                    subject_.isEmpty() ? QStringLiteral("Preview") : subject_);
                                 Warn(text);
                             }});
 

@@ -345,8 +345,8 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
             }
             program = ComposeProgram(header, body.Value(), footer);
             written = WriteChosenFile(*path, program);
-            if (const Result<ToolpathStatistics> statistics = ComputeStatistics(
-                    params, grid, plan.Value().Path, toolpathOptions_.RapidRate))
+            if (const Result<ToolpathStatistics> statistics =
+                    ComputeStatistics(params, grid, plan.Value().Path, toolpathOptions_.RapidRate))
                 seconds = statistics.Value().Seconds;
             progress.Done = 1;
         },

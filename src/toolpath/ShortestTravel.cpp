@@ -261,11 +261,10 @@ std::vector<Chain> Oriented(const SegmentList& segments, std::vector<Chain> orde
     return order;
 }
 
-}  // namespace
-
-Result<Toolpath> GreedyToolpath(const SegmentList& segments, std::size_t passes) {
-    if (passes % 2 == 1 || passes == 0)
-        return GreedyToolpath(segments);
+// The drawing's chains in the order `order` makes of them and their ends,
+// unless the drawing keeps its own.
+template <typename Order>
+Result<Toolpath> Reordered(const SegmentList& segments, Order&& order) {
     Result<Toolpath> drawn = DrawnToolpath(segments);
     if (!drawn)
         return drawn;
@@ -274,12 +273,23 @@ Result<Toolpath> GreedyToolpath(const SegmentList& segments, std::size_t passes)
         const std::vector<Point3D> ends = EndPoints(segments, toolpath.Chains);
         if (KeepsItsOrder(toolpath.Chains, ends))
             return drawn;
-        toolpath.Chains = GreedyEven(segments, toolpath.Chains, ends, passes);
+        toolpath.Chains = order(toolpath.Chains, ends);
         toolpath.DrawingOrder = false;
         return drawn;
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the drawing is too large to order"};
     }
+}
+
+}  // namespace
+
+Result<Toolpath> GreedyToolpath(const SegmentList& segments, std::size_t passes) {
+    if (passes % 2 == 1 || passes == 0)
+        return GreedyToolpath(segments);
+    return Reordered(segments,
+                     [&](const std::vector<Chain>& chains, const std::vector<Point3D>& ends) {
+                         return GreedyEven(segments, chains, ends, passes);
+                     });
 }
 
 Result<Toolpath> ShortestToolpath(const SegmentList& segments, std::size_t passes) {
@@ -318,20 +328,10 @@ Result<Toolpath> ShortestToolpath(const SegmentList& segments, std::size_t passe
 }
 
 Result<Toolpath> GreedyToolpath(const SegmentList& segments) {
-    Result<Toolpath> drawn = DrawnToolpath(segments);
-    if (!drawn)
-        return drawn;
-    try {
-        Toolpath& toolpath = drawn.Value();
-        const std::vector<Point3D> ends = EndPoints(segments, toolpath.Chains);
-        if (KeepsItsOrder(toolpath.Chains, ends))
-            return drawn;
-        toolpath.Chains = ChainsEntered(toolpath.Chains, GreedyEntries(ends));
-        toolpath.DrawingOrder = false;
-        return drawn;
-    } catch (const std::bad_alloc&) {
-        return Failure{"Out of memory: the drawing is too large to order"};
-    }
+    return Reordered(segments,
+                     [](const std::vector<Chain>& chains, const std::vector<Point3D>& ends) {
+                         return ChainsEntered(chains, GreedyEntries(ends));
+                     });
 }
 
 Result<Toolpath> ShortestToolpath(const SegmentList& segments) {

@@ -413,8 +413,7 @@ class PreviewTest : public QObject {
             const double width = (f.extents.Max.X - f.extents.Min.X) / zoom;
             const double height = (f.extents.Max.Y - f.extents.Min.Y) / zoom;
             f.view.SetViewWindow((f.extents.Min.X + f.extents.Max.X - width) / 2.0,
-                                 (f.extents.Min.Y + f.extents.Max.Y - height) / 2.0, width,
-                                 height);
+                                 (f.extents.Min.Y + f.extents.Max.Y - height) / 2.0, width, height);
         }
         f.view.DrawNow();
         const QImage exact = f.box.RetainedPicture();
