@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -140,7 +142,92 @@ class Coverage {
         return true;
     }
 
+    // What of the piece is left to cut: nothing when it all lies on earlier
+    // pieces; the stretches beside a long run that does (a way back that
+    // overshoots where the way out began); else the piece itself. Shorter
+    // runs are left: a stroke meeting or crossing another at a shallow angle
+    // is not worth a lift of the tool.
+    void Remaining(const Piece& p, std::vector<Piece>& rest) {
+        rest.clear();
+        if (Covered(p))
+            return;
+        const double length = std::hypot(p.EndX - p.StartX, p.EndY - p.StartY);
+        if (candidates_.empty() || !(length > kShortestRunCut * tolerance_)) {
+            rest.push_back(p);
+            return;
+        }
+        runs_.clear();
+        for (const Piece* k : candidates_) {
+            if (auto run = RunAlong(*k, p))
+                runs_.push_back(*run);
+        }
+        std::sort(runs_.begin(), runs_.end());
+        double from = 0.0;  // the start of what is left, as a part of the piece
+        const double gap = tolerance_ / length;
+        for (std::size_t i = 0; i < runs_.size();) {
+            double start = runs_[i].first;
+            double end = runs_[i].second;
+            for (++i; i < runs_.size() && runs_[i].first <= end + gap; ++i)
+                end = std::max(end, runs_[i].second);
+            if ((end - start) * length < kShortestRunCut * tolerance_)
+                continue;
+            start = std::max(start, from);
+            if ((start - from) * length > tolerance_)
+                rest.push_back(Part(p, from, start));
+            from = std::max(from, end);
+        }
+        if ((1.0 - from) * length > tolerance_ || from == 0.0)
+            rest.push_back(from == 0.0 ? p : Part(p, from, 1.0));
+    }
+
   private:
+    // Runs shorter than this many tolerances are not cut out of a piece.
+    static constexpr double kShortestRunCut = 10.0;
+
+    // The part of `p` (as fractions of it) lying beside `earlier` within the
+    // tolerance and between its ends, if any.
+    std::optional<std::pair<double, double>> RunAlong(const Piece& earlier, const Piece& p) const {
+        const double kx = earlier.EndX - earlier.StartX;
+        const double ky = earlier.EndY - earlier.StartY;
+        const double klength = std::hypot(kx, ky);
+        if (!(klength > 0.0))
+            return std::nullopt;
+        const double ux = kx / klength;
+        const double uy = ky / klength;
+        const double ox = p.StartX - earlier.StartX;
+        const double oy = p.StartY - earlier.StartY;
+        const double dx = p.EndX - p.StartX;
+        const double dy = p.EndY - p.StartY;
+        double from = 0.0;
+        double to = 1.0;
+        // Along the earlier piece, then across it: each linear in the part.
+        const bool inside =
+            Clip(ox * ux + oy * uy, dx * ux + dy * uy, 0.0, klength, from, to) &&
+            Clip(ox * uy - oy * ux, dx * uy - dy * ux, -tolerance_, tolerance_, from, to);
+        if (!inside)
+            return std::nullopt;
+        return std::make_pair(from, to);
+    }
+
+    // Narrows [from, to] to where lo <= start + slope * t <= hi.
+    static bool Clip(double start, double slope, double lo, double hi, double& from, double& to) {
+        if (slope == 0.0)
+            return start >= lo && start <= hi && from <= to;
+        double a = (lo - start) / slope;
+        double b = (hi - start) / slope;
+        if (a > b)
+            std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+        return from <= to;
+    }
+
+    static Piece Part(const Piece& p, double from, double to) {
+        const double dx = p.EndX - p.StartX;
+        const double dy = p.EndY - p.StartY;
+        return {p.StartX + from * dx, p.StartY + from * dy, p.StartX + to * dx, p.StartY + to * dy};
+    }
+
     bool PointCovered(double x, double y) const {
         return std::any_of(candidates_.begin(), candidates_.end(),
                            [&](const Piece* k) { return Covers(*k, x, y, tolerance_); });
@@ -149,7 +236,12 @@ class Coverage {
     const std::vector<Piece>& kept_;
     double tolerance_;
     std::vector<const Piece*> candidates_;
+    std::vector<std::pair<double, double>> runs_;
 };
+
+bool SamePiece(const Piece& a, const Piece& b) {
+    return a.StartX == b.StartX && a.StartY == b.StartY && a.EndX == b.EndX && a.EndY == b.EndY;
+}
 
 double Area(const std::vector<Piece>& pieces, std::size_t from) {
     double twice = 0.0;
@@ -166,6 +258,7 @@ FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double s
         tolerance = sameWithin > 0.0 ? sameWithin : 1e-9;
     std::vector<const OutlineCurve*> drawn;
     std::vector<Piece> curvePieces;
+    std::vector<Piece> rest;
     Coverage coverage(flat.Pieces, tolerance);
     for (const OutlineContour& contour : outline.Contours) {
         bool whole = contour.Closed;
@@ -184,11 +277,10 @@ FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double s
             curvePieces.clear();
             Flatten(curve, tolerance, curvePieces);
             for (const Piece& piece : curvePieces) {
-                if (coverage.Covered(piece)) {
+                coverage.Remaining(piece, rest);
+                if (rest.size() != 1 || !SamePiece(rest.front(), piece))
                     whole = false;
-                    continue;
-                }
-                flat.Pieces.push_back(piece);
+                flat.Pieces.insert(flat.Pieces.end(), rest.begin(), rest.end());
             }
         }
         if (whole && Area(flat.Pieces, first) > 1e6 * sameWithin * sameWithin)

@@ -232,6 +232,48 @@ TEST(OutlineFont, PiecesLyingOnEarlierOnesAreDroppedAfterFlattening) {
     EXPECT_FALSE(flat.EnclosesArea);
 }
 
+TEST(OutlineFont, OnlyTheRunLyingOnEarlierPiecesIsCutAway) {
+    using Piece = GlyphStrokes::Piece;
+    struct Case {
+        const char* name;
+        std::vector<Piece> lines;     // drawn in this order as one contour's lines
+        std::vector<Piece> expected;  // what is cut
+    };
+    const Case cases[] = {
+        {"the way back overshoots where the way out began",
+         {{0, 0, 1000, 0}, {1000, 0, -500, 0}},
+         {{0, 0, 1000, 0}, {0, 0, -500, 0}}},
+        {"the way back runs on past both ends of a short stroke",
+         {{0, 0, 100, 0}, {300, 0, -200, 0}},
+         {{0, 0, 100, 0}, {300, 0, 100, 0}, {0, 0, -200, 0}}},
+        {"a stroke carrying straight on is not cut",
+         {{0, 0, 500, 0}, {500, 0, 1000, 0}},
+         {{0, 0, 500, 0}, {500, 0, 1000, 0}}},
+        {"a crossing at 20 degrees is not worth a lift",
+         {{0, 0, 1000, 0}, {0, -182, 1000, 182}},
+         {{0, 0, 1000, 0}, {0, -182, 1000, 182}}},
+        {"an overlap shorter than ten tolerances is left",
+         {{0, 0, 1000, 0}, {999.95, 0, 2000, 0}},
+         {{0, 0, 1000, 0}, {999.95, 0, 2000, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineContour contour;
+        for (const Piece& line : c.lines)
+            contour.Curves.push_back({2, {{{line.StartX, line.StartY}, {line.EndX, line.EndY}}}});
+        GlyphOutline outline;
+        outline.Contours.push_back(contour);
+        const FlatGlyph flat = FlattenOutline(outline, 0.01, 1e-6);
+        ASSERT_EQ(flat.Pieces.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_NEAR(flat.Pieces[i].StartX, c.expected[i].StartX, 1e-9) << i;
+            EXPECT_NEAR(flat.Pieces[i].StartY, c.expected[i].StartY, 1e-9) << i;
+            EXPECT_NEAR(flat.Pieces[i].EndX, c.expected[i].EndX, 1e-9) << i;
+            EXPECT_NEAR(flat.Pieces[i].EndY, c.expected[i].EndY, 1e-9) << i;
+        }
+    }
+}
+
 TEST(OutlineFont, ClosedShapesStayClosed) {
     ExpectClosedChain(Draw(SvgStrokes(), "D", 7));
     ExpectClosedChain(Draw(SvgStrokes(), "O", 7));
