@@ -146,15 +146,16 @@ class Coverage {
     // pieces; the stretches beside a long run that does (a way back that
     // overshoots where the way out began); else the piece itself. Shorter
     // runs are left: a stroke meeting or crossing another at a shallow angle
-    // is not worth a lift of the tool.
-    void Remaining(const Piece& p, std::vector<Piece>& rest) {
+    // is not worth a lift of the tool. Returns whether the piece is left
+    // whole.
+    bool Remaining(const Piece& p, std::vector<Piece>& rest) {
         rest.clear();
         if (Covered(p))
-            return;
+            return false;
         const double length = std::hypot(p.EndX - p.StartX, p.EndY - p.StartY);
         if (candidates_.empty() || !(length > kShortestRunCut * tolerance_)) {
             rest.push_back(p);
-            return;
+            return true;
         }
         runs_.clear();
         for (const Piece* k : candidates_) {
@@ -162,6 +163,7 @@ class Coverage {
                 runs_.push_back(*run);
         }
         std::sort(runs_.begin(), runs_.end());
+        bool cut = false;
         double from = 0.0;  // the start of what is left, as a part of the piece
         const double gap = tolerance_ / length;
         for (std::size_t i = 0; i < runs_.size();) {
@@ -175,9 +177,15 @@ class Coverage {
             if ((start - from) * length > tolerance_)
                 rest.push_back(Part(p, from, start));
             from = std::max(from, end);
+            cut = true;
         }
-        if ((1.0 - from) * length > tolerance_ || from == 0.0)
-            rest.push_back(from == 0.0 ? p : Part(p, from, 1.0));
+        if (!cut) {
+            rest.push_back(p);
+            return true;
+        }
+        if ((1.0 - from) * length > tolerance_)
+            rest.push_back(Part(p, from, 1.0));
+        return false;
     }
 
   private:
@@ -239,10 +247,6 @@ class Coverage {
     std::vector<std::pair<double, double>> runs_;
 };
 
-bool SamePiece(const Piece& a, const Piece& b) {
-    return a.StartX == b.StartX && a.StartY == b.StartY && a.EndX == b.EndX && a.EndY == b.EndY;
-}
-
 double Area(const std::vector<Piece>& pieces, std::size_t from) {
     double twice = 0.0;
     for (std::size_t i = from; i < pieces.size(); ++i)
@@ -277,8 +281,7 @@ FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double s
             curvePieces.clear();
             Flatten(curve, tolerance, curvePieces);
             for (const Piece& piece : curvePieces) {
-                coverage.Remaining(piece, rest);
-                if (rest.size() != 1 || !SamePiece(rest.front(), piece))
+                if (!coverage.Remaining(piece, rest))
                     whole = false;
                 flat.Pieces.insert(flat.Pieces.end(), rest.begin(), rest.end());
             }
