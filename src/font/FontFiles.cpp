@@ -1,15 +1,20 @@
 #include "font/FontFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "font/CharacterFile.h"
 #include "font/SvgFont.h"
 #include "font/SystemFont.h"
 #include "font/TrueTypeFont.h"
+#include "platform/FileDescriptor.h"
 #include "platform/OutputFile.h"
 
 namespace {
@@ -18,21 +23,8 @@ struct FaceOf {
     std::string_view Path;
     unsigned Index = 0;
     bool HasIndex = false;
+    bool BadIndex = false;  // a "#" follows a font file's name, but no face number
 };
-
-// Splits "file.ttc#2" into the file and the face.
-FaceOf SplitFace(std::string_view value) {
-    const std::size_t hash = value.rfind('#');
-    if (hash == std::string_view::npos || hash + 1 == value.size())
-        return {value};
-    unsigned index = 0;
-    for (std::size_t i = hash + 1; i < value.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(value[i])) || index > 0xFFFF)
-            return {value};
-        index = index * 10 + static_cast<unsigned>(value[i] - '0');
-    }
-    return {value.substr(0, hash), index, true};
-}
 
 bool EndsWith(std::string_view name, std::string_view ending) {
     return name.size() >= ending.size() &&
@@ -41,9 +33,52 @@ bool EndsWith(std::string_view name, std::string_view ending) {
                [](char e, char c) { return e == std::tolower(static_cast<unsigned char>(c)); });
 }
 
-bool IsFile(const std::string& path) {
+FontFileKind KindOfName(std::string_view file) {
+    if (EndsWith(file, ".chr"))
+        return FontFileKind::Chr;
+    if (EndsWith(file, ".svg"))
+        return FontFileKind::Svg;
+    for (const std::string_view ending : {".ttf", ".otf", ".ttc", ".otc", ".woff", ".woff2"}) {
+        if (EndsWith(file, ending))
+            return FontFileKind::TrueType;
+    }
+    return FontFileKind::None;
+}
+
+// Splits "file.ttc#2" into the file and the face. After a font file's name
+// anything but a face number is an error; elsewhere a "#" may be part of a
+// file's name.
+FaceOf SplitFace(std::string_view value) {
+    const std::size_t hash = value.rfind('#');
+    if (hash == std::string_view::npos)
+        return {value};
+    const std::string_view path = value.substr(0, hash);
+    const std::string_view digits = value.substr(hash + 1);
+    unsigned long index = 0;
+    bool number = !digits.empty() && digits.size() <= 6;
+    for (const char c : digits) {
+        number = number && std::isdigit(static_cast<unsigned char>(c));
+        if (number)
+            index = index * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (!number)
+        return {value, 0, false, KindOfName(path) != FontFileKind::None};
+    if (index > 0xFFFF)
+        return {path, 0, true, true};
+    return {path, static_cast<unsigned>(index), true};
+}
+
+Failure BadFaceNumber(std::string_view value) {
+    const std::size_t hash = value.rfind('#');
+    return {std::string(value) + ": the face number \"" + std::string(value.substr(hash + 1)) +
+            "\" is not a face of a font collection (a whole number from 0 to 65535)"};
+}
+
+// Whether there is something by that name: what is not a regular file is
+// then refused by name rather than passed over.
+bool Exists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string FileName(std::string_view path) {
@@ -62,17 +97,83 @@ Result<Font> OpenTable(const std::string& path) {
     return Font::FromTable(std::move(table));
 }
 
+// What the first bytes of a file say it is.
+FontFileKind KindOfContents(std::string_view start) {
+    const std::string_view magic = start.substr(0, 4);
+    if (magic == std::string_view("\0\1\0\0", 4) || magic == "OTTO" || magic == "true" ||
+        magic == "ttcf" || magic == "wOFF" || magic == "wOF2") {
+        return FontFileKind::TrueType;
+    }
+    if (start.find("<font") != std::string_view::npos || start.find("<svg") != std::string_view::npos)
+        return FontFileKind::Svg;
+    return FontFileKind::None;
+}
+
+// A Type 1 font (PFB or PFA): a format the tool does not read.
+bool IsTypeOne(std::string_view start) {
+    return (start.size() >= 2 && static_cast<unsigned char>(start[0]) == 0x80 &&
+            static_cast<unsigned char>(start[1]) == 0x01) ||
+           start.starts_with("%!PS-AdobeFont") || start.starts_with("%!FontType1");
+}
+
+Result<std::string> ReadRest(int fd, const std::string& path) {
+    std::string contents;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !ReadToEnd(fd, contents))
+        return Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
+    return contents;
+}
+
+Result<Font> OpenOutlineFile(const std::string& path, const FaceOf& face, FontFileKind kind) {
+    // Only a regular file: a pipe would block and a device never end.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen())
+        return Failure{"cannot open " + path + ": " + std::generic_category().message(errno)};
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return Failure{"cannot read " + path + ": not a regular file"};
+    char head[512];
+    ssize_t got = 0;
+    do {
+        got = ::pread(file.fd, head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return Failure{"cannot read " + path + ": " + std::generic_category().message(errno)};
+    const std::string_view start(head, static_cast<std::size_t>(got));
+    if (kind == FontFileKind::None) {
+        if (IsTypeOne(start)) {
+            return Failure{path +
+                           ": a Type 1 font, which Tracelyne does not read; use a TrueType or "
+                           "OpenType edition of it"};
+        }
+        kind = KindOfContents(start);
+        if (kind == FontFileKind::None) {
+            if (face.HasIndex)
+                return Failure{path + ": not a font file that can be read"};
+            return OpenTable(path);
+        }
+    }
+    if (kind == FontFileKind::Svg) {
+        Result<std::string> bytes = ReadRest(file.fd, path);
+        if (!bytes)
+            return bytes.Error();
+        Result<std::shared_ptr<const SvgFont>> svg = SvgFont::Read(bytes.Value(), FileName(path));
+        if (!svg)
+            return Failure{path + ": " + svg.Error().Description};
+        return Font::FromOutlines(std::move(svg).Value());
+    }
+    const int fd = file.fd;
+    file.fd = -1;  // the font owns it from here
+    Result<std::shared_ptr<const TrueTypeFont>> font =
+        TrueTypeFont::FromDescriptor(fd, face.Index, FileName(path));
+    if (!font)
+        return Failure{path + ": " + font.Error().Description};
+    return Font::FromOutlines(std::move(font).Value());
+}
+
 }  // namespace
 
 FontFileKind KindOfFontFile(std::string_view name) {
-    const std::string_view file = SplitFace(name).Path;
-    if (EndsWith(file, ".chr"))
-        return FontFileKind::Chr;
-    if (EndsWith(file, ".svg"))
-        return FontFileKind::Svg;
-    if (EndsWith(file, ".ttf") || EndsWith(file, ".otf") || EndsWith(file, ".ttc"))
-        return FontFileKind::TrueType;
-    return FontFileKind::None;
+    return KindOfName(SplitFace(name).Path);
 }
 
 bool NamesFontFile(std::string_view value) {
@@ -98,38 +199,17 @@ std::vector<std::string> FontFolders() {
 
 Result<Font> OpenFontFile(std::string_view pathAndFace) {
     const FaceOf face = SplitFace(pathAndFace);
+    if (face.BadIndex)
+        return BadFaceNumber(pathAndFace);
     const std::string path(face.Path);
-    FontFileKind kind = KindOfFontFile(pathAndFace);
-    if (kind == FontFileKind::Chr && !face.HasIndex)
+    const FontFileKind kind = KindOfName(path);
+    if (kind == FontFileKind::Chr) {
+        if (face.HasIndex)
+            return Failure{std::string(pathAndFace) + ": a character file has no faces"};
         return OpenTable(path);
-    Result<std::string> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return bytes.Error();
-    // A file of no known ending is told by its contents.
-    if (kind == FontFileKind::None && !face.HasIndex) {
-        const std::string_view start = std::string_view(bytes.Value()).substr(0, 4);
-        if (start == std::string_view("\0\1\0\0", 4) || start == "OTTO" || start == "true" ||
-            start == "ttcf") {
-            kind = FontFileKind::TrueType;
-        } else if (bytes.Value().find("<font") != std::string::npos) {
-            kind = FontFileKind::Svg;
-        } else {
-            return OpenTable(path);
-        }
     }
     try {
-        if (kind == FontFileKind::Svg) {
-            Result<std::shared_ptr<const SvgFont>> svg =
-                SvgFont::Read(bytes.Value(), FileName(path));
-            if (!svg)
-                return Failure{path + ": " + svg.Error().Description};
-            return Font::FromOutlines(std::move(svg).Value());
-        }
-        Result<std::shared_ptr<const TrueTypeFont>> font =
-            TrueTypeFont::FromBytes(std::move(bytes).Value(), face.Index, FileName(path));
-        if (!font)
-            return Failure{path + ": " + font.Error().Description};
-        return Font::FromOutlines(std::move(font).Value());
+        return OpenOutlineFile(path, face, kind);
     } catch (const std::bad_alloc&) {
         return Failure{path + ": out of memory reading the font"};
     }
@@ -138,17 +218,22 @@ Result<Font> OpenFontFile(std::string_view pathAndFace) {
 Result<Font> OpenFont(std::string_view value, const std::string& toolFolder) {
     if (value.find('/') != std::string_view::npos)
         return OpenFontFile(value);
-    // A bare name: the tool's folder first, then the font folders. A file
-    // there of any ending is read as a font (a character file unless its
-    // contents say otherwise); a name no file has is a system font family
-    // unless it ends as a font file does.
+    // A bare name: a file in the tool's folder, whatever its ending (a
+    // character file unless its contents say otherwise); else a file with
+    // a font ending in the font folders; else a system font family, unless
+    // it ends as a font file does.
     const FaceOf face = SplitFace(value);
-    std::vector<std::string> folders{toolFolder};
-    for (std::string& folder : FontFolders())
-        folders.push_back(std::move(folder));
-    for (const std::string& folder : folders) {
-        if (IsFile(folder + "/" + std::string(face.Path)))
-            return OpenFontFile(folder + "/" + std::string(value));
+    if (face.BadIndex)
+        return BadFaceNumber(value);
+    const std::string name(face.Path);
+    if (Exists(toolFolder + "/" + name))
+        return OpenFontFile(toolFolder + "/" + std::string(value));
+    const std::vector<std::string> folders = FontFolders();
+    if (KindOfName(name) != FontFileKind::None) {
+        for (const std::string& folder : folders) {
+            if (Exists(folder + "/" + name))
+                return OpenFontFile(folder + "/" + std::string(value));
+        }
     }
     if (!NamesFontFile(value)) {
         const Result<FontFace> family = FindSystemFont(value);
@@ -156,5 +241,8 @@ Result<Font> OpenFont(std::string_view value, const std::string& toolFolder) {
             return family.Error();
         return OpenFontFile(WithFace(family.Value()));
     }
-    return OpenFontFile(toolFolder + "/" + std::string(value));
+    std::string tried = toolFolder;
+    for (const std::string& folder : folders)
+        tried += ", " + folder;
+    return Failure{"cannot find " + name + "; looked in " + tried};
 }

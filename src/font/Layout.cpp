@@ -267,8 +267,10 @@ class OutlineLayouter : public Layouter {
     const std::vector<ShapedGlyph>& Shaped(std::string_view line) {
         if (shapedFor_ != line.data() || shapedSize_ != line.size()) {
             std::u32string drawn;
+            // What the font lacks is shaped too: it may compose with its
+            // neighbours into a glyph the font has.
             for (const char32_t c : DecodeUtf8(line)) {
-                if (IsDrawnCodePoint(c) && font_.HasCharacter(c))
+                if (IsDrawnCodePoint(c))
                     drawn += c;
             }
             shaped_ = font_.Shape(drawn);

@@ -30,7 +30,8 @@ std::shared_ptr<const FlatGlyph> OutlineFont::Strokes(std::uint32_t glyph, doubl
     return flat;
 }
 
-void OutlineFont::MeasureTextHeight() {
+void OutlineFont::Prepare() {
+    singleLine_ = ClassifySingleLine();
     if (const std::optional<std::uint32_t> h = GlyphOf(U'H')) {
         const std::shared_ptr<const FlatGlyph> flat = Strokes(*h, 1e-3 * unitsPerEm_);
         if (!flat->Pieces.empty()) {
@@ -47,15 +48,29 @@ void OutlineFont::MeasureTextHeight() {
     textHeight_ = cap && *cap > 0.0 ? *cap : 0.7 * unitsPerEm_;
 }
 
-bool OutlineFont::IsSingleLine() const {
+bool OutlineFont::ClassifySingleLine() const {
     bool any = false;
     for (const char32_t c : {U'H', U'I', U'l', U'1'}) {
         const std::optional<std::uint32_t> glyph = GlyphOf(c);
         if (!glyph)
             continue;
         any = true;
-        if (Strokes(*glyph, 1e-3 * unitsPerEm_)->EnclosesArea)
+        GlyphOutline outline;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            outline = OutlineLocked(*glyph);
+        }
+        if (FlattenOutline(outline, 1e-3 * unitsPerEm_, SameWithin()).EnclosesArea)
             return false;
     }
     return any;
+}
+
+std::vector<char32_t> OutlineFont::Undrawn(std::u32string_view line) const {
+    std::vector<char32_t> undrawn;
+    for (const char32_t c : line) {
+        if (!HasCharacter(c) && std::find(undrawn.begin(), undrawn.end(), c) == undrawn.end())
+            undrawn.push_back(c);
+    }
+    return undrawn;
 }

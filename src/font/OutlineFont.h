@@ -40,27 +40,36 @@ class OutlineFont {
 
     virtual bool HasCharacter(char32_t c) const = 0;
 
-    // Lays a line of characters the font has out left to right.
+    // Lays a line out left to right. What the font cannot draw, even
+    // composed with its neighbours, is left out.
     virtual std::vector<ShapedGlyph> Shape(std::u32string_view line) const = 0;
+
+    // The characters of a line that shaping leaves out, each once.
+    virtual std::vector<char32_t> Undrawn(std::u32string_view line) const;
 
     // The strokes of a glyph, curves within `tolerance` font units.
     std::shared_ptr<const FlatGlyph> Strokes(std::uint32_t glyph, double tolerance) const;
 
-    // Whether the font draws H, I, l and 1 (those it has) as open strokes.
-    bool IsSingleLine() const;
+    // Whether the font draws its letters as strokes rather than as filled
+    // shapes: told once, as the font is read.
+    bool IsSingleLine() const { return singleLine_; }
 
   protected:
     OutlineFont(std::string name, double unitsPerEm)
         : name_(std::move(name)), unitsPerEm_(unitsPerEm > 0 ? unitsPerEm : 1000.0) {}
 
-    // Called once the font can read glyphs, before it is handed out.
-    void MeasureTextHeight();
+    // Called once the font can read glyphs, before it is handed out: tells
+    // a single-line font from an outline font and measures the text height.
+    void Prepare();
 
     virtual std::optional<std::uint32_t> GlyphOf(char32_t c) const = 0;
     virtual std::optional<double> DeclaredCapHeight() const = 0;
     // Called under the cache's lock, so that a source need not be
     // thread-safe itself.
     virtual GlyphOutline ReadOutline(std::uint32_t glyph) const = 0;
+    // Whether the font is single-line; by default, whether H, I, l and 1
+    // (those it has) are drawn without a closed contour enclosing area.
+    virtual bool ClassifySingleLine() const;
 
   private:
     double SameWithin() const { return 1e-6 * unitsPerEm_; }
@@ -69,6 +78,7 @@ class OutlineFont {
     std::string name_;
     double unitsPerEm_;
     double textHeight_ = 0.0;
+    bool singleLine_ = false;
 
     mutable std::mutex lock_;
     mutable std::map<std::uint32_t, GlyphOutline> outlines_;

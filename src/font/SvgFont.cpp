@@ -157,7 +157,7 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
                 svg->kerning_.emplace(std::make_pair(left, right), *k);
         }
     }
-    svg->MeasureTextHeight();
+    svg->Prepare();
     return std::shared_ptr<const SvgFont>(std::move(svg));
 }
 

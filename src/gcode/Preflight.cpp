@@ -7,6 +7,7 @@
 
 #include "base/Latin1.h"
 #include "base/Numbers.h"
+#include "font/Font.h"
 #include "font/Layout.h"
 
 namespace {
@@ -60,6 +61,33 @@ std::vector<char32_t> UndrawnCharacters(std::string_view text, Drawn drawnBy) {
         if (!drawn && std::find(undrawn.begin(), undrawn.end(), c) == undrawn.end())
             undrawn.push_back(c);
     }
+    return undrawn;
+}
+
+// The same for an outline font, which shapes each line as a whole: a
+// character it lacks may still be drawn composed with its neighbours.
+std::vector<char32_t> UnshapedCharacters(std::string_view text, const OutlineFont& font) {
+    std::vector<char32_t> undrawn;
+    auto add = [&](char32_t c) {
+        if (std::find(undrawn.begin(), undrawn.end(), c) == undrawn.end())
+            undrawn.push_back(c);
+    };
+    std::u32string line;
+    auto shapeLine = [&] {
+        for (const char32_t c : font.Undrawn(line))
+            add(c);
+        line.clear();
+    };
+    for (const char32_t c : DecodeUtf8(text)) {
+        if (c == '\r' || c == '\n') {
+            shapeLine();
+        } else if (!IsDrawnCodePoint(c)) {
+            add(c);
+        } else {
+            line += c;
+        }
+    }
+    shapeLine();
     return undrawn;
 }
 
@@ -224,7 +252,9 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
         findings.push_back({"The text height is 0: every stroke collapses onto the anchor."});
     if ((input.Glyphs != nullptr || input.Source != nullptr) && input.FontLoaded) {
         const std::vector<char32_t> undrawn =
-            input.Source != nullptr
+            input.Source != nullptr && input.Source->Outlines() != nullptr
+                ? UnshapedCharacters(input.Text, *input.Source->Outlines())
+            : input.Source != nullptr
                 ? UndrawnCharacters(input.Text, [&](char32_t c) { return input.Source->Draws(c); })
                 : UndrawnCharacters(input.Text, [&](char32_t c) {
                       return c < 256 && IsDrawnCode(static_cast<unsigned char>(c)) &&

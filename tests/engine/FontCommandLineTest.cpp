@@ -78,7 +78,7 @@ TEST_F(FontCommandLineTest, FailuresNameTheFontOrTheValue) {
     } cases[] = {
         {{"--font", "sans-serif", "x"}, 1, "\"sans-serif\""},
         {{"--font", "No Such Family:bold", "x"}, 1, "\"No Such Family\""},
-        {{"--font", "gone.svg", "x"}, 1, tool_.Name() + "/gone.svg"},
+        {{"--font", "gone.svg", "x"}, 1, "gone.svg; looked in " + tool_.Name()},
         {{"--font", "/nowhere/x.ttc#2", "x"}, 1, "/nowhere/x.ttc"},
         {{"--font", kTestFonts + "/test-strokes.ttf#3", "x"}, 1, "test-strokes.ttf"},
         {{"--tolerance", "0", "x"}, 2, "--tolerance"},
