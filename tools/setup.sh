@@ -26,14 +26,14 @@ install_missing() {
 
 # The font layer reads SVG fonts (pugixml), TrueType and OpenType (FreeType,
 # HarfBuzz) and finds system fonts (fontconfig).
-engine_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+engine_packages=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  libcli11-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libpugixml-dev)
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with; the font
 # tests' outline font and the maker of their single-line TrueType font.
 test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
-               fonts-dejavu-core python3-fonttools)
+               fonts-dejavu-core python3-fonttools python3-numpy python3-brotli)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 

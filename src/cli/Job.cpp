@@ -33,8 +33,7 @@ std::string ReadTextFile(const std::string& path) {
 Font LoadFont(const std::string& value, const std::string& toolFolder) {
     Result<Font> font = OpenFont(value, toolFolder);
     if (!font) {
-        const bool table = NamesFontFile(value) && KindOfFontFile(value) != FontFileKind::Svg &&
-                           KindOfFontFile(value) != FontFileKind::TrueType;
+        const bool table = KindOfFontFile(value) == FontFileKind::Chr;
         throw CommandFailure(
             (table ? "cannot load the character file: " : "cannot load the font: ") +
             font.Error().Description);

@@ -1,0 +1,133 @@
+// Font files as users bring them: web fonts, files that are no fonts, face
+// numbers, decomposed accents, single-line TrueType fonts, and a font file
+// changed while it is held.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "ScratchFolder.h"
+#include "font/Font.h"
+#include "font/FontFiles.h"
+#include "font/Layout.h"
+#include "gcode/Preflight.h"
+
+namespace {
+
+const std::string kTestFonts = TRACELYNE_SOURCE_DIR "/tests/fonts";
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::vector<Segment> Draw(const Font& font, std::string_view text) {
+    SegmentList list;
+    EXPECT_TRUE(LayOutText(text, 10, 0, 0, TextLayout{}, font, list));
+    if (list.Elements.empty())
+        return {};
+    return {list.Elements.begin(), list.Elements.end() - 1};
+}
+
+Font Open(const std::string& path) {
+    Result<Font> font = OpenFontFile(path);
+    EXPECT_TRUE(font) << (font ? "" : font.Error().Description);
+    return font ? font.Value() : Font();
+}
+
+struct Refusal {
+    const char* name;
+    std::string value;  // "@" stands for the scratch folder
+    std::string mentions;
+};
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class FontFileRefusal : public ::testing::TestWithParam<Refusal> {};
+
+}  // namespace
+
+// Each is refused at once, with a message about what is wrong: nothing
+// blocks on a pipe or reads a device without end.
+TEST_P(FontFileRefusal, SaysWhatIsWrong) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder.Name() + "/pipe.ttf").c_str(), 0600), 0);
+    std::ofstream(folder.Path() / "font.pfb", std::ios::binary)
+        << std::string("\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Test", 32);
+    std::string value = GetParam().value;
+    if (value.starts_with("@"))
+        value = folder.Name() + value.substr(1);
+    const Result<Font> font = OpenFontFile(value);
+    ASSERT_FALSE(font);
+    EXPECT_NE(font.Error().Description.find(GetParam().mentions), std::string::npos)
+        << font.Error().Description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FontFiles, FontFileRefusal,
+    ::testing::Values(Refusal{"Fifo", "@/pipe.ttf", "not a regular file"},
+                      Refusal{"Device", "/dev/zero", "not a regular file"},
+                      Refusal{"NamedInstanceNumber", kDejaVuSans + "#65536", "face number"},
+                      Refusal{"NegativeFace", kDejaVuSans + "#-1", "face number \"-1\""},
+                      Refusal{"LetterFace", kDejaVuSans + "#x", "face number \"x\""},
+                      Refusal{"BareHash", kDejaVuSans + "#", "face number \"\""},
+                      Refusal{"FaceBeyondTheFile", kDejaVuSans + "#1", "no face 1"},
+                      Refusal{"TypeOne", "@/font.pfb", "Type 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// FreeType unpacks web fonts; HarfBuzz shapes from the tables it unpacked.
+TEST(FontFiles, WebFontsDrawAsTheFontTheyPack) {
+    const Font full = Open(kDejaVuSans);
+    const std::vector<Segment> expected = Draw(full, "Hé Ie");
+    ASSERT_FALSE(expected.empty());
+    for (const char* ending : {".woff", ".woff2"}) {
+        const Font web = Open(kTestFonts + "/dejavu-subset" + ending);
+        EXPECT_EQ(Draw(web, "Hé Ie"), expected) << ending;
+    }
+}
+
+// "e" and a combining acute accent, from a font that has "é" but no accent
+// of its own, compose into its "é"; only what shaping cannot draw is named.
+TEST(FontFiles, DecomposedAccentsComposeIntoTheFontsLetter) {
+    const Font font = Open(kTestFonts + "/dejavu-subset.woff2");
+    EXPECT_FALSE(font.Draws(U'\u0301'));
+    EXPECT_EQ(Draw(font, "He\xCC\x81"), Draw(font, "H\xC3\xA9"));
+
+    PreflightInput input;
+    input.FontLoaded = true;
+    input.Source = &font;
+    input.Text = "He\xCC\x81x\nx";
+    std::vector<std::string> named;
+    for (const PreflightFinding& finding : PreflightFindings(input)) {
+        if (finding.Text.find("left out") != std::string::npos)
+            named.push_back(finding.Text);
+    }
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("U+0078"), std::string::npos) << named[0];
+    EXPECT_EQ(named[0].find("U+0301"), std::string::npos) << named[0];
+}
+
+TEST(FontFiles, SingleLineTrueTypeFontsAreToldByTheirH) {
+    EXPECT_TRUE(Open(kTestFonts + "/test-open-strokes.ttf").Outlines()->IsSingleLine());
+    EXPECT_TRUE(Open(kTestFonts + "/test-strokes.ttf").Outlines()->IsSingleLine());
+    EXPECT_FALSE(Open(kDejaVuSans).Outlines()->IsSingleLine());
+    EXPECT_FALSE(Open(kTestFonts + "/dejavu-subset.woff").Outlines()->IsSingleLine());
+}
+
+// The font reads its file as it needs it, without mapping it: a file cut
+// short or overwritten under a font in use gives wrong glyphs at worst,
+// never a crash.
+TEST(FontFiles, AFontFileChangedWhileHeldIsNoCrash) {
+    ScratchFolder folder;
+    const std::filesystem::path copy = folder.Path() / "held.ttf";
+    std::filesystem::copy_file(kDejaVuSans, copy);
+    const Font font = Open(copy.string());
+    ASSERT_FALSE(Draw(font, "H").empty());
+    std::filesystem::resize_file(copy, 100);
+    SegmentList list;
+    (void)LayOutText("Quick brown fox", 10, 0, 0, TextLayout{}, font, list);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << std::string(800000, '\xAB');
+    (void)LayOutText("jumps over 123", 10, 0, 0, TextLayout{}, font, list);
+    for (const Segment& s : list.Elements)
+        EXPECT_TRUE(std::isfinite(s.Start.X) && std::isfinite(s.End.Y));
+}
