@@ -46,6 +46,14 @@ std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
     return reinterpret_cast<const char*>(value);
 }
 
+// TrueType and OpenType (CFF) files and collections, web fonts among them:
+// the formats FreeType reads as outlines for the tool. Type 1 and bitmap
+// fonts are not offered.
+bool ReadableFormat(FcPattern* pattern) {
+    const std::string format = StringOf(pattern, FC_FONTFORMAT);
+    return format == "TrueType" || format == "CFF";
+}
+
 }  // namespace
 
 std::string WithFace(const FontFace& face) {
@@ -67,7 +75,12 @@ Result<FontFace> FindSystemFont(std::string_view pattern) {
         return Failure{"\"" + text + "\" is not a font family"};
     // Messages name the family as it was written (fontconfig reads
     // "sans-serif" as the family "sans" at the size "serif").
-    const std::string family = text.substr(0, text.find(':'));
+    std::string family;
+    for (std::size_t i = 0; i < text.size() && text[i] != ':'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;  // an escaped "-", "," or ":" is part of the name
+        family += text[i];
+    }
     const std::string parsedFamily = StringOf(wanted, FC_FAMILY);
     if (parsedFamily.empty()) {
         FcPatternDestroy(wanted);
@@ -75,24 +88,37 @@ Result<FontFace> FindSystemFont(std::string_view pattern) {
     }
     FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
+    // The best match among the formats the tool reads: a family whose
+    // nearest face is a Type 1 file is still found by its OpenType one.
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
-    if (match == nullptr)
-        return Failure{"no font of the family \"" + family + "\" is installed"};
-    bool same = false;
-    for (int n = 0;; ++n) {
-        const std::string name = StringOf(match, FC_FAMILY, n);
-        if (name.empty())
-            break;
-        same = same || SameIgnoringCase(name, parsedFamily);
-    }
+    FcFontSet* sorted = FcFontSort(nullptr, wanted, FcFalse, nullptr, &result);
     FontFace face;
-    face.Path = StringOf(match, FC_FILE);
-    int index = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index > 0)
-        face.Index = static_cast<unsigned>(index) & 0xFFFFu;  // the upper bits name an instance
-    FcPatternDestroy(match);
+    bool same = false;
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && !same; ++i) {
+        FcPattern* candidate = FcFontRenderPrepare(nullptr, wanted, sorted->fonts[i]);
+        if (candidate == nullptr)
+            continue;
+        if (ReadableFormat(candidate)) {
+            for (int n = 0;; ++n) {
+                const std::string name = StringOf(candidate, FC_FAMILY, n);
+                if (name.empty())
+                    break;
+                same = same || SameIgnoringCase(name, parsedFamily);
+            }
+            // Only the best readable face counts: a later one of the same
+            // family may be another style.
+            face.Path = StringOf(candidate, FC_FILE);
+            int index = 0;
+            if (FcPatternGetInteger(candidate, FC_INDEX, 0, &index) == FcResultMatch && index > 0)
+                face.Index = static_cast<unsigned>(index) & 0xFFFFu;  // the upper bits name an instance
+            FcPatternDestroy(candidate);
+            break;
+        }
+        FcPatternDestroy(candidate);
+    }
+    if (sorted != nullptr)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(wanted);
     if (!same || face.Path.empty())
         return Failure{"no font of the family \"" + family + "\" is installed"};
     return face;
@@ -105,7 +131,8 @@ std::vector<SystemFace> ListSystemFaces() {
         return faces;
     FcPattern* all = FcPatternCreate();
     FcPatternAddBool(all, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(nullptr, all, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);
@@ -121,7 +148,8 @@ std::vector<SystemFace> ListSystemFaces() {
             face.Face.Index = static_cast<unsigned>(index);
         // Named instances of variable fonts repeat the file: the default
         // instance stands for them.
-        if (face.Face.Index > 0xFFFFu || face.Family.empty() || face.Face.Path.empty())
+        if (face.Face.Index > 0xFFFFu || face.Family.empty() || face.Face.Path.empty() ||
+            !ReadableFormat(set->fonts[i]))
             continue;
         faces.push_back(std::move(face));
     }

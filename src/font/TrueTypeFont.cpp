@@ -5,6 +5,8 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -244,6 +246,28 @@ Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::FromDescriptor(int fd,
     if (error != 0)
         return OpenFailure(error, index);
     return Finish(std::move(handles), index, name);
+}
+
+unsigned TrueTypeFont::CountFaces(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    Handles handles;
+    handles.fd = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        FT_Init_FreeType(&handles.library) != 0) {
+        return 0;
+    }
+    handles.stream.size = static_cast<unsigned long>(info.st_size);
+    handles.stream.descriptor.value = fd;
+    handles.stream.read = ReadAt;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &handles.stream;
+    if (FT_Open_Face(handles.library, &args, -1, &handles.face) != 0)
+        return 0;
+    return handles.face->num_faces > 0 ? static_cast<unsigned>(handles.face->num_faces) : 0;
 }
 
 Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::Finish(std::unique_ptr<Handles> handles,

@@ -22,6 +22,10 @@ class TrueTypeFont final : public OutlineFont {
                                                                  const std::string& name);
     ~TrueTypeFont() override;
 
+    // How many faces a font file (a collection, or a single font) holds; 0
+    // when it is no font FreeType reads.
+    static unsigned CountFaces(const std::string& path);
+
     // FreeType's and HarfBuzz's handles on the face.
     struct Handles;
 

@@ -8,11 +8,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ScratchFolder.h"
 #include "font/Font.h"
+#include "font/FontCatalogue.h"
 #include "font/FontFiles.h"
 #include "font/Layout.h"
+#include "font/SystemFont.h"
 #include "gcode/Preflight.h"
 
 namespace {
@@ -130,4 +133,58 @@ TEST(FontFiles, AFontFileChangedWhileHeldIsNoCrash) {
     (void)LayOutText("jumps over 123", 10, 0, 0, TextLayout{}, font, list);
     for (const Segment& s : list.Elements)
         EXPECT_TRUE(std::isfinite(s.Start.X) && std::isfinite(s.End.Y));
+}
+
+// Every system font the listing names opens as that very face by the name
+// it gives, and no file is listed twice.
+TEST(FontFiles, ListedNamesLeadBackToTheirFaces) {
+    ScratchFolder tool;
+    ScratchFolder cache;
+    const std::vector<FontListing> fonts = ListFonts(tool.Name(), {cache.Name() + "/kinds", {}});
+    std::set<std::string> paths;
+    std::size_t families = 0;
+    for (const FontListing& font : fonts) {
+        EXPECT_TRUE(paths.insert(font.Path).second) << font.Path;
+        if (NamesFontFile(font.Name))
+            continue;
+        ++families;
+        const Result<FontFace> face = FindSystemFont(font.Name);
+        ASSERT_TRUE(face) << font.Name;
+        EXPECT_EQ(WithFace(face.Value()), font.Path) << font.Name;
+    }
+    EXPECT_GT(families, 3u);
+}
+
+TEST(FontFiles, TheListingCacheAsksAgainWhenItsRuleOrTheFileChanges) {
+    ScratchFolder tool;
+    ScratchFolder cache;
+    ScratchFolder fonts;
+    const std::string kept = cache.Name() + "/kinds";
+    const std::string font = fonts.Name() + "/open.ttf";
+    std::filesystem::copy_file(kTestFonts + "/test-open-strokes.ttf", font);
+    auto kindOf = [&] {
+        for (const FontListing& listing : ListFonts(tool.Name(), {kept, {fonts.Name()}})) {
+            if (listing.Path == font)
+                return listing.SingleLine;
+        }
+        ADD_FAILURE() << "not listed";
+        return false;
+    };
+    // An answer kept by an earlier rule, for the same file unchanged, is
+    // asked again.
+    struct stat info {};
+    ASSERT_EQ(::stat(font.c_str(), &info), 0);
+    const std::string stamp =
+        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    std::ofstream(kept) << stamp << "\toutline\t" << font << "\n";
+    EXPECT_TRUE(kindOf());
+    // The same name, rewritten with an outline font of another size.
+    std::filesystem::copy_file(kDejaVuSans, font, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(kindOf());
+    // A file that is gone leaves the cache.
+    std::filesystem::remove(font);
+    (void)ListFonts(tool.Name(), {kept, {fonts.Name()}});
+    std::ifstream in(kept);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(font), std::string::npos) << text;
 }
