@@ -172,6 +172,10 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     bool footerGiven = !options.footerFile.empty();
     if (!options.preset.empty())
         ApplyPreset(app, options, toolFolder, job, headerGiven, footerGiven);
+    // The curve tolerance is held in millimetres: its default is the same
+    // length in an inch program.
+    if (!Given(app, "--tolerance") && ProgramUnitOf(job.header) == LengthUnit::Inches)
+        job.layout.ChordTolerance = kDefaultChordToleranceMm / 25.4;
     // Exports are in the program's unit unless told otherwise.
     if (!Given(app, "--units"))
         job.exportOptions.Unit = ProgramUnitOf(job.header);

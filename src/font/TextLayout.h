@@ -5,6 +5,10 @@
 enum class HorizontalAlign { Left, Centre, Right };
 enum class VerticalAlign { Baseline, Top, Middle };
 
+// The curve tolerance unless the user sets one: 0.01 mm, in an inch
+// program 0.01 / 25.4 in.
+inline constexpr double kDefaultChordToleranceMm = 0.01;
+
 struct TextLayout {
     HorizontalAlign Align = HorizontalAlign::Left;
     VerticalAlign VAlign = VerticalAlign::Baseline;
@@ -12,5 +16,7 @@ struct TextLayout {
     double LetterSpacing = 0.0;  // added to each drawn character's advance, times the height
     bool Mirror = false;         // reflect about the vertical through the anchor
     double ArcRadius = 0.0;      // 0: straight; > 0 over the top of a circle, < 0 along the bottom
-    double ChordTolerance = 0.01;  // how far an outline font's curves may stray from their pieces
+    // How far curves (and text bent onto an arc) may stray from their
+    // pieces, in the drawing's unit.
+    double ChordTolerance = kDefaultChordToleranceMm;
 };
