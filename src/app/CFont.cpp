@@ -529,6 +529,7 @@ Font SharedTable(const GlyphTable& glyphs) {
 void CFont::LoadFont(const QString& name) {
     const MessageSubject subject(subject_, QStringLiteral("Character File"));
     characterFileName_ = name;
+    otherFont_.clear();
     // The folder's name goes to the file system as its own bytes, whatever
     // their encoding.
     const Status loaded =
@@ -545,11 +546,16 @@ void CFont::LoadFont(const QString& name) {
 
 void CFont::LoadOtherFont(const QString& value) {
     const MessageSubject subject(subject_, QStringLiteral("Font"));
+    otherFont_ = value;
     Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
     fontLoaded_ = font.HasValue();
     fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
     // A font that did not load leaves the character file's glyphs drawn.
     font_ = font ? std::move(font).Value() : SharedTable(drawing_.Glyphs);
+    // A character file read by its path is shared with the workers too:
+    // read in full now, so that they only ever read it.
+    if (const GlyphTable* table = font_.Table())
+        ReadEveryGlyph(*table);
     if (const OutlineFont* outlines = font_.Outlines())
         characterFileName_ = QString::fromStdString(outlines->Name());
     else

@@ -149,8 +149,10 @@ class CFont : public QMainWindow {
     // A font other than a character file of the tool's folder: a file's
     // full path or a system font family.
     void LoadOtherFont(const QString& value);
-    // Font > System Font...: a family from the system's font dialog.
+    // Font > System Font...: a family and a style from the chooser.
     void ChooseSystemFont();
+    // Whether a chosen file lies in the tool's own folder.
+    bool InToolFolder(const QString& path) const;
     void BuildFontMenu();
     // The text as the loaded font reads it: Latin-1 for a character file.
     std::string LayoutText(const std::string& utf8) const;
@@ -302,6 +304,9 @@ class CFont : public QMainWindow {
     SeriesChoice seriesChoice_;
     bool centred_ = false;
     QString characterFileName_;
+    // The font value in use when it is not a character file of the tool's
+    // folder: a file's path or a system family pattern.
+    QString otherFont_;
     std::string preflightHeader_;  // the header and footer the check reads
     std::string preflightFooter_;
     // What the messages are about (see MessageSubject); empty outside a
