@@ -15,6 +15,7 @@
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
+#include "app/LayoutSettings.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
@@ -286,7 +287,8 @@ class CFont : public QMainWindow {
     bool fontLoaded_ = false;
     QString fontFailure_;            // why the character file could not be loaded
     QThread* fontLister_ = nullptr;  // fills the Font menu; waited for on closing
-    TextLayout layout_;
+    TextLayout layout_;              // its curve tolerance in the unit shown, from curveTolerance_
+    CurveTolerance curveTolerance_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;
     QAction* showTravel_ = nullptr;
