@@ -179,6 +179,11 @@ SystemFontDialog::SystemFontDialog(const QString& current, std::function<void(co
     const PatternParts parts = ReadPattern(current);
     family_->setText(parts.Family);
     FamilyTyped(parts.Family);
+    // Every family is listed until the user types.
+    for (int row = 0; row < families_->count(); ++row)
+        families_->item(row)->setHidden(false);
+    if (QListWidgetItem* selected = families_->currentItem())
+        families_->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
     const QStringList styles = Styles();
     QString wanted;
     if (styles.contains(parts.Style))

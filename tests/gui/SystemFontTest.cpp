@@ -68,6 +68,11 @@ class SystemFontTest : public QObject {
         SystemFontDialog dialog(current, [&](const QString& text) { warnings << text; });
         QCOMPARE(dialog.SelectedFamily(), family);
         QCOMPARE(dialog.SelectedStyle(), style);
+        // Every family is listed, whatever is selected.
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstFamilies"));
+        QVERIFY(list->count() >= 3);
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY2(!list->item(row)->isHidden(), qPrintable(list->item(row)->text()));
         // The field shows the family as the pattern names it.
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtFamily"))->text(),
                  current.section(QLatin1Char(':'), 0, 0));
