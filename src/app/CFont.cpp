@@ -118,11 +118,19 @@ void CFont::ShowUnits() {
     unitMillimetres_->setEnabled(!byHeader);
     unitInches_->setEnabled(!byHeader);
     (unit == LengthUnit::Inches ? unitInches_ : unitMillimetres_)->setChecked(true);
+    // The curve tolerance keeps its size: the layout has it in the unit.
+    bool changed = false;
+    if (const double tolerance = curveTolerance_.In(unit); layout_.ChordTolerance != tolerance) {
+        layout_.ChordTolerance = tolerance;
+        changed = true;
+    }
     // The size label in the preview names the unit too.
     if (view_->UnitText != LengthUnitText(unit)) {
         view_->UnitText = LengthUnitText(unit);
-        InputsChanged();
+        changed = true;
     }
+    if (changed)
+        InputsChanged();
 }
 
 void CFont::BuildUnitsMenu(QMenu* view) {
@@ -445,9 +453,16 @@ void CFont::ChooseSpacingAndArc() {
     const MessageSubject subject(subject_, QStringLiteral("Spacing and Arc"));
     const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
     SpacingDialog dialog(
-        layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
-        SetLayout(dialog.Chosen());
+        layout_, [this](const QString& text) { Warn(text); }, this, height ? height.Value() : 0.0,
+        Unit());
+    if (prompts_.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    // A tolerance typed anew is in the program's unit; one left as shown
+    // keeps the unit it was given in.
+    const TextLayout chosen = dialog.Chosen();
+    if (chosen.ChordTolerance != layout_.ChordTolerance)
+        curveTolerance_ = {chosen.ChordTolerance, Unit()};
+    SetLayout(chosen);
 }
 
 void CFont::StartUp() {
@@ -456,8 +471,15 @@ void CFont::StartUp() {
     RestoreSettings();
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
+    // The unit first: a curve tolerance stored without one was in it.
+    chosenUnit_ =
+        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
+            ? LengthUnit::Inches
+            : LengthUnit::Millimetres;
     QStringList refused;
     layout_ = RestoreTextLayout(settings_, &refused);
+    curveTolerance_ = RestoreCurveTolerance(settings_, Unit(), &refused);
+    layout_.ChordTolerance = curveTolerance_.In(Unit());
     // An arc radius is out of range only against the height it bends.
     if (const Result<double> height = FieldValue(*txtHeight_, QString())) {
         if (const Status radius = CheckArcRadius(layout_.ArcRadius, height.Value()); !radius) {
@@ -489,10 +511,6 @@ void CFont::StartUp() {
     millimetres_->setChecked(exportUnits == QLatin1String("mm"));
     automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
                                 exportUnits != QLatin1String("mm"));
-    chosenUnit_ =
-        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
-            ? LengthUnit::Inches
-            : LengthUnit::Millimetres;
     ShowUnits();
     if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
         LoadOtherFont(other);
@@ -529,6 +547,7 @@ Font SharedTable(const GlyphTable& glyphs) {
 void CFont::LoadFont(const QString& name) {
     const MessageSubject subject(subject_, QStringLiteral("Character File"));
     characterFileName_ = name;
+    otherFont_.clear();
     // The folder's name goes to the file system as its own bytes, whatever
     // their encoding.
     const Status loaded =
@@ -545,11 +564,16 @@ void CFont::LoadFont(const QString& name) {
 
 void CFont::LoadOtherFont(const QString& value) {
     const MessageSubject subject(subject_, QStringLiteral("Font"));
+    otherFont_ = value;
     Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
     fontLoaded_ = font.HasValue();
     fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
     // A font that did not load leaves the character file's glyphs drawn.
     font_ = font ? std::move(font).Value() : SharedTable(drawing_.Glyphs);
+    // A character file read by its path is shared with the workers too:
+    // read in full now, so that they only ever read it.
+    if (const GlyphTable* table = font_.Table())
+        ReadEveryGlyph(*table);
     if (const OutlineFont* outlines = font_.Outlines())
         characterFileName_ = QString::fromStdString(outlines->Name());
     else
@@ -609,6 +633,7 @@ void CFont::SaveSettings() {
     settings_.Save(QStringLiteral("GHeader"), RawText(*rtHeader_));
     settings_.Save(QStringLiteral("GFooter"), RawText(*rtFooter_));
     SaveTextLayout(layout_, settings_);
+    SaveCurveTolerance(curveTolerance_, settings_);
     settings_.Save(QStringLiteral("ShowOriginAndSize"),
                    view_->ShowMarks ? QStringLiteral("1") : QStringLiteral("0"));
     settings_.Save(QStringLiteral("ShowTravelMoves"),

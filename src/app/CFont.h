@@ -15,6 +15,7 @@
 
 #include "app/Drawing.h"
 #include "app/FileDialog.h"
+#include "app/LayoutSettings.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
@@ -149,8 +150,10 @@ class CFont : public QMainWindow {
     // A font other than a character file of the tool's folder: a file's
     // full path or a system font family.
     void LoadOtherFont(const QString& value);
-    // Font > System Font...: a family from the system's font dialog.
+    // Font > System Font...: a family and a style from the chooser.
     void ChooseSystemFont();
+    // Whether a chosen file lies in the tool's own folder.
+    bool InToolFolder(const QString& path) const;
     void BuildFontMenu();
     // The text as the loaded font reads it: Latin-1 for a character file.
     std::string LayoutText(const std::string& utf8) const;
@@ -284,7 +287,8 @@ class CFont : public QMainWindow {
     bool fontLoaded_ = false;
     QString fontFailure_;            // why the character file could not be loaded
     QThread* fontLister_ = nullptr;  // fills the Font menu; waited for on closing
-    TextLayout layout_;
+    TextLayout layout_;              // its curve tolerance in the unit shown, from curveTolerance_
+    CurveTolerance curveTolerance_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;
     QAction* showTravel_ = nullptr;
@@ -302,6 +306,9 @@ class CFont : public QMainWindow {
     SeriesChoice seriesChoice_;
     bool centred_ = false;
     QString characterFileName_;
+    // The font value in use when it is not a character file of the tool's
+    // folder: a file's path or a system family pattern.
+    QString otherFont_;
     std::string preflightHeader_;  // the header and footer the check reads
     std::string preflightFooter_;
     // What the messages are about (see MessageSubject); empty outside a

@@ -16,6 +16,7 @@
 #include "app/Guarded.h"
 #include "app/MessageSubject.h"
 #include "app/StatusText.h"
+#include "app/SystemFontDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
 #include "base/LineEnds.h"
@@ -342,7 +343,7 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
 
 void CFont::ChooseFont() {
     const MessageSubject subject(subject_, QStringLiteral("Open Font File"));
-    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc)"),
+    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc *.woff *.woff2)"),
                     QStringLiteral("Font Character Files (*.chr)"),
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
@@ -376,45 +377,63 @@ void CFont::ChooseFont() {
         cDlg_.InitDir.clear();
         return;
     }
-    // A character file counts by its bare name: it must lie in the tool's
-    // own folder, whichever folder the user browsed to.
-    const QString name = QFileInfo(*chosen).fileName();
-    // Checked by the folder's own bytes: its name need not be valid UTF-8.
-    std::error_code error;
-    const std::filesystem::path candidate =
-        std::filesystem::path(toolFolderBytes_) / QFile::encodeName(name).toStdString();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) ||
-        !std::filesystem::is_regular_file(candidate, error)) {
-        Warn(QStringLiteral("Could not find character file!\r\n\r\nFile must be in application "
-                            "folder:\r\n") +
-             toolFolder_);
-        return;
+    // A character file in the tool's folder keeps its bare name under its
+    // own key, as it always has; one from anywhere else is kept by its full
+    // path under the key the other fonts use. A file that does not load (one
+    // that defines no characters among them) leaves the font in use, its
+    // name and the settings as they are.
+    if (InToolFolder(*chosen)) {
+        const QString name = QFileInfo(*chosen).fileName();
+        GlyphTable trial = drawing_.Glyphs;
+        if (const Status read =
+                ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
+            !read) {
+            Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                     .arg(name, QString::fromStdString(read.Error().Description)));
+            return;
+        }
+        settings_.Save(QStringLiteral("Character File"), name);
+        settings_.Save(QStringLiteral("Font"), QString());
+        SyncSettings();
+        LoadFont(name);
+    } else {
+        if (const Result<Font> read = OpenFontFile(chosenPath); !read) {
+            Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                     .arg(QDir::toNativeSeparators(*chosen),
+                          QString::fromStdString(read.Error().Description)));
+            return;
+        }
+        settings_.Save(QStringLiteral("Font"), *chosen);
+        SyncSettings();
+        LoadOtherFont(*chosen);
     }
-    // A file that does not load (one that defines no characters among
-    // them) leaves the font in use, its name and the setting as they are.
-    GlyphTable trial = drawing_.Glyphs;
-    if (const Status read =
-            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
-        !read) {
-        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                 .arg(name, QString::fromStdString(read.Error().Description)));
-        return;
-    }
-    settings_.Save(QStringLiteral("Character File"), name);
-    settings_.Save(QStringLiteral("Font"), QString());
-    SyncSettings();
-    LoadFont(name);
     Regenerate();
     cDlg_.InitDir.clear();
 }
 
+bool CFont::InToolFolder(const QString& path) const {
+    // The dialog's name of the folder is compared as the window shows the
+    // tool's folder (a folder not in UTF-8 comes back from it the same
+    // way), then as the file system knows the two.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(toolFolder_))
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(QFile::encodeName(folder).toStdString(), toolFolderBytes_,
+                                       error);
+}
+
 void CFont::ChooseSystemFont() {
-    const std::optional<QString> family = prompts_.AskForFontFamily();
-    if (!family)
+    const MessageSubject subject(subject_, QStringLiteral("System Font"));
+    // The dialog starts on the system family in use, if one is.
+    const bool family =
+        !otherFont_.isEmpty() && !NamesFontFile(QFile::encodeName(otherFont_).toStdString());
+    SystemFontDialog dialog(family ? otherFont_ : QString(), WarnHook(), this);
+    if (prompts_.RunDialog(dialog) != QDialog::Accepted)
         return;
-    settings_.Save(QStringLiteral("Font"), *family);
+    settings_.Save(QStringLiteral("Font"), dialog.Chosen());
     SyncSettings();
-    LoadOtherFont(*family);
+    LoadOtherFont(dialog.Chosen());
     Regenerate();
 }
 

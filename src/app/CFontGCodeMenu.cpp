@@ -143,11 +143,17 @@ void CFont::OfferUnitConversion(LengthUnit from, LengthUnit to) {
     if (!prompts_.AskYesNo(
             QStringLiteral("The preset works in %1, the window was in %2.\n\nConvert the lengths "
                            "the preset does not set (Text Height, Text X and Y Location, the "
-                           "series pitch, the depth per pass, the rapid rate and the arc radius) "
-                           "to %1?")
+                           "series pitch, the depth per pass, the rapid rate, the arc radius and "
+                           "the curve tolerance) to %1?")
                 .arg(LengthUnitName(to), LengthUnitName(from)))) {
+        // The numbers stay as they were, the curve tolerance's too: it kept
+        // its size through the header's change, so it takes its old number
+        // in the new unit.
+        curveTolerance_ = {curveTolerance_.In(from), to};
+        ShowUnits();
         return;
     }
+    // The curve tolerance is converted already: it keeps its size.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_}) {
         // A field that does not read is left for its own warning.
         if (const Result<double> value = FieldValue(*field, QString()))

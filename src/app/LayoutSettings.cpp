@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/SettingsStore.h"
+#include "app/Units.h"
 #include "font/LayoutLimits.h"
 
 QString AlignWord(HorizontalAlign align) {
@@ -92,11 +93,41 @@ TextLayout RestoreTextLayout(const SettingsStore& settings, QStringList* refused
         layout.LetterSpacing = *letters;
     layout.ArcRadius = ReadShortest(settings.Get(QStringLiteral("ArcRadius"), QString()))
                            .value_or(layout.ArcRadius);
-    const std::optional<double> tolerance =
-        ReadShortest(settings.Get(QStringLiteral("CurveTolerance"), QString()));
-    if (inRange(tolerance, CheckChordTolerance))
-        layout.ChordTolerance = *tolerance;
     return layout;
+}
+
+double CurveTolerance::In(LengthUnit unit) const {
+    return ConvertExactly(Value, Unit, unit);
+}
+
+CurveTolerance RestoreCurveTolerance(const SettingsStore& settings, LengthUnit programUnit,
+                                     QStringList* refused) {
+    const CurveTolerance standard;
+    const QString stored = settings.Get(QStringLiteral("CurveTolerance"), QString()).trimmed();
+    const qsizetype blank = stored.lastIndexOf(QLatin1Char(' '));
+    const QString word = blank < 0 ? QString() : stored.mid(blank + 1);
+    std::optional<LengthUnit> unit;
+    if (word == QLatin1String("mm"))
+        unit = LengthUnit::Millimetres;
+    else if (word == QLatin1String("in"))
+        unit = LengthUnit::Inches;
+    const std::optional<double> value = ReadShortest(unit ? stored.left(blank) : stored);
+    if (!value)
+        return standard;
+    if (const Status checked = CheckChordTolerance(*value); !checked) {
+        if (refused != nullptr)
+            refused->append(QString::fromStdString(checked.Error().Description));
+        return standard;
+    }
+    if (!unit && programUnit == LengthUnit::Inches && *value == standard.Value)
+        return standard;
+    return {*value, unit.value_or(programUnit)};
+}
+
+void SaveCurveTolerance(const CurveTolerance& tolerance, SettingsStore& settings) {
+    settings.Save(
+        QStringLiteral("CurveTolerance"),
+        ShortestText(tolerance.Value) + QLatin1Char(' ') + LengthUnitText(tolerance.Unit));
 }
 
 void SaveTextLayout(const TextLayout& layout, SettingsStore& settings) {
@@ -107,5 +138,4 @@ void SaveTextLayout(const TextLayout& layout, SettingsStore& settings) {
     settings.Save(QStringLiteral("LineSpacing"), ShortestText(layout.LineSpacing));
     settings.Save(QStringLiteral("LetterSpacing"), ShortestText(layout.LetterSpacing));
     settings.Save(QStringLiteral("ArcRadius"), ShortestText(layout.ArcRadius));
-    settings.Save(QStringLiteral("CurveTolerance"), ShortestText(layout.ChordTolerance));
 }

@@ -3,8 +3,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontDialog>
-#include <QFontInfo>
 #include <QMessageBox>
 #include <QTextBrowser>
 
@@ -88,23 +86,6 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
     }
     if (!prompts.RunDialog)
         prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
-    if (!prompts.AskForFontFamily) {
-        prompts.AskForFontFamily = [parent]() -> std::optional<QString> {
-            bool ok = false;
-            const QFont font = QFontDialog::getFont(&ok, parent);
-            if (!ok)
-                return std::nullopt;
-            // The dialog names families its own way; the font it matched
-            // names the family as the system does.
-            const QFontInfo info(font);
-            QString pattern = info.family();
-            if (info.bold())
-                pattern += QStringLiteral(":bold");
-            if (info.italic())
-                pattern += QStringLiteral(":italic");
-            return pattern;
-        };
-    }
     if (!prompts.ShowText) {
         prompts.ShowText = [parent](const QString& title, const QString& text) {
             // A window of its own that the main window owns and closes; the

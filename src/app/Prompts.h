@@ -46,9 +46,6 @@ struct Prompts {
     // Given each progress dialog of a long job as soon as it exists; the
     // desktop needs nothing here (tests cancel through it).
     std::function<void(QProgressDialog& dialog)> WatchProgress;
-    // The system font dialog: a font family pattern ("DejaVu Sans:bold")
-    // named as the system's fonts name it, or nothing on cancel.
-    std::function<std::optional<QString>()> AskForFontFamily;
 };
 
 // The real dialogs, message boxes and viewer, for any seam left empty.

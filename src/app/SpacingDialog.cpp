@@ -8,6 +8,7 @@
 #include "app/Controls.h"
 #include "app/Guarded.h"
 #include "app/LayoutSettings.h"
+#include "app/Units.h"
 #include "base/Numbers.h"
 #include "font/LayoutLimits.h"
 
@@ -22,7 +23,7 @@ std::optional<double> Strict(const QLineEdit& field) {
 }  // namespace
 
 SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
-                             QWidget* parent, double height)
+                             QWidget* parent, double height, LengthUnit unit)
     : QDialog(parent), chosen_(layout), height_(height), warn_(std::move(warn)) {
     setObjectName(QStringLiteral("SpacingDialog"));
     setWindowTitle(QStringLiteral("Spacing and Arc"));
@@ -34,6 +35,11 @@ SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const 
     form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
     form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
     curveTolerance_ = NumberField(this, "txtCurveTolerance", layout.ChordTolerance);
+    curveTolerance_->setToolTip(
+        QStringLiteral("How far the cut may stray from the curves of outline and SVG fonts, and "
+                       "from the arc that text on an arc is bent along, in %1 (the program's "
+                       "unit); 0.01 mm unless you change it.")
+            .arg(LengthUnitName(unit)));
     form->addRow(QStringLiteral("Curve tolerance (outline and SVG fonts)"), curveTolerance_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));

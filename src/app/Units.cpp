@@ -27,11 +27,16 @@ QString LengthUnitName(LengthUnit unit) {
     return unit == LengthUnit::Inches ? QStringLiteral("inches") : QStringLiteral("millimetres");
 }
 
+double ConvertExactly(double value, LengthUnit from, LengthUnit to) {
+    if (from == to)
+        return value;
+    return to == LengthUnit::Inches ? value / kMillimetresPerInch : value * kMillimetresPerInch;
+}
+
 double ConvertLength(double value, LengthUnit from, LengthUnit to) {
     if (from == to)
         return value;
-    const double converted =
-        to == LengthUnit::Inches ? value / kMillimetresPerInch : value * kMillimetresPerInch;
+    const double converted = ConvertExactly(value, from, to);
     const double rounded = std::round(converted * kShownDecimals) / kShownDecimals;
     // Beyond the range where rounding is exact, the value is kept as it is.
     return std::isfinite(rounded) ? rounded : converted;

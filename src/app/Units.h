@@ -19,3 +19,5 @@ QString LengthUnitName(LengthUnit unit);
 // `value` in `from` as a length in `to`, rounded to the four decimals the
 // fields show.
 double ConvertLength(double value, LengthUnit from, LengthUnit to);
+// The same without rounding, for values finer than the fields show.
+double ConvertExactly(double value, LengthUnit from, LengthUnit to);

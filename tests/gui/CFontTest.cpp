@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "WindowFixture.h"
+#include "app/LayoutSettings.h"
 #include "font/Geometry.h"
 
 // The main window against a settings file and a tool folder of its own;
@@ -414,6 +415,134 @@ class CFontTest : public QObject {
         QCOMPARE(f.warnings.size(), refusal.isEmpty() ? 0 : 1);
         if (!refusal.isEmpty())
             QVERIFY2(f.warnings[0].startsWith(refusal), qPrintable(f.warnings[0]));
+    }
+
+    // The curve tolerance is held with its unit: stored so, read back in
+    // it, and shown and drawn with in the program's unit, converted
+    // exactly. A value stored without a unit was in the program's unit,
+    // except the old default, 0.01 under inches, which is 0.01 mm.
+    void curveToleranceIsHeldWithItsUnit_data() {
+        QTest::addColumn<QString>("stored");  // empty: none
+        QTest::addColumn<QString>("header");  // empty: inches by View > Units
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("none, millimetres") << ""
+                                           << "G21" << 0.01 << "0.01 mm";
+        QTest::newRow("none, inches") << ""
+                                      << "G20" << 0.01 / 25.4 << "0.01 mm";
+        QTest::newRow("the old default, millimetres") << "0.01"
+                                                      << "G21" << 0.01 << "0.01 mm";
+        QTest::newRow("the old default, inches") << "0.01"
+                                                 << "G20" << 0.01 / 25.4 << "0.01 mm";
+        QTest::newRow("the old default, inches by View > Units") << "0.01"
+                                                                 << "" << 0.01 / 25.4 << "0.01 mm";
+        QTest::newRow("an old value, millimetres") << "0.05"
+                                                   << "G21" << 0.05 << "0.05 mm";
+        QTest::newRow("an old value, inches") << "0.002"
+                                              << "G20" << 0.002 << "0.002 in";
+        QTest::newRow("millimetres under inches") << "0.05 mm"
+                                                  << "G20" << 0.05 / 25.4 << "0.05 mm";
+        QTest::newRow("inches under millimetres") << "0.001 in"
+                                                  << "G21" << 0.001 * 25.4 << "0.001 in";
+        QTest::newRow("a unit unknown") << "0.5 ft"
+                                        << "G21" << 0.01 << "0.01 mm";
+    }
+
+    void curveToleranceIsHeldWithItsUnit() {
+        QFETCH(QString, stored);
+        QFETCH(QString, header);
+        QFETCH(double, shown);
+        QFETCH(QString, saved);
+        WindowFixture f;
+        f.Store(QStringLiteral("GHeader"), header);
+        f.Store(QStringLiteral("Units"), QStringLiteral("in"));
+        if (!stored.isEmpty())
+            f.Store(QStringLiteral("CurveTolerance"), stored);
+        CFont& w = f.Open();
+        // Exactly: a millimetre program must be made as it always was.
+        QVERIFY2(w.Layout().ChordTolerance == shown,
+                 qPrintable(QString::number(w.Layout().ChordTolerance, 'g', 17)));
+        QString field;
+        f.runDialog = [&](QDialog& dialog) {
+            field = dialog.findChild<QLineEdit*>(QStringLiteral("txtCurveTolerance"))->text();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QCOMPARE(ReadShortest(field), std::optional<double>(shown));
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(w.close());
+        QCOMPARE(f.Stored(QStringLiteral("CurveTolerance")), saved);
+    }
+
+    // The tolerance keeps its size when the header's unit changes; one typed
+    // is in the unit shown, and kept in it. The field's tip names the unit
+    // and that text on an arc follows the tolerance too.
+    void curveToleranceFollowsTheUnit() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        auto* header = f.Field<QPlainTextEdit>("rtHeader");
+        header->setPlainText(QStringLiteral("G20"));
+        QVERIFY(w.Layout().ChordTolerance == 0.01 / 25.4);
+        QString tip;
+        f.runDialog = [&](QDialog& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("txtCurveTolerance"));
+            tip = field->toolTip();
+            field->setText(QStringLiteral("0.0005"));
+            dialog.accept();
+            return dialog.result();
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QVERIFY2(tip.contains(QStringLiteral("in inches")) && tip.contains(QStringLiteral("arc")),
+                 qPrintable(tip));
+        QVERIFY(w.Layout().ChordTolerance == 0.0005);
+        header->setPlainText(QStringLiteral("G21"));
+        QVERIFY(w.Layout().ChordTolerance == 0.0005 * 25.4);
+        QVERIFY(f.Settle());
+        // The other fields of the dialog leave the tolerance in its unit.
+        f.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtLineSpacing"))
+                ->setText(QStringLiteral("2"));
+            dialog.accept();
+            return dialog.result();
+        };
+        w.findChild<QAction*>(QStringLiteral("mnuSpacingAndArc"))->trigger();
+        QCOMPARE(w.Layout().LineSpacing, 2.0);
+        QVERIFY(w.close());
+        QCOMPARE(f.Stored(QStringLiteral("CurveTolerance")), ShortestText(0.0005) + " in");
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // The tolerance reaches the program: under millimetres a setting stored
+    // without a unit, with it, or none at all writes the same bytes; under
+    // inches the old default now cuts the curves finer than 0.01 in would.
+    void curveToleranceReachesTheProgram() {
+        const auto program = [](const QString& header, const QString& stored) {
+            WindowFixture f;
+            f.Store(QStringLiteral("GHeader"), header);
+            f.Store(QStringLiteral("Font"), QStringLiteral("DejaVu Sans"));
+            if (!stored.isEmpty())
+                f.Store(QStringLiteral("CurveTolerance"), stored);
+            f.Store(QStringLiteral("txtString"), QStringLiteral("Oo"));
+            f.Store(QStringLiteral("txtHeight"), QStringLiteral("10"));
+            f.Store(QStringLiteral("txtZRetract"), QStringLiteral("1"));
+            f.Store(QStringLiteral("txtZDepth"), QStringLiteral("-0.1"));
+            f.Store(QStringLiteral("txtPlungeRate"), QStringLiteral("50"));
+            f.Store(QStringLiteral("txtFeedrate"), QStringLiteral("100"));
+            CFont& w = f.Open();
+            const QString path = f.folder.filePath(QStringLiteral("plate.nc"));
+            f.answers = {path};
+            w.ConvertToGCode();
+            [&] { QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n'))); }();
+            return ReadAll(path);
+        };
+        const QByteArray millimetres = program(QStringLiteral("G21"), QString());
+        QVERIFY(millimetres.count('\n') > 20);
+        QCOMPARE(program(QStringLiteral("G21"), QStringLiteral("0.01")), millimetres);
+        QCOMPARE(program(QStringLiteral("G21"), QStringLiteral("0.01 mm")), millimetres);
+        const QByteArray fine = program(QStringLiteral("G20"), QStringLiteral("0.01"));
+        QCOMPARE(program(QStringLiteral("G20"), QStringLiteral("0.01 mm")), fine);
+        QVERIFY(fine.count('\n') >
+                program(QStringLiteral("G20"), QStringLiteral("0.01 in")).count('\n'));
     }
 
     // A stored value out of its range loads as the default, with a warning

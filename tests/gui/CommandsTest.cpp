@@ -150,9 +150,8 @@ class CommandsTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("Font")), svg);
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u + 5u);  // V once, then Ж
 
-        // A system family by the dialog's answer; a generic name is refused.
-        f.familyAnswers = {QStringLiteral("DejaVu Sans")};
-        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        // A system family from the chooser; a generic name is refused.
+        QVERIFY(f.ChooseSystemFont(QStringLiteral("DejaVu Sans")));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("DejaVu Sans"));
         QVERIFY(w.FontLoaded());
         QVERIFY(RealSegmentCount(f.drawing.Segments) > 20u);
@@ -171,75 +170,111 @@ class CommandsTest : public QObject {
         QVERIFY(f.Settle());
         QCOMPARE(w.Layout().ChordTolerance, 0.5);
         QVERIFY(RealSegmentCount(f.drawing.Segments) < fine);
-        f.familyAnswers = {QStringLiteral("sans-serif")};
-        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
-        QVERIFY(!w.FontLoaded());
+        QVERIFY(!f.ChooseSystemFont(QStringLiteral("sans-serif")));
+        QVERIFY(w.FontLoaded());
+        QCOMPARE(w.CharacterFileName(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY(f.warnings[0].contains(QStringLiteral("\"sans-serif\"")));
 
         // The next start loads the stored family.
-        f.familyAnswers = {QStringLiteral("DejaVu Sans:bold")};
-        w.findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        QVERIFY(f.ChooseSystemFont(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold")));
         QVERIFY(w.close());
         CFont& again = f.Open();
         QCOMPARE(again.CharacterFileName(), QStringLiteral("DejaVu Sans Bold"));
         QCOMPARE(again.Layout().ChordTolerance, 0.5);
     }
 
-    void openFontFileLoadsTheNameFromTheToolFolder() {
+    // A character file from the tool's folder keeps its bare name under
+    // "Character File"; one from any other folder is kept by its full path
+    // under "Font", like the other fonts. Either is loaded at once and again
+    // at the next start.
+    void openFontFileTakesACharacterFileFromAnyFolder_data() {
+        QTest::addColumn<QString>("folder");  // under the tool's folder; "." for itself
+        QTest::addColumn<bool>("byPath");
+        QTest::newRow("the tool's folder") << "." << false;
+        QTest::newRow("another folder") << "mine" << true;
+    }
+
+    void openFontFileTakesACharacterFileFromAnyFolder() {
+        QFETCH(QString, folder);
+        QFETCH(bool, byPath);
         WindowFixture f;
-        f.WriteFont(QStringLiteral("other.chr"), "CHR_54 5 0,0 1,1\r\n");
+        const QString chosen =
+            QDir::cleanPath(f.folder.filePath(folder + QStringLiteral("/other.chr")));
+        Write(chosen, "CHR_54 5 0,0 1,1\r\n");
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         QVERIFY(f.Settle());
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
 
-        // Chosen in another folder: only the name counts.
-        f.answers = {QStringLiteral("/somewhere/else/other.chr")};
+        f.answers = {chosen};
         w.findChild<QAction*>(QStringLiteral("mnuChooseFont"))->trigger();
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Open);
         QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
         QCOMPARE(f.requests[0].StartPath, f.folder.path());
         QCOMPARE(f.requests[0].Filters,
-                 (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc)",
+                 (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc *.woff *.woff2)",
                               "Font Character Files (*.chr)", "All Files (*)"}));
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
+        QVERIFY(w.FontLoaded());
         QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
-        QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
         QCOMPARE(w.Dialog().InitDir, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - other.chr"));
         QCOMPARE(f.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
-        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(f.Stored(QStringLiteral("Character File")),
+                 byPath ? QStringLiteral("<absent>") : QStringLiteral("other.chr"));
+        QCOMPARE(f.Stored(QStringLiteral("Font")), byPath ? chosen : QString());
 
-        // Saved at once: the next start loads it.
+        // Saved at once: the next start loads it, and draws with it.
         f.Open();
+        QVERIFY(f.window->FontLoaded());
         QCOMPARE(f.window->CharacterFileName(), QStringLiteral("other.chr"));
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TT"));
+        QVERIFY(f.Settle());
+        QCOMPARE(RealSegmentCount(f.drawing.Segments), 2u);
+        QVERIFY(f.warnings.isEmpty());
     }
 
-    void openFontFileRefusesWhatIsNotAPlainFileThere_data() {
-        QTest::addColumn<QString>("chosen");
-        QTest::newRow("missing") << "/elsewhere/missing.chr";
-        QTest::newRow("hidden") << "/elsewhere/.hidden.chr";
-        QTest::newRow("folder") << "/elsewhere/fonts.chr";
+    // What cannot be read as a character file is said so, naming it and the
+    // reason, and leaves the font in use and the settings as they were.
+    void openFontFileRefusesWhatDoesNotLoad_data() {
+        QTest::addColumn<QString>("chosen");  // under the fixture's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "elsewhere/missing.chr"
+                                 << "No such file or directory";
+        QTest::newRow("a folder") << "elsewhere/fonts.chr"
+                                  << "not a regular file";
+        QTest::newRow("no characters") << "elsewhere/empty.chr"
+                                       << "";
+        QTest::newRow("missing from the tool's folder") << "missing.chr"
+                                                        << "No such file or directory";
     }
 
-    void openFontFileRefusesWhatIsNotAPlainFileThere() {
+    void openFontFileRefusesWhatDoesNotLoad() {
         QFETCH(QString, chosen);
+        QFETCH(QString, reason);
         WindowFixture f;
-        f.WriteFont(QStringLiteral(".hidden.chr"), "CHR_54 5 0,0 1,1\r\n");
-        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("fonts.chr")));
+        QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("elsewhere/fonts.chr")));
+        Write(f.folder.filePath(QStringLiteral("elsewhere/empty.chr")), "no definitions\r\n");
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
+        QVERIFY(f.Settle());
         const std::vector<Segment> before = f.drawing.Segments.Elements;
-        f.answers = {chosen};
+        const QString path = f.folder.filePath(chosen);
+        f.answers = {path};
         w.ChooseFont();
-        QCOMPARE(f.warnings,
-                 QStringList{QStringLiteral("Could not find character file!\r\n\r\nFile must be in "
-                                            "application folder:\r\n") +
-                             f.folder.path()});
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The character file ")) &&
+                     f.warnings[0].contains(QFileInfo(path).fileName()) &&
+                     f.warnings[0].contains(reason),
+                 qPrintable(f.warnings[0]));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
+        QVERIFY(w.FontLoaded());
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
+        QCOMPARE(f.Stored(QStringLiteral("Font")), QStringLiteral("<absent>"));
+        QVERIFY(f.Settle());
         QVERIFY(f.drawing.Segments.Elements == before);
         QCOMPARE(w.Dialog().InitDir, f.folder.path());
     }
@@ -479,8 +514,10 @@ class CommandsTest : public QObject {
         Prompts prompts;
         QStringList warnings;
         prompts.ShowMessage = [&](MessageIcon, const QString& text) { warnings << text; };
-        prompts.AskForFile = [](const FileDialogRequest&) {
-            return std::optional<QString>(QStringLiteral("/anywhere/other.chr"));
+        // The file dialog names the folder as the window shows it.
+        prompts.AskForFile = [&bytes](const FileDialogRequest&) {
+            return std::optional<QString>(QFile::decodeName(bytes.c_str()) +
+                                          QStringLiteral("/other.chr"));
         };
         CFont w(f.drawing, store, ToolFolderPath(bytes), prompts);
         QVERIFY(w.FontLoaded());

@@ -125,6 +125,7 @@ class ReadableWindowTest : public QObject {
         f.Store(QStringLiteral("SeriesPitchChosen"), QStringLiteral("1"));
         f.Store(QStringLiteral("SeriesPitchX"), QStringLiteral("127"));
         f.Store(QStringLiteral("SeriesPitchY"), QStringLiteral("12.7"));
+        f.Store(QStringLiteral("CurveTolerance"), QStringLiteral("0.02 mm"));
         CFont& w = f.Open();
         f.yesNoAnswers = {convert};
         Action(f, QStringLiteral("mnuPreset_linuxcnc-in"))->trigger();
@@ -139,9 +140,15 @@ class ReadableWindowTest : public QObject {
                               f.Field("txtYLoc")->text()}),
                  expected);
         QCOMPARE(w.Options().PassDepth, convert ? 0.0197 : 0.5);
+        // The tolerance is named and converted exactly, not to the fields'
+        // four decimals; No keeps its number.
+        QVERIFY2(f.questions[0].contains(QStringLiteral("the curve tolerance")),
+                 qPrintable(f.questions[0]));
+        QVERIFY(w.Layout().ChordTolerance == (convert ? 0.02 / 25.4 : 0.02));
         QVERIFY(w.close());
         QCOMPARE(f.Stored(QStringLiteral("SeriesPitchX")), convert ? "5" : "127");
         QCOMPARE(f.Stored(QStringLiteral("SeriesPitchY")), convert ? "0.5" : "12.7");
+        QCOMPARE(f.Stored(QStringLiteral("CurveTolerance")), convert ? "0.02 mm" : "0.02 in");
     }
 
     // After each command that writes, the status bar says what was written.

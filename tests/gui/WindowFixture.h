@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTabBar>
@@ -15,6 +18,7 @@
 
 #include "app/CFont.h"
 #include "app/FieldEdit.h"
+#include "app/SystemFontDialog.h"
 
 // A file's bytes, or "<unreadable>".
 inline QByteArray ReadAll(const QString& path) {
@@ -43,14 +47,13 @@ struct WindowFixture {
     QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
-    QStringList filtersShown;      // the filter each file dialog started with
-    QStringList filterAnswers;     // scripted filter choices; the one shown when none is left
-    QStringList viewed;            // the titles of the help texts shown
-    QStringList viewedTexts;       // and their texts
-    QStringList titles;            // the title of every message and question, in order
-    QStringList questions;         // Yes/No questions asked, in order
-    QList<bool> yesNoAnswers;      // scripted answers; Yes when none is left
-    QList<QString> familyAnswers;  // the system font dialog's; cancelled when none
+    QStringList filtersShown;   // the filter each file dialog started with
+    QStringList filterAnswers;  // scripted filter choices; the one shown when none is left
+    QStringList viewed;         // the titles of the help texts shown
+    QStringList viewedTexts;    // and their texts
+    QStringList titles;         // the title of every message and question, in order
+    QStringList questions;      // Yes/No questions asked, in order
+    QList<bool> yesNoAnswers;   // scripted answers; Yes when none is left
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     // Given each progress dialog of a long job; none when unset.
     std::function<void(QProgressDialog&)> watchProgress;
@@ -111,11 +114,6 @@ struct WindowFixture {
             titles << title();
             (icon == MessageIcon::Warning ? warnings : messages) << text;
         };
-        prompts.AskForFontFamily = [this]() -> std::optional<QString> {
-            if (familyAnswers.isEmpty())
-                return std::nullopt;
-            return familyAnswers.takeFirst();
-        };
         prompts.AskForFile = [this](const FileDialogRequest& request) {
             requests.push_back(request);
             if (request.SelectedFilter) {
@@ -146,6 +144,32 @@ struct WindowFixture {
         };
         window = std::make_unique<CFont>(drawing, *store, folder.path(), prompts);
         return *window;
+    }
+    // Font > System Font...: types `family` into the chooser, picks `style`
+    // when given (else leaves the one it selected) and presses OK. Whether
+    // the chooser took it.
+    bool ChooseSystemFont(const QString& family, const QString& style = {}) {
+        bool accepted = false;
+        runDialog = [&](QDialog& dialog) {
+            auto* chooser = qobject_cast<SystemFontDialog*>(&dialog);
+            if (chooser == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            auto* typed = chooser->findChild<QLineEdit*>(QStringLiteral("txtFamily"));
+            typed->clear();
+            QTest::keyClicks(typed, family);
+            if (!style.isEmpty()) {
+                const auto found = chooser->findChild<QListWidget*>(QStringLiteral("lstStyles"))
+                                       ->findItems(style, Qt::MatchExactly);
+                if (found.size() == 1)
+                    found[0]->listWidget()->setCurrentItem(found[0]);
+            }
+            chooser->accept();
+            accepted = chooser->result() == QDialog::Accepted;
+            return chooser->result();
+        };
+        window->findChild<QAction*>(QStringLiteral("mnuSystemFont"))->trigger();
+        runDialog = nullptr;
+        return accepted;
     }
     template <class T = FieldEdit>
     T* Field(const char* name) const {
