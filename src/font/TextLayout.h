@@ -12,5 +12,7 @@ struct TextLayout {
     double LetterSpacing = 0.0;  // added to each drawn character's advance, times the height
     bool Mirror = false;         // reflect about the vertical through the anchor
     double ArcRadius = 0.0;      // 0: straight; > 0 over the top of a circle, < 0 along the bottom
-    double ChordTolerance = 0.01;  // how far an outline font's curves may stray from their pieces
+    // How far the pieces of an outline font's curves, and of strokes bent onto
+    // the arc, may stray from the true shape, in drawing units.
+    double ChordTolerance = 0.01;
 };
