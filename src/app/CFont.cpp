@@ -250,7 +250,9 @@ void CFont::BuildTabPages(QWidget* client) {
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setFont(InterfaceFont(9));
     lblText->adjustSize();
-    txtString_ = MakeTextBox(preview, "txtString", QRect(8, 52, 385, 25), InterfaceFont(9));
+    auto* textBox = new EngravedTextBox(preview);
+    textBox->Report = [this](const QString& text) { ReportDone(text); };
+    txtString_ = PlaceTextBox(textBox, "txtString", QRect(8, 52, 385, 25), InterfaceFont(9));
     // A text of several lines scrolls within the fixed box.
     txtString_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

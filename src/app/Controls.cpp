@@ -72,7 +72,11 @@ FieldEdit* MakeField(QWidget* parent, const char* name, int x, int y, int maxLen
 }
 
 QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
-    auto* box = new QPlainTextEdit(parent);
+    return PlaceTextBox(new QPlainTextEdit(parent), name, geometry, font);
+}
+
+QPlainTextEdit* PlaceTextBox(QPlainTextEdit* box, const char* name, QRect geometry,
+                             const QFont& font) {
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
     box->setFont(font);

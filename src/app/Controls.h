@@ -25,5 +25,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width 
 // A one-line number field, 93 by 19 pixels.
 FieldEdit* MakeField(QWidget* parent, const char* name, int x, int y, int maxLength);
 QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry, const QFont& font);
+// The same set-up for a text box of a kind of its own.
+QPlainTextEdit* PlaceTextBox(QPlainTextEdit* box, const char* name, QRect geometry,
+                             const QFont& font);
 // A field for a number of a dialog, showing `value` in its shortest form.
 QLineEdit* NumberField(QWidget* parent, const char* name, double value);

@@ -170,9 +170,9 @@ void CheckPitch(const std::string& pitch) {
     }
 }
 
-void WarnOfLatin1(const Job& job, std::ostream& err) {
-    if (job.textReadAsLatin1)
-        err << "warning: the text is not UTF-8; read as Latin-1\n";
+void WarnOfText(const Job& job, std::ostream& err) {
+    for (const std::string& warning : job.textWarnings)
+        err << "warning: " << warning << '\n';
 }
 
 // Options that cannot go together, or one that needs another.
@@ -233,7 +233,7 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         CheckPitch(options.pitch);
     const Job job = ResolveJob(app, options, toolFolder);
     const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.text), "the text");
-    WarnOfLatin1(job, err);
+    WarnOfText(job, err);
     const SeriesTemplate utf8Template = UsageUnless(ParseSeriesTemplate(job.utf8Text), "the text");
 
     // The texts of the plates, and their numbers for messages and comments.
@@ -326,7 +326,7 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
     if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
     const Job job = ResolveJob(app, options, toolFolder);
-    WarnOfLatin1(job, err);
+    WarnOfText(job, err);
     Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err);
     return 0;
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "base/Latin1.h"
 #include "base/LineEnds.h"
 #include "base/Numbers.h"
+#include "base/TextBytes.h"
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "font/FontFiles.h"
@@ -131,11 +131,7 @@ std::string ReadText(const Options& options) {
     if (!options.textFile.empty()) {
         if (!options.text.empty())
             throw UsageError("give the text or --text-file, not both");
-        std::string text = ReadTextFile(options.textFile);
-        // An editor's byte-order mark is no character of the text.
-        if (text.starts_with("\xEF\xBB\xBF"))
-            text.erase(0, 3);
-        return text;
+        return ReadTextFile(options.textFile);
     }
     return options.text;
 }
@@ -189,18 +185,10 @@ Job ResolveJob(const CLI::App& app, const Options& options, const std::string& t
     // Header and footer lines end in CR LF, like the body's.
     job.header = HeaderLines(job.header);
     job.footer = WithCrLf(job.footer);
-    // Text that is not UTF-8 as a whole is taken for Latin-1, one byte per
-    // character, rather than losing its accented letters. A character file
-    // reads those bytes as they are; an outline font reads UTF-8.
-    std::string text = ReadText(options);
+    DecodedText text = DecodeTextBytes(ReadText(options));
     job.font = LoadFont(options.font, toolFolder);
-    if (IsValidUtf8(text)) {
-        job.text = job.font.TextFor(text);
-        job.utf8Text = std::move(text);
-    } else {
-        job.utf8Text = Latin1ToUtf8(text);
-        job.text = job.font.Table() != nullptr ? std::move(text) : job.utf8Text;
-        job.textReadAsLatin1 = true;
-    }
+    job.text = job.font.TextFor(text.Utf8);
+    job.utf8Text = std::move(text.Utf8);
+    job.textWarnings = std::move(text.Warnings);
     return job;
 }

@@ -33,7 +33,7 @@ struct StrictRefusal : std::runtime_error {
 struct Job {
     std::string utf8Text;  // as given, for the pre-flight check
     std::string text;      // as the font reads it: Latin-1 for a character file, else UTF-8
-    bool textReadAsLatin1 = false;  // the text given was not UTF-8
+    std::vector<std::string> textWarnings;  // how bytes that were not UTF-8 were read
     double height = 1.0;
     double x = 0.0;
     double y = 0.0;

@@ -14,7 +14,8 @@ void AddOptions(CLI::App& app, Options& o) {
            "font: a file (.chr, .svg, .ttf, .otf, .ttc[#N]; a bare name is looked for in the "
            "tool's folder, then the font folders) or a system font family (\"DejaVu Sans:bold\")");
     option("--tolerance", o.tolerance,
-           "how far the pieces of an outline or SVG font's curves may stray from them (above 0)");
+           "how far the pieces of an outline or SVG font's curves, and of strokes bent onto "
+           "an arc, may stray from them (above 0)");
     app.add_flag("--list-fonts", o.listFonts,
                  "list the fonts (kind, single-line or outline, name, path) and exit");
     option("--z-retract", o.zRetract, "safe height for rapid moves");

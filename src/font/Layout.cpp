@@ -162,7 +162,8 @@ class Layouter {
 
     Status Place(const Segment& segment) {
         if (layout_.ArcRadius != 0.0)
-            return BendOntoArc(segment, anchorX_, anchorY_, layout_.ArcRadius, out_);
+            return BendOntoArc(segment, anchorX_, anchorY_, layout_.ArcRadius,
+                               layout_.ChordTolerance, out_);
         return out_.Add(segment);
     }
 

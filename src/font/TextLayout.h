@@ -16,7 +16,7 @@ struct TextLayout {
     double LetterSpacing = 0.0;  // added to each drawn character's advance, times the height
     bool Mirror = false;         // reflect about the vertical through the anchor
     double ArcRadius = 0.0;      // 0: straight; > 0 over the top of a circle, < 0 along the bottom
-    // How far curves (and text bent onto an arc) may stray from their
-    // pieces, in the drawing's unit.
+    // How far the pieces of an outline font's curves, and of strokes bent onto
+    // the arc, may stray from the true shape, in drawing units.
     double ChordTolerance = kDefaultChordToleranceMm;
 };

@@ -237,4 +237,66 @@ TEST_F(CommandLineTest, TextThatIsNotUtf8IsReadAsLatin1) {
     EXPECT_NE(err_.str().find("not UTF-8"), std::string::npos);
 }
 
+// The text's bytes are read by one rule, given as an argument, in a text
+// file or as a series: with a valid multi-byte UTF-8 sequence they are UTF-8
+// and each bad run is left out, named by its offset; without one, bytes from
+// 0x80 up are Latin-1. Each reading draws what the clean UTF-8 draws.
+TEST_F(CommandLineTest, TextBytesAreReadByOneRuleEveryWayIn) {
+    const std::string outline = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string table = tool_
+                                  .Write("umlaut.chr",
+                                         "CHR_4D 9 0,0 0,9\r\nCHR_FC 9 0,0 9,9;9,0 0,9\r\n"
+                                         "CHR_31 9 0,0 4,9\r\nCHR_32 9 0,9 9,9 0,0 9,0\r\n")
+                                  .string();
+    const struct {
+        const char* name;
+        std::string font;
+        std::string given;
+        std::string clean;
+        std::string warnings;
+    } cases[] = {
+        {"CyrillicThenABadByte", outline, "\xD0\x96\xD1\x83\xD0\xBA\xFF",
+         "\xD0\x96\xD1\x83\xD0\xBA",
+         "warning: the text is not UTF-8 at byte offset 6 (0xFF); left out\n"},
+        {"CharacterFileAlike", table, "M\xC3\xBC\xFF\xFEM", "M\xC3\xBCM",
+         "warning: the text is not UTF-8 at byte offsets 3 to 4 (0xFF 0xFE); left out\n"},
+        {"Latin1ForAnOutlineFont", outline, "M\xFC", "M\xC3\xBC",
+         "warning: the text is not UTF-8; read as Latin-1\n"},
+        {"Latin1ForACharacterFile", table, "M\xFC", "M\xC3\xBC",
+         "warning: the text is not UTF-8; read as Latin-1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run({"--segments", "--font", c.font, "--", c.clean}), 0) << err_.str();
+        const std::string drawn = out_.str();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(err_.str(), "");
+        ASSERT_EQ(Run({"--segments", "--font", c.font, "--", c.given}), 0) << err_.str();
+        EXPECT_EQ(out_.str(), drawn);
+        EXPECT_EQ(err_.str(), c.warnings);
+        const auto file = tool_.Write("text.txt", c.given);
+        ASSERT_EQ(Run({"--segments", "--font", c.font, "--text-file", file.string()}), 0);
+        EXPECT_EQ(out_.str(), drawn);
+        EXPECT_EQ(err_.str(), c.warnings);
+
+        // A series reads its text once: the plates are the clean text's.
+        const std::vector<std::string> series = {"--font",        c.font, "--z-retract", "1",
+                                                 "--z-depth",     "-0.1", "--feedrate",  "100",
+                                                 "--plunge-rate", "50",   "--series",    "1:2",
+                                                 "--grid",        "2",    "--pitch",     "20,0"};
+        const std::string cleanProgram = (tool_.Path() / "clean.nc").string();
+        const std::string givenProgram = (tool_.Path() / "given.nc").string();
+        auto seriesOf = [&](const std::string& program, const std::string& text) {
+            std::vector<std::string> arguments = series;
+            arguments.insert(arguments.end(), {"-o", program, "--", text + "{n}"});
+            return arguments;
+        };
+        ASSERT_EQ(Run(seriesOf(cleanProgram, c.clean)), 0) << err_.str();
+        EXPECT_EQ(err_.str(), "");
+        ASSERT_EQ(Run(seriesOf(givenProgram, c.given)), 0);
+        EXPECT_EQ(err_.str(), c.warnings);
+        EXPECT_EQ(ReadFile(givenProgram), ReadFile(cleanProgram));
+    }
+}
+
 }  // namespace

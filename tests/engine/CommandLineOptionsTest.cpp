@@ -2,6 +2,8 @@
 // warnings, and the streamed program against the window's composed one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,6 +95,33 @@ TEST_F(CommandLineTest, ArcKeepsTheAnchorAndBendsTheStrokes) {
         const double r = std::hypot(line[2], line[3] + 30);
         EXPECT_GE(r, 30 - 1e-9);
         EXPECT_LE(r, 51 + 1e-9);
+    }
+}
+
+// L's foot, 8 units on the circle of radius 30 about (0, -30), is cut into
+// the fewest chords whose sagitta 30 - (distance of the chord's middle from
+// the centre) is within the tolerance given.
+TEST_F(CommandLineTest, ArcFollowsTheToleranceGiven) {
+    for (const double tolerance : {0.5, 0.01, 0.0001}) {
+        ASSERT_EQ(Run({"--segments", "--height", "21", "--arc-radius", "30", "--tolerance",
+                       std::to_string(tolerance), "--", "L"}),
+                  0)
+            << err_.str();
+        const Numbers lines = SegmentNumbers(out_.str());
+        ASSERT_GE(lines.size(), 2u);
+        const std::size_t foot = lines.size() - 1;  // after the upright
+        double worst = 0.0;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto& l = lines[i];
+            EXPECT_NEAR(std::hypot(l[2], l[3] + 30), 30, 1e-9);
+            worst = std::max(worst, 30 - std::hypot((l[0] + l[2]) / 2, (l[1] + l[3]) / 2 + 30));
+        }
+        EXPECT_LE(worst, tolerance) << tolerance;
+        // One chord fewer over the foot's 8 / 30 radians would stray beyond it.
+        const double fewer = 30 * (1 - std::cos(8.0 / 30 / (2.0 * static_cast<double>(foot - 1))));
+        if (foot > 1) {
+            EXPECT_GT(fewer, tolerance) << tolerance << ": " << foot << " pieces";
+        }
     }
 }
 

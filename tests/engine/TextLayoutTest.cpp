@@ -1,13 +1,18 @@
 // Layout with line breaks, alignment, spacing, mirror and the arc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "Printers.h"
 #include "font/Arc.h"
+#include "font/CharacterFile.h"
+#include "font/Font.h"
+#include "font/FontFiles.h"
 #include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
@@ -212,9 +217,10 @@ TEST(LayOutText, ArcPutsAQuarterTurnAtTheCirclesSide) {
 TEST(LayOutText, ArcCutsAStrokeIntoConnectedPiecesAndKeepsTheAnchor) {
     TextLayout layout;
     layout.ArcRadius = kQuarterRadius;
-    // 10 units of X at 2 degrees a piece of radius 20 / pi: 45 pieces.
+    // A quarter turn of radius 20 / pi in n pieces: each chord's sagitta is
+    // R (1 - cos(pi / 4n)), 0.01001 at 14 pieces and 0.00872 at 15.
     const std::vector<Segment> bent = Laid("_", 21, 0, 0, layout);
-    ASSERT_EQ(bent.size(), 45u);
+    ASSERT_EQ(bent.size(), 15u);
     EXPECT_EQ(bent.front().Start, (Point3D{0, 0, 0}));
     ExpectNear(bent.back().End, kQuarterRadius, -kQuarterRadius);
     for (std::size_t i = 1; i < bent.size(); ++i)
@@ -247,25 +253,235 @@ TEST(LayOutText, RotationTurnsTheBentDrawingAboutTheAnchor) {
     ExpectNear(list.Elements[0].End, kQuarterRadius, kQuarterRadius + 21);
 }
 
-struct PiecesRow {
-    double dx;
-    double radius;
-    int pieces;
+// The arc written out again from its definition: the point s of the way
+// along a straight segment goes to polar radius R + y - anchor Y and angle
+// (x - anchor X) / R about (anchor X, anchor Y - R).
+Point3D ExactlyBent(const Segment& straight, double s, double ax, double ay, double radius) {
+    const double x = straight.Start.X + s * (straight.End.X - straight.Start.X);
+    const double y = straight.Start.Y + s * (straight.End.Y - straight.Start.Y);
+    const double r = radius + (y - ay);
+    const double t = (x - ax) / radius;
+    return {ax + r * std::sin(t), ay - radius + r * std::cos(t), 0};
+}
+
+// The straight point a bent one came from, for text on its own side of the
+// centre and within half a turn either way of the anchor.
+Point3D Unbent(const Point3D& p, double ax, double ay, double radius) {
+    double vx = p.X - ax;
+    double vy = p.Y - (ay - radius);
+    double r = std::hypot(vx, vy);
+    if (radius < 0) {
+        vx = -vx;
+        vy = -vy;
+        r = -r;
+    }
+    return {ax + radius * std::atan2(vx, vy), ay + r - radius, 0};
+}
+
+double DistanceToChord(const Point3D& p, const Segment& chord) {
+    const double dx = chord.End.X - chord.Start.X;
+    const double dy = chord.End.Y - chord.Start.Y;
+    const double length2 = dx * dx + dy * dy;
+    double u =
+        length2 > 0 ? ((p.X - chord.Start.X) * dx + (p.Y - chord.Start.Y) * dy) / length2 : 0;
+    u = std::clamp(u, 0.0, 1.0);
+    return std::hypot(p.X - chord.Start.X - u * dx, p.Y - chord.Start.Y - u * dy);
+}
+
+// How far along a straight segment a point on it lies, 0 to 1.
+double Along(const Point3D& p, const Segment& straight) {
+    const double dx = straight.End.X - straight.Start.X;
+    const double dy = straight.End.Y - straight.Start.Y;
+    const double length2 = dx * dx + dy * dy;
+    return length2 > 0 ? ((p.X - straight.Start.X) * dx + (p.Y - straight.Start.Y) * dy) / length2
+                       : 0.0;
+}
+
+// The worst distance of the exact bent strokes from the pieces standing for
+// them, sampled densely: each straight stroke must come back as one
+// connected run of pieces whose ends, unbent, lie on it in order.
+double WorstStray(const std::vector<Segment>& straight, const std::vector<Segment>& bent, double ax,
+                  double ay, double radius) {
+    constexpr double kOn = 1e-8;
+    double worst = 0.0;
+    std::size_t next = 0;
+    for (const Segment& stroke : straight) {
+        const Point3D end = ExactlyBent(stroke, 1, ax, ay, radius);
+        if (next >= bent.size() ||
+            Distance(bent[next].Start, ExactlyBent(stroke, 0, ax, ay, radius)) > kOn) {
+            ADD_FAILURE() << "no run starts at the bent start of stroke "
+                          << (&stroke - &straight[0]);
+            return worst;
+        }
+        double reached = 0.0;
+        for (bool last = false; !last; ++next) {
+            if (next >= bent.size()) {
+                ADD_FAILURE() << "the pieces end inside a stroke";
+                return worst;
+            }
+            const Segment& piece = bent[next];
+            const Point3D from = Unbent(piece.Start, ax, ay, radius);
+            const Point3D to = Unbent(piece.End, ax, ay, radius);
+            EXPECT_LE(DistanceToChord(from, stroke), kOn) << next;
+            EXPECT_LE(DistanceToChord(to, stroke), kOn) << next;
+            const double s0 = Along(from, stroke);
+            const double s1 = Along(to, stroke);
+            EXPECT_NEAR(s0, reached, 1e-9) << next;
+            reached = s1;
+            for (int k = 0; k <= 256; ++k) {
+                const double s = s0 + (s1 - s0) * k / 256.0;
+                worst =
+                    std::max(worst, DistanceToChord(ExactlyBent(stroke, s, ax, ay, radius), piece));
+            }
+            last = Distance(piece.End, end) <= kOn;
+        }
+    }
+    EXPECT_EQ(next, bent.size()) << "pieces left over";
+    return worst;
+}
+
+const Font& DejaVuSans() {
+    static const Font font = [] {
+        const Result<Font> opened = OpenFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        EXPECT_TRUE(opened) << (opened ? "" : opened.Error().Description);
+        return opened ? opened.Value() : Font();
+    }();
+    return font;
+}
+
+const Font& DefaultChr() {
+    static const Font font = [] {
+        auto table = std::make_shared<GlyphTable>();
+        EXPECT_TRUE(ReadCharacterFile("default.chr", TRACELYNE_FONTS_DIR, *table));
+        return Font::FromTable(table);
+    }();
+    return font;
+}
+
+struct StrayRow {
+    const char* name;
+    const Font& (*font)();
+    const char* text;
+    double height;
+    double x;
+    double y;
+    TextLayout layout;
 };
+
+TextLayout OnArc(double radius, double tolerance, bool mirror = false) {
+    TextLayout layout;
+    layout.Align = HorizontalAlign::Centre;
+    layout.ArcRadius = radius;
+    layout.ChordTolerance = tolerance;
+    layout.Mirror = mirror;
+    return layout;
+}
+
+void PrintTo(const StrayRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ArcStrayTest : public ::testing::TestWithParam<StrayRow> {};
+
+// Every stroke, slanted or not, follows its bent shape within the tolerance,
+// and no more finely than it needs: at worst a quarter of the tolerance off.
+TEST_P(ArcStrayTest, PiecesFollowTheBentStrokesWithinTheTolerance) {
+    const StrayRow& row = GetParam();
+    TextLayout straightLayout = row.layout;
+    straightLayout.ArcRadius = 0;
+    SegmentList straight;
+    SegmentList bent;
+    ASSERT_TRUE(
+        LayOutText(row.text, row.height, row.x, row.y, straightLayout, row.font(), straight));
+    ASSERT_TRUE(LayOutText(row.text, row.height, row.x, row.y, row.layout, row.font(), bent));
+    const double worst = WorstStray(Real(straight), Real(bent), row.x, row.y, row.layout.ArcRadius);
+    EXPECT_LE(worst, row.layout.ChordTolerance * (1 + 1e-9));
+    EXPECT_GT(worst, row.layout.ChordTolerance / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ArcStrayTest,
+    ::testing::Values(
+        StrayRow{"SlantedOutlineStrokes", DejaVuSans, "W", 30, 0, 0, OnArc(250, 0.01)},
+        StrayRow{"OutlinePlate", DejaVuSans, "WAVE MIX 42", 10, 0, 0, OnArc(80, 0.01)},
+        StrayRow{"FineTolerance", DejaVuSans, "AVW", 10, 3, -4, OnArc(-60, 0.001)},
+        StrayRow{"CharacterFilePlate", DefaultChr, "WAVE MIX 42", 10, 0, 0, OnArc(80, 0.01)},
+        StrayRow{"CoarseAlongTheBottom", DefaultChr, "XVZ\nKW", 6, -5, 7, OnArc(-30, 0.2)},
+        StrayRow{"Mirrored", DefaultChr, "NAVY", 8, 1, 2, OnArc(40, 0.005, true)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The worst distance of n equal chords from the bent segment, sampled.
+double StrayOfPieces(const Segment& straight, int n, double anchorY, double radius) {
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const Segment chord{
+            ExactlyBent(straight, static_cast<double>(j) / n, 0, anchorY, radius),
+            ExactlyBent(straight, static_cast<double>(j + 1) / n, 0, anchorY, radius)};
+        for (int k = 1; k < 64; ++k) {
+            const double s = (j + k / 64.0) / n;
+            worst = std::max(worst,
+                             DistanceToChord(ExactlyBent(straight, s, 0, anchorY, radius), chord));
+        }
+    }
+    return worst;
+}
+
+struct PiecesRow {
+    const char* name;
+    Segment segment;
+    double anchorY;
+    double radius;
+    double tolerance;
+    bool capped;  // more pieces needed than a stroke is ever cut into
+};
+
+void PrintTo(const PiecesRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ArcPiecesTest : public ::testing::TestWithParam<PiecesRow> {};
 
-TEST_P(ArcPiecesTest, AtMostTwoDegreesAndAtMost180) {
-    EXPECT_EQ(ArcPieces(GetParam().dx, GetParam().radius), GetParam().pieces)
-        << GetParam().dx << " at " << GetParam().radius;
+// Enough pieces for the tolerance, and not many more: one fewer strays
+// beyond half of it.
+TEST_P(ArcPiecesTest, FewestWithinTheTolerance) {
+    const PiecesRow& row = GetParam();
+    const int n = ArcPieces(row.segment, row.anchorY, row.radius, row.tolerance);
+    if (row.capped) {
+        EXPECT_EQ(n, kMaxArcPieces);
+        return;
+    }
+    ASSERT_GE(n, 1);
+    ASSERT_LT(n, kMaxArcPieces);
+    EXPECT_LE(StrayOfPieces(row.segment, n, row.anchorY, row.radius), row.tolerance);
+    if (n > 1) {
+        EXPECT_GT(StrayOfPieces(row.segment, n - 1, row.anchorY, row.radius), row.tolerance / 2);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ArcPiecesTest,
-                         ::testing::Values(PiecesRow{0, 10, 1}, PiecesRow{1, 10, 3},
-                                           PiecesRow{-1, 10, 3}, PiecesRow{1, -10, 3},
-                                           PiecesRow{10, kQuarterRadius, 45},
-                                           PiecesRow{1e6, 10, 180}, PiecesRow{1, 1e-300, 180},
-                                           PiecesRow{1e-9, 1e9, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ArcPiecesTest,
+    ::testing::Values(
+        PiecesRow{"Radial", {{5, 0, 0}, {5, 20, 0}}, 0, 10, 0.01, false},
+        PiecesRow{"QuarterTurn", {{0, 0, 0}, {10, 0, 0}}, 0, kQuarterRadius, 0.01, false},
+        PiecesRow{"QuarterTurnCoarse", {{0, 0, 0}, {10, 0, 0}}, 0, kQuarterRadius, 0.5, false},
+        PiecesRow{"QuarterTurnFine", {{0, 0, 0}, {10, 0, 0}}, 0, kQuarterRadius, 1e-5, false},
+        PiecesRow{"Backwards", {{10, 3, 0}, {-4, 3, 0}}, 0, 25, 0.01, false},
+        PiecesRow{"SteepSlant", {{0, 30, 0}, {8, 0, 0}}, 0, 250, 0.01, false},
+        PiecesRow{"SteepSlantBelow", {{0, 30, 0}, {8, 0, 0}}, 0, -80, 0.01, false},
+        PiecesRow{"AboveTheAnchor", {{-3, 104, 0}, {6, 109, 0}}, 100, 20, 0.002, false},
+        PiecesRow{"ThroughTheCentre", {{0, 0, 0}, {3, -10, 0}}, 0, 5, 0.01, false},
+        PiecesRow{"ManyTurns", {{0, 0, 0}, {1e6, 0, 0}}, 0, 10, 0.01, true},
+        PiecesRow{"RadiusAlmostNothing", {{0, 0, 0}, {1, 1, 0}}, 0, 1e-300, 0.01, true},
+        PiecesRow{"FlatOnAHugeRadius", {{0, 0, 0}, {1e-9, 0, 0}}, 0, 1e9, 0.01, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArcPieces, TolerancesThatCannotBeMetGiveTheLimitNotNonsense) {
+    const Segment stroke{{0, 0, 0}, {10, 5, 0}};
+    EXPECT_EQ(ArcPieces(stroke, 0, 30, 0.0), kMaxArcPieces);
+    EXPECT_EQ(ArcPieces(stroke, 0, 30, 1e-300), kMaxArcPieces);
+    EXPECT_EQ(ArcPieces(stroke, 0, 30, std::nan("")), 1);
+    EXPECT_EQ(ArcPieces({{0, 0, 0}, {0, 5, 0}}, 0, 30, 0.0), 1);  // radial: no bend to follow
+}
 
 TEST(LayOutText, ArcTooTightIsAnOverflowNotInfinity) {
     TextLayout layout;

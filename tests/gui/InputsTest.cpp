@@ -1,9 +1,14 @@
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTextCursor>
 #include <QtTest>
 #include <filesystem>
 #include <new>
@@ -327,6 +332,46 @@ class InputsTest : public QObject {
         action.trigger();
         QCOMPARE(warned, (QStringList{"The command was not completed: vector::reserve",
                                       "Out of memory: the command was not completed."}));
+    }
+
+    // Text pasted or dropped as plain bytes is read as the command line
+    // reads its text, whatever the encoding of the program it came from;
+    // the status bar says what became of bytes that were not UTF-8.
+    void textPutInAsBytesIsReadByTheOneRule_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        const QString plain = QStringLiteral("text/plain");
+        QTest::newRow("utf-8") << plain << QByteArray("T\xC3\xBC") << QStringLiteral("<T\u00FC>")
+                               << QString();
+        QTest::newRow("latin-1") << plain << QByteArray("T\xFC") << QStringLiteral("<T\u00FC>")
+                                 << QStringLiteral("The text is not UTF-8; read as Latin-1.");
+        QTest::newRow("bad byte among utf-8")
+            << QStringLiteral("text/plain;charset=utf-8")
+            << QByteArray("\xD0\x96\xD1\x83\xD0\xBA\xFF") << QStringLiteral("<\u0416\u0443\u043A>")
+            << QStringLiteral("The text is not UTF-8 at byte offset 6 (0xFF); left out.");
+    }
+    void textPutInAsBytesIsReadByTheOneRule() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        WindowFixture f;
+        CFont& w = f.Open();
+        auto* box = f.Field<QPlainTextEdit>("txtString");
+        box->setPlainText(QStringLiteral("<>"));
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(1);
+        box->setTextCursor(cursor);
+        w.statusBar()->clearMessage();
+        auto* offered = new QMimeData;
+        offered->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(offered);
+        box->paste();
+        QCOMPARE(box->toPlainText(), text);
+        QCOMPARE(box->textCursor().position(), text.size() - 1);
+        QCOMPARE(w.statusBar()->currentMessage(), status);
     }
 };
 
