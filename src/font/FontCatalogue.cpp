@@ -95,9 +95,9 @@ class KindCache {
             const std::string& key = entry.first;
             const std::size_t hash = key.rfind('#');
             struct stat info {};
-            const bool gone = ::stat(key.c_str(), &info) != 0 &&
-                              (hash == std::string::npos ||
-                               ::stat(key.substr(0, hash).c_str(), &info) != 0);
+            const bool gone =
+                ::stat(key.c_str(), &info) != 0 &&
+                (hash == std::string::npos || ::stat(key.substr(0, hash).c_str(), &info) != 0);
             changed_ = changed_ || gone;
             return gone;
         });

@@ -104,7 +104,8 @@ FontFileKind KindOfContents(std::string_view start) {
         magic == "ttcf" || magic == "wOFF" || magic == "wOF2") {
         return FontFileKind::TrueType;
     }
-    if (start.find("<font") != std::string_view::npos || start.find("<svg") != std::string_view::npos)
+    if (start.find("<font") != std::string_view::npos ||
+        start.find("<svg") != std::string_view::npos)
         return FontFileKind::Svg;
     return FontFileKind::None;
 }

@@ -110,7 +110,8 @@ Result<FontFace> FindSystemFont(std::string_view pattern) {
             face.Path = StringOf(candidate, FC_FILE);
             int index = 0;
             if (FcPatternGetInteger(candidate, FC_INDEX, 0, &index) == FcResultMatch && index > 0)
-                face.Index = static_cast<unsigned>(index) & 0xFFFFu;  // the upper bits name an instance
+                face.Index =
+                    static_cast<unsigned>(index) & 0xFFFFu;  // the upper bits name an instance
             FcPatternDestroy(candidate);
             break;
         }

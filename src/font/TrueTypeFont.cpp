@@ -4,16 +4,16 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb.h>
 #include <fcntl.h>
+#include <hb.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <mutex>
 
 // FreeType reads the face from the file's bytes in memory or, for a file
@@ -241,8 +241,8 @@ Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::FromDescriptor(int fd,
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
     args.stream = &handles->stream;
-    const FT_Error error = FT_Open_Face(handles->library, &args, static_cast<FT_Long>(index),
-                                        &handles->face);
+    const FT_Error error =
+        FT_Open_Face(handles->library, &args, static_cast<FT_Long>(index), &handles->face);
     if (error != 0)
         return OpenFailure(error, index);
     return Finish(std::move(handles), index, name);

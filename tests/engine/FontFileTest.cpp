@@ -179,7 +179,8 @@ TEST(FontFiles, TheListingCacheAsksAgainWhenItsRuleOrTheFileChanges) {
     std::ofstream(kept) << stamp << "\toutline\t" << font << "\n";
     EXPECT_TRUE(kindOf());
     // The same name, rewritten with an outline font of another size.
-    std::filesystem::copy_file(kDejaVuSans, font, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kDejaVuSans, font,
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_FALSE(kindOf());
     // A file that is gone leaves the cache.
     std::filesystem::remove(font);
