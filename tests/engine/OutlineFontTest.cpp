@@ -338,6 +338,90 @@ TEST(OutlineFont, KerningBringsPairsCloser) {
     EXPECT_LT(afterA_V, afterA_H - 0.1);
 }
 
+// What each pair is kerned by: the first <hkern> naming both sides, by
+// character, U+ range or glyph name, wins over later ones.
+TEST(SvgFont, KerningTakesTheFirstRuleForEachPair) {
+    const Result<std::shared_ptr<const SvgFont>> font = SvgFont::Read(
+        "<svg><font horiz-adv-x='1000'>"
+        "<glyph unicode='A' glyph-name='a1'/><glyph unicode='B'/><glyph unicode='V' "
+        "glyph-name='vee'/>"
+        "<glyph unicode='W' glyph-name='dubya'/><glyph unicode='T' glyph-name='tee'/>"
+        "<glyph unicode='o'/><glyph unicode='p'/><glyph unicode='q'/><glyph unicode=','/>"
+        "<glyph unicode='x'/><glyph unicode='&#xE9;'/><glyph unicode='&#x4E01;'/>"
+        "<glyph unicode='&#x10400;'/>"
+        "<glyph unicode='A' glyph-name='A.alt'/><glyph unicode='fi' glyph-name='f_i'/>"
+        "<hkern u1='A' u2='V' k='100'/>"
+        "<hkern u1='A' u2='V,W' k='30'/>"
+        "<hkern g1='tee' u2='U+006F-0070' k='40'/>"
+        "<hkern u1='U+0041-0042' g2='vee, dubya' k='7'/>"
+        "<hkern u1=',,x' u2='o' k='5'/>"
+        "<hkern u1='u+00e9' u2=' q ' k='-20'/>"
+        "<hkern u1='A.alt' g1='A.alt,f_i,nothing' u2='q' k='9'/>"
+        "<hkern g1='a1' u2='U+4E00-4E0F,p' k='11'/>"
+        "<hkern u1='o' u2='o'/><hkern u1='o' u2='p' k='wide'/>"
+        "<hkern u1='U+0000-10FFFF' u2='U+0000-10FFFF' k='1'/>"
+        "</font></svg>",
+        "kerned");
+    ASSERT_TRUE(font) << font.Error().Description;
+    const struct {
+        const char32_t* pair;
+        double kerning;
+    } cases[] = {
+        {U"AV", 100},     {U"AW", 30}, {U"To", 40}, {U"Tp", 40},       {U"Tq", 1}, {U"BV", 7},
+        {U"BW", 7},       {U",o", 5},  {U"xo", 5},  {U"\u00E9q", -20}, {U"Aq", 1}, {U"Ap", 11},
+        {U"A\u4E01", 11}, {U"oo", 1},  {U"op", 0},  {U"VA", 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ShapedGlyph> shaped = font.Value()->Shape(c.pair);
+        ASSERT_EQ(shaped.size(), 2u);
+        EXPECT_EQ(shaped[0].Advance, 1000 - c.kerning)
+            << static_cast<unsigned>(c.pair[0]) << " " << static_cast<unsigned>(c.pair[1]);
+        EXPECT_EQ(shaped[1].Advance, 1000);
+    }
+}
+
+// Rules over hundreds of glyphs each side, among rules of single pairs
+// before and after them: the first rule holding a pair still wins.
+TEST(SvgFont, WideKerningRulesKeepTheirPlaceAmongPairs) {
+    auto utf8 = [](char32_t c) { return "&#" + std::to_string(static_cast<unsigned>(c)) + ";"; };
+    std::string glyphs = "<glyph unicode='A'/>";
+    std::string all;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 600; ++c) {
+        glyphs += "<glyph unicode='" + utf8(c) + "'/>";
+        if (!all.empty())
+            all += ',';
+        all += utf8(c);
+    }
+    const Result<std::shared_ptr<const SvgFont>> font =
+        SvgFont::Read("<svg><font horiz-adv-x='1000'>" + glyphs +
+                          "<hkern u1='&#x4E01;' u2='&#x4E02;' k='5'/>"
+                          "<hkern u1='U+4E00-4FFF' u2='" +
+                          all +
+                          "' k='50'/>"
+                          "<hkern u1='&#x4E00;' u2='&#x4E00;' k='7'/>"
+                          "<hkern u1='A' u2='U+4E00-6000' k='3'/>"
+                          "<hkern u1='" +
+                          all +
+                          ",A' u2='A' k='60'/>"
+                          "</font></svg>",
+                      "wide");
+    ASSERT_TRUE(font) << font.Error().Description;
+    const struct {
+        char32_t left, right;
+        double kerning;
+    } cases[] = {
+        {0x4E01, 0x4E02, 5}, {0x4E00, 0x4E00, 50}, {0x4FFF, 0x5057, 50}, {0x5000, 0x4E00, 0},
+        {'A', 0x4E00, 3},    {0x4E05, 'A', 60},    {'A', 'A', 60},       {0x5057, 0x5000, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ShapedGlyph> shaped =
+            font.Value()->Shape(std::u32string{c.left, c.right});
+        ASSERT_EQ(shaped.size(), 2u);
+        EXPECT_EQ(shaped[0].Advance, 1000 - c.kerning)
+            << std::hex << static_cast<unsigned>(c.left) << " " << static_cast<unsigned>(c.right);
+    }
+}
+
 TEST(OutlineFont, UnicodeTextIsDrawnAndMissingCharactersAreNamed) {
     const std::string word = "Привет";
     for (const char32_t c : std::u32string(U"Привет"))
