@@ -274,6 +274,115 @@ TEST(OutlineFont, OnlyTheRunLyingOnEarlierPiecesIsCutAway) {
     }
 }
 
+// A long stroke, short ticks across it beside it (so that pieces are
+// sorted into cells much shorter than the stroke), then the way back along
+// the stroke in short pieces beside it within the tolerance, starting past
+// its far end: all of the way back lies along the stroke, however far from
+// its ends. The ticks stand at many distances, so that the cells' edges
+// fall between the stroke and its way back somewhere.
+struct Retrace {
+    const char* name;
+    double degrees;
+    double length;
+    int ticks;
+};
+
+class RetracedLongStroke : public ::testing::TestWithParam<Retrace> {};
+
+TEST_P(RetracedLongStroke, IsCutOnce) {
+    const Retrace& r = GetParam();
+    const double tolerance = 0.1;
+    const double ux = std::cos(r.degrees * M_PI / 180);
+    const double uy = std::sin(r.degrees * M_PI / 180);
+    auto at = [&](double along, double across) {
+        return OutlinePoint{along * ux - across * uy, along * uy + across * ux};
+    };
+    for (double away = 5; away < 9; away += 0.2) {
+        SCOPED_TRACE(away);
+        GlyphOutline outline;
+        outline.Contours.resize(2);
+        outline.Contours[0].Curves.push_back({2, {{at(0, 0), at(r.length, 0)}}});
+        for (int i = 0; i < r.ticks; ++i) {
+            const double along = r.length * (i + 0.5) / r.ticks;
+            OutlineContour tick;
+            tick.Curves.push_back({2, {{at(along, -away), at(along, -away - 1)}}});
+            outline.Contours.push_back(tick);
+        }
+        const int steps = 100;
+        auto backAt = [&](int i) {
+            const double along =
+                (r.length + 1.8 * tolerance) * (1.0 - double(i) / steps) - 0.9 * tolerance;
+            return at(along, (i % 2 == 0 ? -0.9 : -0.85) * tolerance);
+        };
+        for (int i = 0; i < steps; ++i)
+            outline.Contours[1].Curves.push_back({2, {{backAt(i), backAt(i + 1)}}});
+        std::swap(outline.Contours[1], outline.Contours.back());
+        const FlatGlyph flat = FlattenOutline(outline, tolerance, 1e-6);
+        EXPECT_EQ(flat.Pieces.size(), 1u + static_cast<std::size_t>(r.ticks));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFont, RetracedLongStroke,
+                         ::testing::Values(Retrace{"level", 0, 1000, 200},
+                                           Retrace{"slanting", 37, 1000, 200},
+                                           Retrace{"upright", 90, 1000, 200},
+                                           Retrace{"diagonal_across_many_cells", 45, 20000, 500},
+                                           Retrace{"longer_than_the_grid_holds", 0, 100000, 1200}),
+                         [](const ::testing::TestParamInfo<Retrace>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The pieces in runs joined end to start; whether each run closes.
+std::vector<bool> ChainsClosed(const std::vector<GlyphStrokes::Piece>& pieces) {
+    std::vector<bool> closed;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= pieces.size(); ++i) {
+        if (i < pieces.size() && pieces[i].StartX == pieces[i - 1].EndX &&
+            pieces[i].StartY == pieces[i - 1].EndY)
+            continue;
+        closed.push_back(pieces[i - 1].EndX == pieces[first].StartX &&
+                         pieces[i - 1].EndY == pieces[first].StartY);
+        first = i;
+    }
+    return closed;
+}
+
+// An outline font's contours run close along each other and along
+// themselves where shapes are thin; with a coarse tolerance cutting once
+// breaks them open, keeping them whole does not.
+TEST(OutlineFont, ContoursKeptWholeStayWholeAndClosed) {
+    const struct {
+        const char* name;
+        const char* path;
+        std::size_t contours;  // kept whole
+        std::size_t pieces;    // 0: curves, not counted
+        bool brokenWhenCutOnce;
+    } cases[] = {
+        {"a thin frame", "M0 0 H1000 V1000 H0 Z M20 20 V980 H980 V20 Z", 2, 8, true},
+        {"a sliver coming back along itself", "M0 0 L1000 10 L0 20 Z", 1, 3, true},
+        {"a thin crescent of curves", "M0 0 Q500 300 1000 0 Q500 320 0 0 Z", 1, 0, true},
+        {"two squares sharing an edge", "M0 0 H500 V500 H0 Z M500 0 H1000 V500 H500 Z", 2, 8, true},
+        {"a contour drawn twice", "M0 0 H500 V500 H0 Z M0 0 H500 V500 H0 Z", 1, 4, false},
+        {"a contour drawn again backwards", "M0 0 H500 V500 H0 Z M0 0 V500 H500 V0 Z", 1, 4, false},
+    };
+    const double tolerance = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GlyphOutline outline = ReadSvgPath(c.path);
+        const FlatGlyph whole =
+            FlattenOutline(outline, tolerance, 1e-3, Doubled::KeepContoursWhole);
+        EXPECT_EQ(ChainsClosed(whole.Pieces), std::vector<bool>(c.contours, true));
+        if (c.pieces > 0) {
+            EXPECT_EQ(whole.Pieces.size(), c.pieces);
+        }
+        EXPECT_TRUE(whole.EnclosesArea);
+        if (c.brokenWhenCutOnce) {
+            const FlatGlyph once = FlattenOutline(outline, tolerance, 1e-3);
+            EXPECT_NE(ChainsClosed(once.Pieces), std::vector<bool>(c.contours, true));
+        }
+    }
+}
+
 TEST(OutlineFont, ClosedShapesStayClosed) {
     ExpectClosedChain(Draw(SvgStrokes(), "D", 7));
     ExpectClosedChain(Draw(SvgStrokes(), "O", 7));
