@@ -208,15 +208,16 @@ void BM_FlattenRetraced(benchmark::State& state) {
 }
 BENCHMARK(BM_FlattenRetraced)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// DejaVu Sans's @ ten units high within 1e-7: tens of thousands of pieces
-// in one glyph, read and cleaned afresh each time.
+// DejaVu Sans's @ one unit high within 1e-7 (as tracelyne-cli's defaults
+// make it): thousands of pieces in one glyph, read and cleaned afresh each
+// time.
 void BM_LayOutAtFineTolerance(benchmark::State& state) {
     TextLayout layout;
     layout.ChordTolerance = 1e-7;
     SegmentList segments;
     for (auto _ : state) {
         const Font font = Loaded(OpenFontFile(kDejaVuSans));
-        if (!LayOutText("@", 10.0, 0.0, 0.0, layout, font, segments))
+        if (!LayOutText("@", 1.0, 0.0, 0.0, layout, font, segments))
             std::abort();
         benchmark::DoNotOptimize(segments);
     }

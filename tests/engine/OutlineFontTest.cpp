@@ -436,6 +436,41 @@ TEST_P(ChordTolerance, BoundsTheDistanceFromTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(OutlineFont, ChordTolerance, ::testing::Values(0.1, 0.01, 0.001));
 
+// A tolerance finer than 1,024 pieces a curve can keep is refused, naming
+// the smallest that serves the whole text: that one lays it out, one a
+// hundredth finer does not.
+TEST(OutlineFont, ToleranceTooFineForTheCurvesIsRefusedNamingTheSmallest) {
+    auto layOut = [](std::string_view text, double tolerance) {
+        TextLayout layout;
+        layout.ChordTolerance = tolerance;
+        SegmentList list;
+        return LayOutText(text, 70, 0, 0, layout, SvgStrokes(), list);
+    };
+    auto smallest = [&](std::string_view text) {
+        const Status refused = layOut(text, 1e-9);
+        EXPECT_FALSE(refused) << text;
+        if (refused)
+            return 0.0;
+        const std::string& message = refused.Error().Description;
+        EXPECT_NE(message.find("Curve tolerance 1e-09 "), std::string::npos) << message;
+        const std::string named = "the smallest that works is ";
+        const std::size_t at = message.find(named);
+        EXPECT_NE(at, std::string::npos) << message;
+        return at == std::string::npos ? 0.0
+                                       : std::strtod(message.c_str() + at + named.size(), nullptr);
+    };
+    // S's and C's curves bend unlike each other; H has none.
+    const double s = smallest("S");
+    const double c = smallest("C");
+    const double all = smallest("H\nSC");
+    EXPECT_NE(s, c);
+    EXPECT_EQ(all, std::max(s, c));
+    EXPECT_TRUE(layOut("H\nSC", all));
+    EXPECT_FALSE(layOut("H\nSC", all * 0.99));
+    EXPECT_TRUE(layOut("S", s));
+    EXPECT_TRUE(layOut("H", 1e-9));
+}
+
 TEST(OutlineFont, KerningBringsPairsCloser) {
     // The SVG font's hkern pulls V 100 units towards A.
     const std::vector<Segment> av = Draw(SvgStrokes(), "AV", 7);
