@@ -124,6 +124,35 @@ std::uint64_t PairKey(char32_t left, char32_t right) {
     return (static_cast<std::uint64_t>(left) << 32) | right;
 }
 
+// A few words of the file from `at` for a message, on one line, whole
+// characters only.
+std::string Excerpt(std::string_view text, std::size_t at) {
+    constexpr std::size_t kLongest = 24;
+    text.remove_prefix(std::min(at, text.size()));
+    std::string excerpt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (excerpt.size() >= kLongest && (byte & 0xC0) != 0x80) {
+            excerpt += "...";
+            break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            if (!excerpt.empty() && excerpt.back() != ' ')
+                excerpt += ' ';
+        } else {
+            excerpt += text[i];
+        }
+    }
+    // A file's bytes need not be UTF-8; the message must be.
+    if (!IsValidUtf8(excerpt)) {
+        for (char& c : excerpt) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                c = '?';
+        }
+    }
+    return excerpt;
+}
+
 std::vector<std::string_view> Names(std::string_view list) {
     std::vector<std::string_view> names;
     while (!list.empty()) {
@@ -185,7 +214,8 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
         if (!missing && unicode.size() != 1)
             continue;
         Glyph glyph{child.attribute("d").value(),
-                    NumberAttribute(child, "horiz-adv-x").value_or(defaultAdvance)};
+                    NumberAttribute(child, "horiz-adv-x").value_or(defaultAdvance),
+                    child.attribute("glyph-name").value()};
         const auto id = static_cast<std::uint32_t>(svg->glyphs_.size());
         svg->glyphs_.push_back(std::move(glyph));
         if (!missing)
@@ -296,6 +326,22 @@ std::optional<double> SvgFont::KerningOf(char32_t left, char32_t right) const {
             return wide.K;
     }
     return k;
+}
+
+std::string SvgFont::FaultOf(char32_t c) const {
+    const std::optional<std::uint32_t> id = GlyphOf(c);
+    if (!id)
+        return {};
+    const Glyph& glyph = glyphs_[*id];
+    std::optional<std::size_t> errorAt;
+    (void)ReadSvgPath(glyph.Path, &errorAt);
+    if (!errorAt)
+        return {};
+    std::string fault = "the glyph";
+    if (!glyph.Name.empty())
+        fault += " named \"" + Excerpt(glyph.Name, 0) + "\"";
+    return fault + " breaks off where its path data reads \"" + Excerpt(glyph.Path, *errorAt) +
+           "\"; only what comes before is drawn";
 }
 
 GlyphOutline SvgFont::ReadOutline(std::uint32_t glyph) const {

@@ -23,11 +23,14 @@ class SvgFont final : public OutlineFont {
 
     bool HasCharacter(char32_t c) const override;
     std::vector<ShapedGlyph> Shape(std::u32string_view line) const override;
+    // Path data with an error: the glyph is drawn up to it, as SVG renders.
+    std::string FaultOf(char32_t c) const override;
 
   private:
     struct Glyph {
         std::string Path;
         double Advance = 0.0;
+        std::string Name;
     };
     // Runs of characters, first and last, in code order.
     using Runs = std::vector<std::pair<char32_t, char32_t>>;

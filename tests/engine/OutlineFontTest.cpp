@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "ScratchFolder.h"
+#include "base/Latin1.h"
 #include "font/CharacterFile.h"
 #include "font/Font.h"
 #include "font/FontFiles.h"
@@ -148,23 +150,25 @@ TEST(SvgPath, ReadsTheGrammarsNumbersAndStopsAtAnError) {
         const char* data;
         std::size_t curves;
         double endX, endY;
-        bool complete;
+        std::optional<std::size_t> errorAt;  // where the command in error starts
     } cases[] = {
-        {"M1.5.5L2-2", 1, 2, -2, true},                // ".5" and "-2" start numbers
-        {"M0,0 1e1,0 l0 1E1", 2, 10, 10, true},        // exponents, commas
-        {"M0 0a5 5 0 0110 0", 4, 10, 0, true},         // flags with no separator
-        {"M0 0 L10 10 X 5 5", 1, 10, 10, false},       // kept up to the error
-        {"M0 0 L10", 0, 0, 0, false},                  // a pair cut short
-        {"M0 0 h5 v5 H0 Z m1 1 l1 0", 5, 2, 1, true},  // after Z, m is from the start
+        {"M1.5.5L2-2", 1, 2, -2, {}},                // ".5" and "-2" start numbers
+        {"M0,0 1e1,0 l0 1E1", 2, 10, 10, {}},        // exponents, commas
+        {"M0 0a5 5 0 0110 0", 4, 10, 0, {}},         // flags with no separator
+        {"M0 0 L10 10 X 5 5", 1, 10, 10, 12},        // kept up to the error
+        {"M0 0 L10", 0, 0, 0, 5},                    // a pair cut short
+        {"M0 0L nan 5 L 10 10", 0, 0, 0, 4},         // not a number
+        {"M0 0 L10 10 20", 1, 10, 10, 5},            // a repeat cut short
+        {"M0 0 h5 v5 H0 Z m1 1 l1 0", 5, 2, 1, {}},  // after Z, m is from the start
     };
     for (const Case& c : cases) {
-        bool complete = !c.complete;
-        const GlyphOutline outline = ReadSvgPath(c.data, &complete);
+        std::optional<std::size_t> errorAt = 99;
+        const GlyphOutline outline = ReadSvgPath(c.data, &errorAt);
         std::size_t curves = 0;
         for (const OutlineContour& contour : outline.Contours)
             curves += contour.Curves.size();
         EXPECT_EQ(curves, c.curves) << c.data;
-        EXPECT_EQ(complete, c.complete) << c.data;
+        EXPECT_EQ(errorAt, c.errorAt) << c.data;
         if (curves > 0) {
             const OutlinePoint end = outline.Contours.back().Curves.back().End();
             EXPECT_NEAR(end.X, c.endX, 1e-9) << c.data;
@@ -586,6 +590,63 @@ TEST(OutlineFont, UnicodeTextIsDrawnAndMissingCharactersAreNamed) {
     EXPECT_EQ(findings[0].Text.find("U+0416"), std::string::npos) << findings[0].Text;
     // The SVG font has Ж and H, so it draws them and skips the euro.
     EXPECT_EQ(Draw(SvgStrokes(), input.Text, 7).size(), Draw(SvgStrokes(), "ЖH", 7).size());
+}
+
+// A glyph whose path data breaks off is drawn up to the error, as SVG
+// renders it, and the check before writing says so for each character of
+// the text it affects, naming the glyph and quoting where the data breaks.
+TEST(SvgFont, BrokenPathDataIsWarnedOfByCharacter) {
+    std::string longTail = "M0 0 L";
+    for (int i = 0; i < 30; ++i)
+        longTail += "\u00E9";
+    const Result<std::shared_ptr<const SvgFont>> svg = SvgFont::Read(
+        "<svg><font horiz-adv-x='500'><font-face units-per-em='1000' cap-height='700'/>"
+        "<glyph unicode='H' d='M0 0 V700'/>"
+        "<glyph unicode='B' d='M0 0L nan 5 L 10 10'/>"
+        "<glyph unicode='C' glyph-name='cee' d='M0 0 L300 700\n L600 0 X 1'/>"
+        "<glyph unicode='D' d='M0 0 L700 0 Z M0 0 L 1 2 3 4 5 6 7 8 9 10 11 12 13'/>"
+        "<glyph unicode='E' d='" +
+            longTail +
+            "'/>"
+            "<glyph unicode='F' d='M0 0 L1 1 Q'/>"
+            "</font></svg>",
+        "broken");
+    ASSERT_TRUE(svg) << svg.Error().Description;
+    const Font font = Font::FromOutlines(svg.Value());
+    // C keeps its two lines; D its first contour (a line there and back)
+    // and the six lines before the 13 left without a pair.
+    EXPECT_EQ(Draw(font, "C", 7).size(), 2u);
+    EXPECT_EQ(Draw(font, "D", 7).size(), 7u);
+    EXPECT_TRUE(Draw(font, "B", 7).empty());
+
+    PreflightInput input;
+    input.FontLoaded = true;
+    input.Strokes = 1;
+    input.Params = {5, 1, -1, 100, 100};
+    input.Height = 10;
+    input.Source = &font;
+    input.Text = "HBCBDE\nC";
+    const std::vector<PreflightFinding> findings = PreflightFindings(input);
+    const std::vector<std::string> expected = {
+        "\"B\" (U+0042): the glyph breaks off where its path data reads \"L nan 5 L 10 "
+        "10\"; only what comes before is drawn.",
+        "\"C\" (U+0043): the glyph named \"cee\" breaks off where its path data reads \"X "
+        "1\"; only what comes before is drawn.",
+        "\"D\" (U+0044): the glyph breaks off where its path data reads \"L 1 2 3 4 5 6 7 8 "
+        "9 10 1...\"; only what comes before is drawn.",
+        "\"E\" (U+0045): the glyph breaks off where its path data reads \"L" +
+            longTail.substr(6, 24) + "...\"; only what comes before is drawn.",
+    };
+    ASSERT_EQ(findings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(findings[i].Text, expected[i]);
+        EXPECT_TRUE(IsValidUtf8(findings[i].Text));
+    }
+    input.Text = "HH";
+    EXPECT_TRUE(PreflightFindings(input).empty());
+    input.Source = &SvgStrokes();
+    input.Text = "HAVOCS";
+    EXPECT_TRUE(PreflightFindings(input).empty());
 }
 
 TEST(OutlineFont, SingleLineFontsAreToldFromOutlineFonts) {
