@@ -1,14 +1,18 @@
 // Arbitrary bytes as SVG path data and as an SVG font document: reading
-// never fails loudly, flattening keeps every piece within the curves' box,
-// and layout either lays out finite segments or reports an overflow.
+// never fails loudly and says where an error stops it, flattening keeps
+// every piece within the curves' box (and contours kept whole joined),
+// layout either lays out finite segments or reports a failure, and what
+// is said of a broken glyph is UTF-8.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "base/Latin1.h"
 #include "font/Font.h"
 #include "font/Layout.h"
 #include "font/SvgFont.h"
@@ -25,8 +29,15 @@ class FiniteSegments : public SegmentSink {
     }
 };
 
+bool Finite(const GlyphStrokes::Piece& p) {
+    return std::isfinite(p.StartX) && std::isfinite(p.StartY) && std::isfinite(p.EndX) &&
+           std::isfinite(p.EndY);
+}
+
 void CheckPath(std::string_view data) {
-    const GlyphOutline outline = ReadSvgPath(data);
+    std::optional<std::size_t> errorAt;
+    const GlyphOutline outline = ReadSvgPath(data, &errorAt);
+    FUZZ_CHECK(!errorAt || *errorAt < data.size());
     double loX = 1e308, hiX = -1e308, loY = 1e308, hiY = -1e308;
     std::size_t curves = 0;
     for (const OutlineContour& contour : outline.Contours) {
@@ -52,6 +63,20 @@ void CheckPath(std::string_view data) {
         FUZZ_CHECK(p.StartX >= loX - slack && p.StartX <= hiX + slack);
         FUZZ_CHECK(p.EndY >= loY - slack && p.EndY <= hiY + slack);
     }
+    FUZZ_CHECK(!std::isnan(flat.SmallestTolerance) && flat.SmallestTolerance >= 0.0);
+
+    // Kept whole, a contour's pieces follow on from each other: pieces break
+    // apart only where a contour ends.
+    const FlatGlyph whole = FlattenOutline(outline, 0.5, 1e-3, Doubled::KeepContoursWhole);
+    FUZZ_CHECK(whole.Pieces.size() <= curves * 1024);
+    if (std::all_of(whole.Pieces.begin(), whole.Pieces.end(), Finite)) {
+        std::size_t breaks = 0;
+        for (std::size_t i = 1; i < whole.Pieces.size(); ++i) {
+            breaks += whole.Pieces[i].StartX != whole.Pieces[i - 1].EndX ||
+                      whole.Pieces[i].StartY != whole.Pieces[i - 1].EndY;
+        }
+        FUZZ_CHECK(breaks < std::max<std::size_t>(outline.Contours.size(), 1));
+    }
 }
 
 }  // namespace
@@ -66,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FiniteSegments sink;
     TextLayout layout;
     layout.ChordTolerance = 0.05;
-    (void)LayOutText("AVH Жo\n1lI", 5.0, 1.0, 2.0, layout, shared, sink);
+    const std::string text = "AVH Жo\n1lI";
+    (void)LayOutText(text, 5.0, 1.0, 2.0, layout, shared, sink);
     (void)font.Value()->IsSingleLine();
+    for (const char32_t c : DecodeUtf8(text))
+        FUZZ_CHECK(IsValidUtf8(font.Value()->FaultOf(c)));
     return 0;
 }

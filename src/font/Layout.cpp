@@ -1,6 +1,7 @@
 #include "font/Layout.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <string>
@@ -44,6 +45,29 @@ Failure DefinitionOverflow(char32_t code) {
 Failure PlacementOverflow(char32_t code) {
     return {"Overflow: placing " + CharacterName(code) +
             " leaves the range of numbers; the text height or position is too large"};
+}
+
+// A number to three significant figures; rounded up where it is a bound
+// the user may type back.
+std::string Figures(double value, bool up) {
+    char text[32];
+    auto shown = [&](double v, int figures) {
+        return std::string(
+            text,
+            std::to_chars(text, text + sizeof text, v, std::chars_format::general, figures).ptr);
+    };
+    if (!up)
+        return shown(value, 3);
+    const double step = std::pow(10.0, std::floor(std::log10(value)) - 2);
+    if (!(step > 0.0) || !std::isfinite(value / step))
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    for (double units = std::ceil(value / step);; ++units) {
+        const std::string rounded = shown(units * step, 3);
+        double back = 0.0;
+        std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
+        if (back >= value)
+            return rounded;
+    }
 }
 
 bool Finite(const Segment& s) {
@@ -109,6 +133,7 @@ class Layouter {
     Layouter& operator=(const Layouter&) = delete;
 
     Status Run(std::string_view text, bool lineBreaks) {
+        text_ = text;
         if (!std::isfinite(Scale()) || !std::isfinite(anchorX_) || !std::isfinite(anchorY_)) {
             return Failure{"Overflow: the text height or position is beyond the range of numbers"};
         }
@@ -172,6 +197,7 @@ class Layouter {
     double anchorY_;
     const TextLayout& layout_;
     char32_t code_ = 0;  // the character being placed
+    std::string_view text_;
 
   private:
     MirrorSink mirror_;
@@ -309,6 +335,8 @@ class OutlineLayouter : public Layouter {
             if (!std::isfinite(advance) || !std::isfinite(x) || !std::isfinite(y))
                 return PlacementOverflow(code_);
             const std::shared_ptr<const FlatGlyph> strokes = font_.Strokes(glyph.Glyph, tolerance_);
+            if (strokes->PiecesCapped)
+                return TooFine();
             for (const GlyphStrokes::Piece& piece : strokes->Pieces) {
                 const Segment segment{{piece.StartX * scale_ + x, piece.StartY * scale_ + y, 0.0},
                                       {piece.EndX * scale_ + x, piece.EndY * scale_ + y, 0.0}};
@@ -322,6 +350,25 @@ class OutlineLayouter : public Layouter {
                 return PlacementOverflow(code_);
         }
         return {};
+    }
+
+    // A curve would need more pieces than it is given: the tolerance is
+    // refused, naming the smallest that serves every glyph of the text.
+    Failure TooFine() {
+        double smallest = 0.0;
+        for (const std::string_view line : SplitLines(text_, true)) {
+            for (const ShapedGlyph& glyph : Shaped(line)) {
+                smallest =
+                    std::max(smallest, font_.Strokes(glyph.Glyph, tolerance_)->SmallestTolerance);
+            }
+        }
+        std::string message = "Curve tolerance " + Figures(layout_.ChordTolerance, false) +
+                              " is finer than this text's curves can be cut in this font (at "
+                              "most 1,024 pieces a curve): ";
+        const double drawn = smallest * std::abs(scale_) * (1 + 1e-9);
+        if (!(smallest <= font_.UnitsPerEm()) || !std::isfinite(drawn) || !(drawn > 0.0))
+            return Failure{message + "its curves are too large for any tolerance."};
+        return Failure{message + "the smallest that works is " + Figures(drawn, true) + "."};
     }
 
     double scale_;

@@ -37,11 +37,29 @@ struct FlatGlyph {
     // A closed contour enclosing area is left whole after the doubled
     // strokes are gone: the glyph is drawn as a shape, not as a stroke.
     bool EnclosesArea = false;
+    // Some curve needed more pieces than one curve is given (1,024), so it
+    // strays further than the tolerance asked for.
+    bool PiecesCapped = false;
+    // The smallest tolerance under which no curve needs more than that.
+    double SmallestTolerance = 0.0;
 };
 
-// Turns curves into straight pieces no further than `tolerance` from them,
-// cutting nothing twice: a line or curve that repeats one already drawn
-// (its control points the same, in either direction, within `sameWithin`)
-// is dropped before flattening, and a piece lying along earlier pieces
-// within the tolerance after it. Contours left whole stay closed.
-FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double sameWithin);
+// What is done with strokes drawn twice. A single-line font draws a stroke
+// out and back along itself, to be cut once; an outline font's contours
+// are the edges of filled shapes, every one of them to be cut whole, and
+// two contours may run close along each other.
+enum class Doubled {
+    CutOnce,
+    KeepContoursWhole,
+};
+
+// Turns curves into straight pieces no further than `tolerance` from them.
+// Cutting once, a line or curve that repeats one already drawn (its control
+// points the same, in either direction, within `sameWithin`) is dropped
+// before flattening, and a piece lying along earlier pieces within the
+// tolerance after it; contours left whole stay closed. Keeping contours
+// whole, every contour is flattened whole and stays closed, and only a
+// contour repeating an earlier one curve for curve (either way round) is
+// dropped.
+FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double sameWithin,
+                         Doubled doubled = Doubled::CutOnce);

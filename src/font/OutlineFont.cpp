@@ -25,7 +25,10 @@ std::shared_ptr<const FlatGlyph> OutlineFont::Strokes(std::uint32_t glyph, doubl
     if (flat_.size() >= kMostFlatGlyphs)
         flat_.clear();
     auto flat = std::make_shared<const FlatGlyph>(
-        FlattenOutline(OutlineLocked(glyph), tolerance, SameWithin()));
+        FlattenOutline(OutlineLocked(glyph), tolerance, SameWithin(),
+                       // An outline font's contours are shapes: none lies
+                       // along another to be cut once.
+                       singleLine_ ? Doubled::CutOnce : Doubled::KeepContoursWhole));
     flat_.emplace(key, flat);
     return flat;
 }

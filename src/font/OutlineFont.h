@@ -54,6 +54,10 @@ class OutlineFont {
     // shapes: told once, as the font is read.
     bool IsSingleLine() const { return singleLine_; }
 
+    // What is wrong with the glyph of `c` as the file holds it, for a
+    // warning (its outline cut short by an error, say); empty if nothing.
+    virtual std::string FaultOf(char32_t) const { return {}; }
+
   protected:
     OutlineFont(std::string name, double unitsPerEm)
         : name_(std::move(name)), unitsPerEm_(unitsPerEm > 0 ? unitsPerEm : 1000.0) {}

@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "base/Latin1.h"
 #include "base/Numbers.h"
@@ -21,6 +23,9 @@ std::optional<double> NumberAttribute(const pugi::xml_node& node, const char* na
     return value.Value();
 }
 
+// Not a Unicode character: a glyph that is not the first of its character.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
 bool Named(const pugi::xml_node& node, const char* name) {
     // Namespace prefixes ("svg:font") are allowed.
     const char* full = node.name();
@@ -28,10 +33,12 @@ bool Named(const pugi::xml_node& node, const char* name) {
     return std::strcmp(colon != nullptr ? colon + 1 : full, name) == 0;
 }
 
-// The characters of a kerning list: single characters and U+ ranges,
-// separated by commas.
-std::vector<char32_t> KerningCharacters(std::string_view list) {
-    std::vector<char32_t> characters;
+using Runs = std::vector<std::pair<char32_t, char32_t>>;
+
+// The characters of a kerning list: single characters and U+ ranges (each
+// of at most 65,536 characters), separated by commas, as runs.
+Runs KerningCharacters(std::string_view list) {
+    Runs characters;
     while (!list.empty()) {
         std::size_t comma = list.find(',');
         // A comma standing alone is the character itself.
@@ -56,15 +63,94 @@ std::vector<char32_t> KerningCharacters(std::string_view list) {
                 for (++i; i < item.size() && HexDigitValue(item[i]) >= 0 && last < 0x110000; ++i)
                     last = last * 16 + static_cast<char32_t>(HexDigitValue(item[i]));
             }
-            for (char32_t c = first; c <= last && c < 0x110000 && c - first < 0x10000; ++c)
-                characters.push_back(c);
+            last = std::min({last, char32_t{0x10FFFF}, static_cast<char32_t>(first + 0xFFFF)});
+            if (first <= last)
+                characters.emplace_back(first, last);
             continue;
         }
         const std::u32string decoded = DecodeUtf8(item);
         if (decoded.size() == 1)
-            characters.push_back(decoded[0]);
+            characters.emplace_back(decoded[0], decoded[0]);
     }
     return characters;
+}
+
+// Sorts runs and joins those that overlap or touch.
+void Join(Runs& runs) {
+    std::sort(runs.begin(), runs.end());
+    std::size_t kept = 0;
+    for (const auto& run : runs) {
+        if (kept > 0 && run.first <= runs[kept - 1].second + 1)
+            runs[kept - 1].second = std::max(runs[kept - 1].second, run.second);
+        else
+            runs[kept++] = run;
+    }
+    runs.resize(kept);
+}
+
+bool Holds(const Runs& runs, char32_t c) {
+    const auto after = std::upper_bound(runs.begin(), runs.end(), c,
+                                        [](char32_t x, const auto& run) { return x < run.first; });
+    return after != runs.begin() && c <= std::prev(after)->second;
+}
+
+// The font's characters (sorted) that lie in the runs.
+template <class Each>
+void ForEachIn(const Runs& runs, const std::vector<char32_t>& characters, Each each) {
+    for (const auto& [first, last] : runs) {
+        for (auto c = std::lower_bound(characters.begin(), characters.end(), first);
+             c != characters.end() && *c <= last; ++c)
+            each(*c);
+    }
+}
+
+std::size_t CountIn(const Runs& runs, const std::vector<char32_t>& characters) {
+    std::size_t count = 0;
+    for (const auto& [first, last] : runs) {
+        count +=
+            static_cast<std::size_t>(std::upper_bound(characters.begin(), characters.end(), last) -
+                                     std::lower_bound(characters.begin(), characters.end(), first));
+    }
+    return count;
+}
+
+// A rule of more pairs than this, or one past the total, is kept as its
+// runs and looked through when a pair is kerned; the rest are listed by
+// pair, as fonts kerned by pairs and small classes are.
+constexpr std::size_t kMostListedPerRule = 65536;
+constexpr std::size_t kMostListed = std::size_t{1} << 20;
+
+std::uint64_t PairKey(char32_t left, char32_t right) {
+    return (static_cast<std::uint64_t>(left) << 32) | right;
+}
+
+// A few words of the file from `at` for a message, on one line, whole
+// characters only.
+std::string Excerpt(std::string_view text, std::size_t at) {
+    constexpr std::size_t kLongest = 24;
+    text.remove_prefix(std::min(at, text.size()));
+    std::string excerpt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (excerpt.size() >= kLongest && (byte & 0xC0) != 0x80) {
+            excerpt += "...";
+            break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            if (!excerpt.empty() && excerpt.back() != ' ')
+                excerpt += ' ';
+        } else {
+            excerpt += text[i];
+        }
+    }
+    // A file's bytes need not be UTF-8; the message must be.
+    if (!IsValidUtf8(excerpt)) {
+        for (char& c : excerpt) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                c = '?';
+        }
+    }
+    return excerpt;
 }
 
 std::vector<std::string_view> Names(std::string_view list) {
@@ -128,7 +214,8 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
         if (!missing && unicode.size() != 1)
             continue;
         Glyph glyph{child.attribute("d").value(),
-                    NumberAttribute(child, "horiz-adv-x").value_or(defaultAdvance)};
+                    NumberAttribute(child, "horiz-adv-x").value_or(defaultAdvance),
+                    child.attribute("glyph-name").value()};
         const auto id = static_cast<std::uint32_t>(svg->glyphs_.size());
         svg->glyphs_.push_back(std::move(glyph));
         if (!missing)
@@ -136,27 +223,59 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
         if (const char* glyphName = child.attribute("glyph-name").value(); *glyphName != '\0')
             byName.emplace(glyphName, id);
     }
-    for (const pugi::xml_node& kern : kerns) {
+    // Kerning goes by character: a glyph is shaped only as the first of its
+    // character, so a name stands for that character when it names such a
+    // glyph, and for nothing otherwise.
+    std::vector<char32_t> characterOf(svg->glyphs_.size(), kNoCharacter);
+    std::vector<char32_t> characters;
+    characters.reserve(svg->byCharacter_.size());
+    for (const auto& [c, id] : svg->byCharacter_) {
+        characterOf[id] = c;
+        characters.push_back(c);
+    }
+    std::sort(characters.begin(), characters.end());
+    std::size_t listed = 0;
+    for (std::uint32_t rule = 0; rule < kerns.size(); ++rule) {
+        const pugi::xml_node& kern = kerns[rule];
         const std::optional<double> k = NumberAttribute(kern, "k");
         if (!k)
             continue;
-        auto glyphsOf = [&](const char* u, const char* g) {
-            std::vector<std::uint32_t> ids;
-            for (const char32_t c : KerningCharacters(kern.attribute(u).value())) {
-                if (const auto found = svg->byCharacter_.find(c); found != svg->byCharacter_.end())
-                    ids.push_back(found->second);
-            }
+        auto side = [&](const char* u, const char* g) {
+            Runs runs = KerningCharacters(kern.attribute(u).value());
             for (const std::string_view n : Names(kern.attribute(g).value())) {
-                if (const auto found = byName.find(std::string(n)); found != byName.end())
-                    ids.push_back(found->second);
+                if (const auto found = byName.find(std::string(n)); found != byName.end()) {
+                    if (const char32_t c = characterOf[found->second]; c != kNoCharacter)
+                        runs.emplace_back(c, c);
+                }
             }
-            return ids;
+            Join(runs);
+            return runs;
         };
-        for (const std::uint32_t left : glyphsOf("u1", "g1")) {
-            for (const std::uint32_t right : glyphsOf("u2", "g2"))
-                svg->kerning_.emplace(std::make_pair(left, right), *k);
+        Runs left = side("u1", "g1");
+        Runs right = side("u2", "g2");
+        const std::size_t lefts = CountIn(left, characters);
+        const std::size_t rights = CountIn(right, characters);
+        if (lefts == 0 || rights == 0)
+            continue;
+        if (lefts > kMostListedPerRule / rights || listed + lefts * rights > kMostListed) {
+            svg->wide_.push_back({rule, std::move(left), std::move(right), *k});
+            continue;
         }
+        listed += lefts * rights;
+        ForEachIn(left, characters, [&](char32_t l) {
+            ForEachIn(right, characters, [&](char32_t r) {
+                svg->pairs_.push_back({PairKey(l, r), rule, *k});
+            });
+        });
     }
+    // The first rule of each pair stays.
+    std::sort(svg->pairs_.begin(), svg->pairs_.end(), [](const auto& a, const auto& b) {
+        return a.Pair != b.Pair ? a.Pair < b.Pair : a.Rule < b.Rule;
+    });
+    svg->pairs_.erase(std::unique(svg->pairs_.begin(), svg->pairs_.end(),
+                                  [](const auto& a, const auto& b) { return a.Pair == b.Pair; }),
+                      svg->pairs_.end());
+    svg->pairs_.shrink_to_fit();
     svg->Prepare();
     return std::shared_ptr<const SvgFont>(std::move(svg));
 }
@@ -178,14 +297,51 @@ std::vector<ShapedGlyph> SvgFont::Shape(std::u32string_view line) const {
         const std::optional<std::uint32_t> id = GlyphOf(c);
         if (!id)
             continue;
-        if (!shaped.empty() && !kerning_.empty()) {
-            const auto kern = kerning_.find({shaped.back().Glyph, *id});
-            if (kern != kerning_.end())
-                shaped.back().Advance -= kern->second;
+        if (!shaped.empty() && (!pairs_.empty() || !wide_.empty())) {
+            if (const std::optional<double> k = KerningOf(shaped.back().Character, c))
+                shaped.back().Advance -= *k;
         }
         shaped.push_back({*id, c, glyphs_[*id].Advance, 0.0, 0.0, true});
     }
     return shaped;
+}
+
+std::optional<double> SvgFont::KerningOf(char32_t left, char32_t right) const {
+    std::optional<double> k;
+    std::uint32_t before = std::numeric_limits<std::uint32_t>::max();
+    if (!pairs_.empty()) {
+        const std::uint64_t key = PairKey(left, right);
+        const auto found =
+            std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                             [](const auto& p, std::uint64_t x) { return p.Pair < x; });
+        if (found != pairs_.end() && found->Pair == key) {
+            k = found->K;
+            before = found->Rule;
+        }
+    }
+    for (const WideKerning& wide : wide_) {
+        if (wide.Rule > before)
+            break;
+        if (Holds(wide.Left, left) && Holds(wide.Right, right))
+            return wide.K;
+    }
+    return k;
+}
+
+std::string SvgFont::FaultOf(char32_t c) const {
+    const std::optional<std::uint32_t> id = GlyphOf(c);
+    if (!id)
+        return {};
+    const Glyph& glyph = glyphs_[*id];
+    std::optional<std::size_t> errorAt;
+    (void)ReadSvgPath(glyph.Path, &errorAt);
+    if (!errorAt)
+        return {};
+    std::string fault = "the glyph";
+    if (!glyph.Name.empty())
+        fault += " named \"" + Excerpt(glyph.Name, 0) + "\"";
+    return fault + " breaks off where its path data reads \"" + Excerpt(glyph.Path, *errorAt) +
+           "\"; only what comes before is drawn";
 }
 
 GlyphOutline SvgFont::ReadOutline(std::uint32_t glyph) const {

@@ -16,18 +16,20 @@ class PathReader {
   public:
     explicit PathReader(std::string_view data) : data_(data) {}
 
-    bool Read() {
+    // Where the command holding the first error starts, if there is one.
+    std::optional<std::size_t> Read() {
         SkipSpace();
         while (at_ < data_.size()) {
+            const std::size_t start = at_;
             const char command = data_[at_];
             if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(command) == std::string_view::npos)
-                return false;
+                return start;
             ++at_;
             if (!Command(command))
-                return false;
+                return start;
             SkipSpace();
         }
-        return true;
+        return std::nullopt;
     }
 
     GlyphOutline Outline() && {
@@ -341,10 +343,10 @@ class PathReader {
 
 }  // namespace
 
-GlyphOutline ReadSvgPath(std::string_view data, bool* complete) {
+GlyphOutline ReadSvgPath(std::string_view data, std::optional<std::size_t>* errorAt) {
     PathReader reader(data);
-    const bool whole = reader.Read();
-    if (complete != nullptr)
-        *complete = whole;
+    const std::optional<std::size_t> error = reader.Read();
+    if (errorAt != nullptr)
+        *errorAt = error;
     return std::move(reader).Outline();
 }

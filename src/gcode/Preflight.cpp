@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <unordered_set>
 
 #include "base/Latin1.h"
 #include "base/Numbers.h"
@@ -99,6 +100,22 @@ std::string UndrawnList(const std::vector<char32_t>& undrawn) {
         line += Quoted(undrawn[i]);
     }
     return line;
+}
+
+// Glyphs of the text the font holds with a fault (path data broken off,
+// say): drawn, but not as the font meant them. Each once, in the text's
+// order.
+void CheckGlyphs(const PreflightInput& input, std::vector<PreflightFinding>& findings) {
+    const OutlineFont* outlines = input.Source != nullptr ? input.Source->Outlines() : nullptr;
+    if (outlines == nullptr)
+        return;
+    std::unordered_set<char32_t> checked;
+    for (const char32_t c : DecodeUtf8(input.Text)) {
+        if (!checked.insert(c).second || !input.Source->Draws(c))
+            continue;
+        if (const std::string fault = outlines->FaultOf(c); !fault.empty())
+            findings.push_back({Quoted(c) + ": " + fault + "."});
+    }
 }
 
 // Rapids at or under the surface run along the work; a depth at or above
@@ -268,6 +285,8 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
                                 UndrawnList(undrawn) + "."});
         }
     }
+    if (input.FontLoaded)
+        CheckGlyphs(input, findings);
     CheckSurface(p, findings);
     CheckCoordinates(input, findings);
     CheckArc(input, findings);

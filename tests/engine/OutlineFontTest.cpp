@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "ScratchFolder.h"
+#include "base/Latin1.h"
 #include "font/CharacterFile.h"
 #include "font/Font.h"
 #include "font/FontFiles.h"
@@ -148,23 +150,25 @@ TEST(SvgPath, ReadsTheGrammarsNumbersAndStopsAtAnError) {
         const char* data;
         std::size_t curves;
         double endX, endY;
-        bool complete;
+        std::optional<std::size_t> errorAt;  // where the command in error starts
     } cases[] = {
-        {"M1.5.5L2-2", 1, 2, -2, true},                // ".5" and "-2" start numbers
-        {"M0,0 1e1,0 l0 1E1", 2, 10, 10, true},        // exponents, commas
-        {"M0 0a5 5 0 0110 0", 4, 10, 0, true},         // flags with no separator
-        {"M0 0 L10 10 X 5 5", 1, 10, 10, false},       // kept up to the error
-        {"M0 0 L10", 0, 0, 0, false},                  // a pair cut short
-        {"M0 0 h5 v5 H0 Z m1 1 l1 0", 5, 2, 1, true},  // after Z, m is from the start
+        {"M1.5.5L2-2", 1, 2, -2, {}},                // ".5" and "-2" start numbers
+        {"M0,0 1e1,0 l0 1E1", 2, 10, 10, {}},        // exponents, commas
+        {"M0 0a5 5 0 0110 0", 4, 10, 0, {}},         // flags with no separator
+        {"M0 0 L10 10 X 5 5", 1, 10, 10, 12},        // kept up to the error
+        {"M0 0 L10", 0, 0, 0, 5},                    // a pair cut short
+        {"M0 0L nan 5 L 10 10", 0, 0, 0, 4},         // not a number
+        {"M0 0 L10 10 20", 1, 10, 10, 5},            // a repeat cut short
+        {"M0 0 h5 v5 H0 Z m1 1 l1 0", 5, 2, 1, {}},  // after Z, m is from the start
     };
     for (const Case& c : cases) {
-        bool complete = !c.complete;
-        const GlyphOutline outline = ReadSvgPath(c.data, &complete);
+        std::optional<std::size_t> errorAt = 99;
+        const GlyphOutline outline = ReadSvgPath(c.data, &errorAt);
         std::size_t curves = 0;
         for (const OutlineContour& contour : outline.Contours)
             curves += contour.Curves.size();
         EXPECT_EQ(curves, c.curves) << c.data;
-        EXPECT_EQ(complete, c.complete) << c.data;
+        EXPECT_EQ(errorAt, c.errorAt) << c.data;
         if (curves > 0) {
             const OutlinePoint end = outline.Contours.back().Curves.back().End();
             EXPECT_NEAR(end.X, c.endX, 1e-9) << c.data;
@@ -274,6 +278,115 @@ TEST(OutlineFont, OnlyTheRunLyingOnEarlierPiecesIsCutAway) {
     }
 }
 
+// A long stroke, short ticks across it beside it (so that pieces are
+// sorted into cells much shorter than the stroke), then the way back along
+// the stroke in short pieces beside it within the tolerance, starting past
+// its far end: all of the way back lies along the stroke, however far from
+// its ends. The ticks stand at many distances, so that the cells' edges
+// fall between the stroke and its way back somewhere.
+struct Retrace {
+    const char* name;
+    double degrees;
+    double length;
+    int ticks;
+};
+
+class RetracedLongStroke : public ::testing::TestWithParam<Retrace> {};
+
+TEST_P(RetracedLongStroke, IsCutOnce) {
+    const Retrace& r = GetParam();
+    const double tolerance = 0.1;
+    const double ux = std::cos(r.degrees * M_PI / 180);
+    const double uy = std::sin(r.degrees * M_PI / 180);
+    auto at = [&](double along, double across) {
+        return OutlinePoint{along * ux - across * uy, along * uy + across * ux};
+    };
+    for (double away = 5; away < 9; away += 0.2) {
+        SCOPED_TRACE(away);
+        GlyphOutline outline;
+        outline.Contours.resize(2);
+        outline.Contours[0].Curves.push_back({2, {{at(0, 0), at(r.length, 0)}}});
+        for (int i = 0; i < r.ticks; ++i) {
+            const double along = r.length * (i + 0.5) / r.ticks;
+            OutlineContour tick;
+            tick.Curves.push_back({2, {{at(along, -away), at(along, -away - 1)}}});
+            outline.Contours.push_back(tick);
+        }
+        const int steps = 100;
+        auto backAt = [&](int i) {
+            const double along =
+                (r.length + 1.8 * tolerance) * (1.0 - double(i) / steps) - 0.9 * tolerance;
+            return at(along, (i % 2 == 0 ? -0.9 : -0.85) * tolerance);
+        };
+        for (int i = 0; i < steps; ++i)
+            outline.Contours[1].Curves.push_back({2, {{backAt(i), backAt(i + 1)}}});
+        std::swap(outline.Contours[1], outline.Contours.back());
+        const FlatGlyph flat = FlattenOutline(outline, tolerance, 1e-6);
+        EXPECT_EQ(flat.Pieces.size(), 1u + static_cast<std::size_t>(r.ticks));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFont, RetracedLongStroke,
+                         ::testing::Values(Retrace{"level", 0, 1000, 200},
+                                           Retrace{"slanting", 37, 1000, 200},
+                                           Retrace{"upright", 90, 1000, 200},
+                                           Retrace{"diagonal_across_many_cells", 45, 20000, 500},
+                                           Retrace{"longer_than_the_grid_holds", 0, 100000, 1200}),
+                         [](const ::testing::TestParamInfo<Retrace>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The pieces in runs joined end to start; whether each run closes.
+std::vector<bool> ChainsClosed(const std::vector<GlyphStrokes::Piece>& pieces) {
+    std::vector<bool> closed;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= pieces.size(); ++i) {
+        if (i < pieces.size() && pieces[i].StartX == pieces[i - 1].EndX &&
+            pieces[i].StartY == pieces[i - 1].EndY)
+            continue;
+        closed.push_back(pieces[i - 1].EndX == pieces[first].StartX &&
+                         pieces[i - 1].EndY == pieces[first].StartY);
+        first = i;
+    }
+    return closed;
+}
+
+// An outline font's contours run close along each other and along
+// themselves where shapes are thin; with a coarse tolerance cutting once
+// breaks them open, keeping them whole does not.
+TEST(OutlineFont, ContoursKeptWholeStayWholeAndClosed) {
+    const struct {
+        const char* name;
+        const char* path;
+        std::size_t contours;  // kept whole
+        std::size_t pieces;    // 0: curves, not counted
+        bool brokenWhenCutOnce;
+    } cases[] = {
+        {"a thin frame", "M0 0 H1000 V1000 H0 Z M20 20 V980 H980 V20 Z", 2, 8, true},
+        {"a sliver coming back along itself", "M0 0 L1000 10 L0 20 Z", 1, 3, true},
+        {"a thin crescent of curves", "M0 0 Q500 300 1000 0 Q500 320 0 0 Z", 1, 0, true},
+        {"two squares sharing an edge", "M0 0 H500 V500 H0 Z M500 0 H1000 V500 H500 Z", 2, 8, true},
+        {"a contour drawn twice", "M0 0 H500 V500 H0 Z M0 0 H500 V500 H0 Z", 1, 4, false},
+        {"a contour drawn again backwards", "M0 0 H500 V500 H0 Z M0 0 V500 H500 V0 Z", 1, 4, false},
+    };
+    const double tolerance = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GlyphOutline outline = ReadSvgPath(c.path);
+        const FlatGlyph whole =
+            FlattenOutline(outline, tolerance, 1e-3, Doubled::KeepContoursWhole);
+        EXPECT_EQ(ChainsClosed(whole.Pieces), std::vector<bool>(c.contours, true));
+        if (c.pieces > 0) {
+            EXPECT_EQ(whole.Pieces.size(), c.pieces);
+        }
+        EXPECT_TRUE(whole.EnclosesArea);
+        if (c.brokenWhenCutOnce) {
+            const FlatGlyph once = FlattenOutline(outline, tolerance, 1e-3);
+            EXPECT_NE(ChainsClosed(once.Pieces), std::vector<bool>(c.contours, true));
+        }
+    }
+}
+
 TEST(OutlineFont, ClosedShapesStayClosed) {
     ExpectClosedChain(Draw(SvgStrokes(), "D", 7));
     ExpectClosedChain(Draw(SvgStrokes(), "O", 7));
@@ -327,6 +440,41 @@ TEST_P(ChordTolerance, BoundsTheDistanceFromTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(OutlineFont, ChordTolerance, ::testing::Values(0.1, 0.01, 0.001));
 
+// A tolerance finer than 1,024 pieces a curve can keep is refused, naming
+// the smallest that serves the whole text: that one lays it out, one a
+// hundredth finer does not.
+TEST(OutlineFont, ToleranceTooFineForTheCurvesIsRefusedNamingTheSmallest) {
+    auto layOut = [](std::string_view text, double tolerance) {
+        TextLayout layout;
+        layout.ChordTolerance = tolerance;
+        SegmentList list;
+        return LayOutText(text, 70, 0, 0, layout, SvgStrokes(), list);
+    };
+    auto smallest = [&](std::string_view text) {
+        const Status refused = layOut(text, 1e-9);
+        EXPECT_FALSE(refused) << text;
+        if (refused)
+            return 0.0;
+        const std::string& message = refused.Error().Description;
+        EXPECT_NE(message.find("Curve tolerance 1e-09 "), std::string::npos) << message;
+        const std::string named = "the smallest that works is ";
+        const std::size_t at = message.find(named);
+        EXPECT_NE(at, std::string::npos) << message;
+        return at == std::string::npos ? 0.0
+                                       : std::strtod(message.c_str() + at + named.size(), nullptr);
+    };
+    // S's and C's curves bend unlike each other; H has none.
+    const double s = smallest("S");
+    const double c = smallest("C");
+    const double all = smallest("H\nSC");
+    EXPECT_NE(s, c);
+    EXPECT_EQ(all, std::max(s, c));
+    EXPECT_TRUE(layOut("H\nSC", all));
+    EXPECT_FALSE(layOut("H\nSC", all * 0.99));
+    EXPECT_TRUE(layOut("S", s));
+    EXPECT_TRUE(layOut("H", 1e-9));
+}
+
 TEST(OutlineFont, KerningBringsPairsCloser) {
     // The SVG font's hkern pulls V 100 units towards A.
     const std::vector<Segment> av = Draw(SvgStrokes(), "AV", 7);
@@ -336,6 +484,90 @@ TEST(OutlineFont, KerningBringsPairsCloser) {
     const double afterA_V = Right(Draw(DejaVu(), "AV", 10)) - Right(Draw(DejaVu(), "V", 10));
     const double afterA_H = Right(Draw(DejaVu(), "AH", 10)) - Right(Draw(DejaVu(), "H", 10));
     EXPECT_LT(afterA_V, afterA_H - 0.1);
+}
+
+// What each pair is kerned by: the first <hkern> naming both sides, by
+// character, U+ range or glyph name, wins over later ones.
+TEST(SvgFont, KerningTakesTheFirstRuleForEachPair) {
+    const Result<std::shared_ptr<const SvgFont>> font = SvgFont::Read(
+        "<svg><font horiz-adv-x='1000'>"
+        "<glyph unicode='A' glyph-name='a1'/><glyph unicode='B'/><glyph unicode='V' "
+        "glyph-name='vee'/>"
+        "<glyph unicode='W' glyph-name='dubya'/><glyph unicode='T' glyph-name='tee'/>"
+        "<glyph unicode='o'/><glyph unicode='p'/><glyph unicode='q'/><glyph unicode=','/>"
+        "<glyph unicode='x'/><glyph unicode='&#xE9;'/><glyph unicode='&#x4E01;'/>"
+        "<glyph unicode='&#x10400;'/>"
+        "<glyph unicode='A' glyph-name='A.alt'/><glyph unicode='fi' glyph-name='f_i'/>"
+        "<hkern u1='A' u2='V' k='100'/>"
+        "<hkern u1='A' u2='V,W' k='30'/>"
+        "<hkern g1='tee' u2='U+006F-0070' k='40'/>"
+        "<hkern u1='U+0041-0042' g2='vee, dubya' k='7'/>"
+        "<hkern u1=',,x' u2='o' k='5'/>"
+        "<hkern u1='u+00e9' u2=' q ' k='-20'/>"
+        "<hkern u1='A.alt' g1='A.alt,f_i,nothing' u2='q' k='9'/>"
+        "<hkern g1='a1' u2='U+4E00-4E0F,p' k='11'/>"
+        "<hkern u1='o' u2='o'/><hkern u1='o' u2='p' k='wide'/>"
+        "<hkern u1='U+0000-10FFFF' u2='U+0000-10FFFF' k='1'/>"
+        "</font></svg>",
+        "kerned");
+    ASSERT_TRUE(font) << font.Error().Description;
+    const struct {
+        const char32_t* pair;
+        double kerning;
+    } cases[] = {
+        {U"AV", 100},     {U"AW", 30}, {U"To", 40}, {U"Tp", 40},       {U"Tq", 1}, {U"BV", 7},
+        {U"BW", 7},       {U",o", 5},  {U"xo", 5},  {U"\u00E9q", -20}, {U"Aq", 1}, {U"Ap", 11},
+        {U"A\u4E01", 11}, {U"oo", 1},  {U"op", 0},  {U"VA", 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ShapedGlyph> shaped = font.Value()->Shape(c.pair);
+        ASSERT_EQ(shaped.size(), 2u);
+        EXPECT_EQ(shaped[0].Advance, 1000 - c.kerning)
+            << static_cast<unsigned>(c.pair[0]) << " " << static_cast<unsigned>(c.pair[1]);
+        EXPECT_EQ(shaped[1].Advance, 1000);
+    }
+}
+
+// Rules over hundreds of glyphs each side, among rules of single pairs
+// before and after them: the first rule holding a pair still wins.
+TEST(SvgFont, WideKerningRulesKeepTheirPlaceAmongPairs) {
+    auto utf8 = [](char32_t c) { return "&#" + std::to_string(static_cast<unsigned>(c)) + ";"; };
+    std::string glyphs = "<glyph unicode='A'/>";
+    std::string all;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 600; ++c) {
+        glyphs += "<glyph unicode='" + utf8(c) + "'/>";
+        if (!all.empty())
+            all += ',';
+        all += utf8(c);
+    }
+    const Result<std::shared_ptr<const SvgFont>> font =
+        SvgFont::Read("<svg><font horiz-adv-x='1000'>" + glyphs +
+                          "<hkern u1='&#x4E01;' u2='&#x4E02;' k='5'/>"
+                          "<hkern u1='U+4E00-4FFF' u2='" +
+                          all +
+                          "' k='50'/>"
+                          "<hkern u1='&#x4E00;' u2='&#x4E00;' k='7'/>"
+                          "<hkern u1='A' u2='U+4E00-6000' k='3'/>"
+                          "<hkern u1='" +
+                          all +
+                          ",A' u2='A' k='60'/>"
+                          "</font></svg>",
+                      "wide");
+    ASSERT_TRUE(font) << font.Error().Description;
+    const struct {
+        char32_t left, right;
+        double kerning;
+    } cases[] = {
+        {0x4E01, 0x4E02, 5}, {0x4E00, 0x4E00, 50}, {0x4FFF, 0x5057, 50}, {0x5000, 0x4E00, 0},
+        {'A', 0x4E00, 3},    {0x4E05, 'A', 60},    {'A', 'A', 60},       {0x5057, 0x5000, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ShapedGlyph> shaped =
+            font.Value()->Shape(std::u32string{c.left, c.right});
+        ASSERT_EQ(shaped.size(), 2u);
+        EXPECT_EQ(shaped[0].Advance, 1000 - c.kerning)
+            << std::hex << static_cast<unsigned>(c.left) << " " << static_cast<unsigned>(c.right);
+    }
 }
 
 TEST(OutlineFont, UnicodeTextIsDrawnAndMissingCharactersAreNamed) {
@@ -358,6 +590,63 @@ TEST(OutlineFont, UnicodeTextIsDrawnAndMissingCharactersAreNamed) {
     EXPECT_EQ(findings[0].Text.find("U+0416"), std::string::npos) << findings[0].Text;
     // The SVG font has Ж and H, so it draws them and skips the euro.
     EXPECT_EQ(Draw(SvgStrokes(), input.Text, 7).size(), Draw(SvgStrokes(), "ЖH", 7).size());
+}
+
+// A glyph whose path data breaks off is drawn up to the error, as SVG
+// renders it, and the check before writing says so for each character of
+// the text it affects, naming the glyph and quoting where the data breaks.
+TEST(SvgFont, BrokenPathDataIsWarnedOfByCharacter) {
+    std::string longTail = "M0 0 L";
+    for (int i = 0; i < 30; ++i)
+        longTail += "\u00E9";
+    const Result<std::shared_ptr<const SvgFont>> svg = SvgFont::Read(
+        "<svg><font horiz-adv-x='500'><font-face units-per-em='1000' cap-height='700'/>"
+        "<glyph unicode='H' d='M0 0 V700'/>"
+        "<glyph unicode='B' d='M0 0L nan 5 L 10 10'/>"
+        "<glyph unicode='C' glyph-name='cee' d='M0 0 L300 700\n L600 0 X 1'/>"
+        "<glyph unicode='D' d='M0 0 L700 0 Z M0 0 L 1 2 3 4 5 6 7 8 9 10 11 12 13'/>"
+        "<glyph unicode='E' d='" +
+            longTail +
+            "'/>"
+            "<glyph unicode='F' d='M0 0 L1 1 Q'/>"
+            "</font></svg>",
+        "broken");
+    ASSERT_TRUE(svg) << svg.Error().Description;
+    const Font font = Font::FromOutlines(svg.Value());
+    // C keeps its two lines; D its first contour (a line there and back)
+    // and the six lines before the 13 left without a pair.
+    EXPECT_EQ(Draw(font, "C", 7).size(), 2u);
+    EXPECT_EQ(Draw(font, "D", 7).size(), 7u);
+    EXPECT_TRUE(Draw(font, "B", 7).empty());
+
+    PreflightInput input;
+    input.FontLoaded = true;
+    input.Strokes = 1;
+    input.Params = {5, 1, -1, 100, 100};
+    input.Height = 10;
+    input.Source = &font;
+    input.Text = "HBCBDE\nC";
+    const std::vector<PreflightFinding> findings = PreflightFindings(input);
+    const std::vector<std::string> expected = {
+        "\"B\" (U+0042): the glyph breaks off where its path data reads \"L nan 5 L 10 "
+        "10\"; only what comes before is drawn.",
+        "\"C\" (U+0043): the glyph named \"cee\" breaks off where its path data reads \"X "
+        "1\"; only what comes before is drawn.",
+        "\"D\" (U+0044): the glyph breaks off where its path data reads \"L 1 2 3 4 5 6 7 8 "
+        "9 10 1...\"; only what comes before is drawn.",
+        "\"E\" (U+0045): the glyph breaks off where its path data reads \"L" +
+            longTail.substr(6, 24) + "...\"; only what comes before is drawn.",
+    };
+    ASSERT_EQ(findings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(findings[i].Text, expected[i]);
+        EXPECT_TRUE(IsValidUtf8(findings[i].Text));
+    }
+    input.Text = "HH";
+    EXPECT_TRUE(PreflightFindings(input).empty());
+    input.Source = &SvgStrokes();
+    input.Text = "HAVOCS";
+    EXPECT_TRUE(PreflightFindings(input).empty());
 }
 
 TEST(OutlineFont, SingleLineFontsAreToldFromOutlineFonts) {
