@@ -47,6 +47,9 @@ configure() {
   local launcher=()
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Paths under the checkout are hashed relative to it, so another
+    # clone of the same sources reuses the cache.
+    export CCACHE_BASEDIR="$root"
   fi
   cmake -S "$root" -B "$folder" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
