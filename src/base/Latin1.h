@@ -15,5 +15,11 @@ std::u32string DecodeUtf8(std::string_view utf8);
 // shortest form, and no code point above U+10FFFF or among the surrogates.
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at `at` (1 for an ASCII
+// byte), or 0 when the bytes there are not one; `bad` is then how many bytes
+// to leave out: the lead and the continuation bytes that could still have
+// begun a valid sequence.
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t at, std::size_t& bad);
+
 // Latin-1 bytes as UTF-8: each byte the code point of its value.
 std::string Latin1ToUtf8(std::string_view latin1);

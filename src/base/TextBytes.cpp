@@ -4,45 +4,6 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes
-// there are not one; `bad` is then how many bytes to leave out: the lead and
-// the continuation bytes that could still have begun a valid sequence.
-std::size_t SequenceAt(std::string_view bytes, std::size_t at, std::size_t& bad) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    bad = 1;
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    // The second byte's range rules out overlong forms, surrogates and code
-    // points beyond U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    std::size_t taken = 1;
-    while (taken < length && at + taken < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[at + taken]);
-        if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF))
-            break;
-        ++taken;
-    }
-    if (taken == length)
-        return length;
-    bad = taken;
-    return 0;
-}
-
 std::string Hex(unsigned char byte) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
@@ -83,7 +44,7 @@ DecodedText DecodeTextBytes(std::string_view bytes) {
     decoded.Utf8.reserve(bytes.size() - start);
     for (std::size_t i = start; i < bytes.size();) {
         std::size_t bad = 0;
-        const std::size_t length = SequenceAt(bytes, i, bad);
+        const std::size_t length = Utf8SequenceAt(bytes, i, bad);
         if (length == 0) {
             high = true;
             // Bad bytes next to each other are one run, named once.
