@@ -31,9 +31,11 @@ engine_packages=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-d
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with; the font
-# tests' outline font and the maker of their single-line TrueType font.
+# tests' outline font and the maker of their single-line TrueType font; a
+# family installed both as Type 1 and as OpenType.
 test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
-               fonts-dejavu-core python3-fonttools python3-numpy python3-brotli)
+               fonts-dejavu-core python3-fonttools python3-numpy python3-brotli
+               fonts-urw-base35)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
 

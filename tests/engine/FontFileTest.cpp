@@ -189,3 +189,21 @@ TEST(FontFiles, TheListingCacheAsksAgainWhenItsRuleOrTheFileChanges) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find(font), std::string::npos) << text;
 }
+
+// A family installed both as Type 1 and as OpenType (fonts-urw-base35) is
+// found and listed by its OpenType files only: the tool reads no Type 1.
+TEST(FontFiles, FamiliesAreFoundInFormatsTheToolReads) {
+    const Result<FontFace> face = FindSystemFont("Nimbus Sans Narrow");
+    ASSERT_TRUE(face) << face.Error().Description;
+    EXPECT_TRUE(face.Value().Path.ends_with("/NimbusSansNarrow-Regular.otf")) << face.Value().Path;
+    const Result<Font> font = OpenFont("Nimbus Sans Narrow", "/nonexistent");
+    ASSERT_TRUE(font) << font.Error().Description;
+    EXPECT_FALSE(Draw(font.Value(), "H").empty());
+    bool listed = false;
+    for (const SystemFace& system : ListSystemFaces()) {
+        EXPECT_FALSE(system.Face.Path.ends_with(".pfb") || system.Face.Path.ends_with(".t1"))
+            << system.Face.Path;
+        listed = listed || system.Family == "Nimbus Sans Narrow";
+    }
+    EXPECT_TRUE(listed);
+}
