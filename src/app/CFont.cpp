@@ -278,10 +278,10 @@ void CFont::BuildTabPages(QWidget* client) {
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
     // The header's G20 or G21 sets the unit every length is shown in.
-    connect(rtHeader_, &QPlainTextEdit::textChanged, this, [this] {
-        if (unitsByHeader_)
-            ShowUnits();
-    });
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                if (unitsByHeader_)
+                    ShowUnits();
+            }));
 }
 
 void CFont::SetTabOrder() {
@@ -302,6 +302,8 @@ void CFont::ConnectPreview() {
                 action(arguments...);
             } catch (const std::exception& error) {
                 WarnDrawingFailure(Failure{error.what()});
+            } catch (...) {
+                WarnDrawingFailure(Failure{"an unexpected error"});
             }
         };
     };
@@ -313,7 +315,7 @@ void CFont::ConnectPreview() {
             guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
     connect(pic1_, &PreviewBox::PointerUp, this,
             guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
-    connect(pic1_, &PreviewBox::EscapePressed, this, [this] { navigation_->Escape(); });
+    connect(pic1_, &PreviewBox::EscapePressed, this, guarded([this] { navigation_->Escape(); }));
 }
 
 QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
