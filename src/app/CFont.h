@@ -227,6 +227,14 @@ class CFont : public QMainWindow {
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
     void Message(const QString& text);
+    // A message box, or while a job runs the same held for its end: a box
+    // opened under the job's progress dialog could never be closed.
+    void ShowOrHold(MessageIcon icon, const QString& text);
+    // RunInBackground with the fields and the menus disabled meanwhile, so
+    // that nothing the job reads changes under it (typed, dropped, composed
+    // or chosen from a menu); the messages held meanwhile follow its end.
+    std::optional<QString> RunJob(const QString& label, std::int64_t total,
+                                  const std::function<void(JobProgress&)>& work);
     // Warn as a function, for slots run through Guarded.
     std::function<void(const QString&)> WarnHook();
     // An engine failure: its fixed heading, CR LF, its description.
@@ -319,4 +327,11 @@ class CFont : public QMainWindow {
     QAction* unitMillimetres_ = nullptr;
     QAction* unitInches_ = nullptr;
     std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
+    bool jobRunning_ = false;
+    struct HeldMessage {
+        MessageIcon Icon;
+        QString Subject;
+        QString Text;
+    };
+    std::vector<HeldMessage> heldMessages_;
 };

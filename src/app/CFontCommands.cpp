@@ -81,9 +81,8 @@ void CFont::ConvertToGCode() {
     std::optional<Status> written;
     std::optional<double> seconds;
     bool cancelled = false;
-    const std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Writing the G-code program..."), 1,
-        [&](JobProgress& progress) {
+    const std::optional<QString> escaped =
+        RunJob(QStringLiteral("Writing the G-code program..."), 1, [&](JobProgress& progress) {
             Toolpath toolpath;
             program = ProgramFor(*params, segments, header, footer, &toolpath);
             if (!*program)
@@ -96,8 +95,7 @@ void CFont::ConvertToGCode() {
             if (*written)
                 seconds = EstimatedSeconds(*params, segments, toolpath, toolpathOptions_.RapidRate);
             progress.Done = 1;
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         Warn(QStringLiteral("The G-code program was not written.\r\n\r\n") + *escaped);
         return;
@@ -211,9 +209,8 @@ void CFont::ExportDrawing() {
     std::optional<Status> written;
     std::size_t chainCount = 0;
     bool cancelled = false;
-    const std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Exporting the drawing..."), 1,
-        [&](JobProgress& progress) {
+    const std::optional<QString> escaped =
+        RunJob(QStringLiteral("Exporting the drawing..."), 1, [&](JobProgress& progress) {
             const Result<Toolpath> order = CuttingOrder(segments, toolpathOptions_, zDepth);
             if (!order) {
                 failure = order.Error();
@@ -235,8 +232,7 @@ void CFont::ExportDrawing() {
             }
             written = WriteChosenFile(*path, file.Value());
             progress.Done = 1;
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         cannotExport(Failure{escaped->toStdString()});
         return;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -79,6 +81,58 @@ class CommandsTest : public QObject {
         QCOMPARE(ReadAll(path), QByteArray("previous program"));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(), 1);
+    }
+
+    // Text dropped on a field while Convert works must not change what the
+    // program is made from, nor raise a box under the job's dialog.
+    void dropDuringAJobChangesNothing() {
+        WindowFixture f;
+        f.Open();
+        f.UseWorkedExample();
+        const QString path = f.folder.filePath(QStringLiteral("drop.nc"));
+        f.answers = {path};
+        bool fieldsDisabled = false;
+        bool menusDisabled = false;
+        f.watchProgress = [&](QProgressDialog&) {
+            FieldEdit* height = f.Field("txtHeight");
+            fieldsDisabled = !height->isEnabled();
+            menusDisabled = !f.window->menuBar()->isEnabled();
+            QMimeData data;
+            data.setText(QStringLiteral("5"));
+            const QPoint at = height->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(height, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(height, &drop);
+        };
+        f.window->ConvertToGCode();
+        QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("21"));
+        QVERIFY2(ReadAll(path).contains(kWorkedBody), ReadAll(path).constData());
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(fieldsDisabled);
+        QVERIFY(menusDisabled);
+        // The window takes input again once the job is over.
+        QVERIFY(f.Field("txtHeight")->isEnabled());
+        QVERIFY(f.window->menuBar()->isEnabled());
+    }
+
+    // A warning raised while a job runs is shown once it has ended, titled
+    // by what it is about.
+    void messageDuringAJobWaitsForItsEnd() {
+        WindowFixture f;
+        f.Open();
+        f.UseWorkedExample();
+        f.answers = {f.folder.filePath(QStringLiteral("held.nc"))};
+        qsizetype warningsDuringJob = -1;
+        f.watchProgress = [&](QProgressDialog&) {
+            f.Field("txtHeight")->setText(QStringLiteral("1e999"));
+            warningsDuringJob = f.warnings.size();
+        };
+        f.window->ConvertToGCode();
+        QCOMPARE(warningsDuringJob, 0);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].contains(QStringLiteral("Text Height")), qPrintable(f.warnings[0]));
+        QCOMPARE(f.titles.last(), QStringLiteral("Convert To G-Code"));
     }
 
     void failuresAreReportedAndLeaveTheOldProgram_data() {
