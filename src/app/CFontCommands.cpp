@@ -366,6 +366,14 @@ void CFont::ChooseFont() {
         outlines = opened && opened.Value().Outlines() != nullptr;
     }
     if (outlines) {
+        // A font that does not open leaves the one in use drawn and named,
+        // as a character file that does not load does.
+        if (const Result<Font> trial = OpenFontFile(chosenPath); !trial) {
+            Warn(QStringLiteral("The font %1 could not be loaded:\n%2")
+                     .arg(QDir::toNativeSeparators(*chosen),
+                          QString::fromStdString(trial.Error().Description)));
+            return;
+        }
         settings_.Save(QStringLiteral("Font"), *chosen);
         SyncSettings();
         LoadOtherFont(*chosen);

@@ -296,22 +296,33 @@ class CommandsTest : public QObject {
     void openFontFileRefusesWhatDoesNotLoad_data() {
         QTest::addColumn<QString>("chosen");  // under the fixture's folder
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("heading");
+        const QString characterFile = QStringLiteral("The character file ");
         QTest::newRow("missing") << "elsewhere/missing.chr"
-                                 << "No such file or directory";
+                                 << "No such file or directory" << characterFile;
         QTest::newRow("a folder") << "elsewhere/fonts.chr"
-                                  << "not a regular file";
+                                  << "not a regular file" << characterFile;
         QTest::newRow("no characters") << "elsewhere/empty.chr"
-                                       << "";
-        QTest::newRow("missing from the tool's folder") << "missing.chr"
-                                                        << "No such file or directory";
+                                       << "" << characterFile;
+        QTest::newRow("missing from the tool's folder")
+            << "missing.chr"
+            << "No such file or directory" << characterFile;
+        // Other fonts that do not open keep the font in use too.
+        QTest::newRow("broken TrueType") << "elsewhere/broken.ttf"
+                                         << "" << QStringLiteral("The font ");
+        QTest::newRow("broken SVG") << "elsewhere/broken.svg"
+                                    << "" << QStringLiteral("The font ");
     }
 
     void openFontFileRefusesWhatDoesNotLoad() {
         QFETCH(QString, chosen);
         QFETCH(QString, reason);
+        QFETCH(QString, heading);
         WindowFixture f;
         QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("elsewhere/fonts.chr")));
         Write(f.folder.filePath(QStringLiteral("elsewhere/empty.chr")), "no definitions\r\n");
+        Write(f.folder.filePath(QStringLiteral("elsewhere/broken.ttf")), "not a font");
+        Write(f.folder.filePath(QStringLiteral("elsewhere/broken.svg")), "<svg><font>");
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         QVERIFY(f.Settle());
@@ -320,12 +331,13 @@ class CommandsTest : public QObject {
         f.answers = {path};
         w.ChooseFont();
         QCOMPARE(f.warnings.size(), 1);
-        QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The character file ")) &&
+        QVERIFY2(f.warnings[0].startsWith(heading) &&
                      f.warnings[0].contains(QFileInfo(path).fileName()) &&
                      f.warnings[0].contains(reason),
                  qPrintable(f.warnings[0]));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
         QVERIFY(w.FontLoaded());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
         QCOMPARE(f.Stored(QStringLiteral("Font")), QStringLiteral("<absent>"));
         QVERIFY(f.Settle());
