@@ -275,6 +275,9 @@ PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std
     const DrawingReach reach = ReachOf(segments);
     input.ReachX = reach.X;
     input.ReachY = reach.Y;
+    input.PlateWidth = reach.Width();
+    input.PlateHeight = reach.Height();
+    input.Unit = Unit();
     input.Layout = layout_;
     return input;
 }

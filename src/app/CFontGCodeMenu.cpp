@@ -140,7 +140,9 @@ void CFont::ApplyPreset(const Preset& preset) {
 }
 
 void CFont::OfferUnitConversion(LengthUnit from, LengthUnit to) {
-    if (!prompts_.AskYesNo(
+    // Yes by default: numbers kept across a change of unit make a plate 25.4
+    // times too large (or too small) without a word.
+    if (!prompts_.AskYesNoYesDefault(
             QStringLiteral("The preset works in %1, the window was in %2.\n\nConvert the lengths "
                            "the preset does not set (Text Height, Text X and Y Location, the "
                            "series pitch, the depth per pass, the rapid rate, the arc radius and "

@@ -293,7 +293,13 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
                        const std::string utf8 = Expand(text, spans[i].Number);
                        PreflightInput input = PreflightFor(params, placement.Height, utf8, grid);
                        input.CharacterByCharacter = true;
-                              if (i != 0 && i + 1 != spans.size())
+                       // Each plate's size, not the grid's.
+                       DrawingReach plate;
+                       for (std::size_t k = 0; k < spans[i].Count; ++k)
+                           Widen(plate, grid.Elements[spans[i].First + k]);
+                       input.PlateWidth = plate.Width();
+                       input.PlateHeight = plate.Height();
+                       if (i != 0 && i + 1 != spans.size())
                            input.Layout.ArcRadius = 0.0;
                        findings.Add(spans[i].Number, PreflightFindings(input));
                    }

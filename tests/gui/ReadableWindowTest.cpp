@@ -134,6 +134,8 @@ class ReadableWindowTest : public QObject {
                                                         "millimetres")),
                  qPrintable(f.questions[0]));
         QCOMPARE(f.titles.last(), QStringLiteral("Machine Preset"));
+        // Yes is the default: keeping the numbers is the mistake.
+        QCOMPARE(f.yesDefaultQuestions, f.questions);
         const QStringList expected =
             convert ? QStringList{"0.3937", "1.0", "-2.0"} : QStringList{"10.0", "25.4", "-50.8"};
         QCOMPARE((QStringList{f.Field("txtHeight")->text(), f.Field("txtXLoc")->text(),
