@@ -223,6 +223,9 @@ class CFont : public QMainWindow {
     double ZDepthShown() const;
     // Draws the travel moves anew where the passes change their order.
     void RedrawTravelMoves();
+    // The one way the G-Code menu's options change: the menu follows, and
+    // the preview is drawn anew with them.
+    void SetToolpathOptions(const ToolpathOptions& options);
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
