@@ -136,6 +136,11 @@ class CFont : public QMainWindow {
     void BuildLayoutMenu();
     // The save dialog for a program (".nc" added to a name without one).
     std::optional<QString> AskProgramFile();
+    // Where a file dialog for one kind of file starts: the folder last used
+    // for that kind (kept under `key`), else the home folder; never the
+    // program's own folder, which an installed tool cannot write to.
+    QString LastFolder(const char* key) const;
+    void KeepFolder(const char* key, const QString& chosen);
     QMenu* AddMenu(const QString& title, const char* name);
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);

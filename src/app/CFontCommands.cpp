@@ -45,13 +45,33 @@ std::optional<double> EstimatedSeconds(const GCodeParams& params, const SegmentL
 
 }  // namespace
 
+namespace {
+
+constexpr char kProgramFolder[] = "ProgramFolder";
+constexpr char kDrawingFolder[] = "DrawingFolder";
+constexpr char kFontFolder[] = "FontFolder";
+
+}  // namespace
+
+QString CFont::LastFolder(const char* key) const {
+    const QString folder = settings_.Get(QLatin1String(key), QString());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void CFont::KeepFolder(const char* key, const QString& chosen) {
+    settings_.Save(QLatin1String(key), QFileInfo(chosen).absolutePath());
+}
+
 std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
     cDlg_.DefaultSuffix = QStringLiteral("nc");
+    cDlg_.InitDir = LastFolder(kProgramFolder);
     std::optional<QString> path = cDlg_.ShowSave(prompts_);
     cDlg_.DefaultSuffix.clear();
+    if (path)
+        KeepFolder(kProgramFolder, *path);
     return path;
 }
 
@@ -182,9 +202,11 @@ void CFont::ExportDrawing() {
     drawingDlg_.Flags = FileDialog::kStandardFlags;
     drawingDlg_.DialogTitle = QStringLiteral("Export Drawing");
     drawingDlg_.DefaultSuffix = QStringLiteral("svg");
+    drawingDlg_.InitDir = LastFolder(kDrawingFolder);
     const std::optional<QString> path = drawingDlg_.ShowSave(prompts_);
     if (!path)
         return;
+    KeepFolder(kDrawingFolder, *path);
     if (!Regenerate(QStringLiteral("The drawing was not exported.\r\n\r\n")))
         return;
 
@@ -347,17 +369,16 @@ void CFont::ChooseFont() {
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
-    cDlg_.InitDir = toolFolder_;
-    // Fonts lie in the tool's folder: start there, with no name filled in,
+    // Start in the folder of the last font chosen, with no name filled in,
     // and keep the convert command's last program name for its next use.
     const QString lastProgram = cDlg_.FileName;
     cDlg_.FileName.clear();
+    cDlg_.InitDir = LastFolder(kFontFolder);
     const std::optional<QString> chosen = cDlg_.ShowOpen(prompts_);
     cDlg_.FileName = lastProgram;
-    if (!chosen) {
-        cDlg_.InitDir.clear();
+    if (!chosen)
         return;
-    }
+    KeepFolder(kFontFolder, *chosen);
     // SVG, TrueType and OpenType fonts come from any folder and are kept by
     // their full path. A file of no font ending is told by its contents, as
     // the command line tells it; any other is taken for a character file.
@@ -381,7 +402,6 @@ void CFont::ChooseFont() {
         SyncSettings();
         LoadOtherFont(*chosen);
         Regenerate();
-        cDlg_.InitDir.clear();
         return;
     }
     // A character file in the tool's folder keeps its bare name under its
@@ -415,7 +435,6 @@ void CFont::ChooseFont() {
         LoadOtherFont(*chosen);
     }
     Regenerate();
-    cDlg_.InitDir.clear();
 }
 
 bool CFont::InToolFolder(const QString& path) const {

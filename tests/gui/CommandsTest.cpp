@@ -53,7 +53,7 @@ class CommandsTest : public QObject {
         QCOMPARE(request.Title, QStringLiteral("Save As"));
         QCOMPARE(request.Filters, (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
         QCOMPARE(request.Flags, 2129926);
-        QCOMPARE(request.StartPath, QString());
+        QCOMPARE(request.StartPath, QDir::homePath());
     }
 
     void convertAgainReplacesAndStartsFromTheLastName() {
@@ -266,7 +266,7 @@ class CommandsTest : public QObject {
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Open);
         QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
-        QCOMPARE(f.requests[0].StartPath, f.folder.path());
+        QCOMPARE(f.requests[0].StartPath, QDir::homePath());
         QCOMPARE(f.requests[0].Filters,
                  (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc *.woff *.woff2)",
                               "Font Character Files (*.chr)", "All Files (*)"}));
@@ -274,7 +274,6 @@ class CommandsTest : public QObject {
         QVERIFY(w.FontLoaded());
         QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
-        QCOMPARE(w.Dialog().InitDir, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - other.chr"));
         QCOMPARE(f.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")),
@@ -342,12 +341,57 @@ class CommandsTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("Font")), QStringLiteral("<absent>"));
         QVERIFY(f.Settle());
         QVERIFY(f.drawing.Segments.Elements == before);
-        QCOMPARE(w.Dialog().InitDir, f.folder.path());
     }
 
-    // Open Font File starts in the tool's folder with no name, even after a
-    // conversion, and the conversion's next dialog starts from its own name.
-    void openFontFileStartsInTheToolFolderAfterAConversion() {
+    // Save As, Export Drawing and Open Font File each start in the folder
+    // last used for their kind of file, kept for the next run; the home
+    // folder before that, never the tool's own (not writable once
+    // installed). Open Font File starts with no name, even after Convert,
+    // and Convert then starts from its own last name.
+    void fileDialogsStartInTheLastFolderOfTheirKind_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Save As") << "ConvertToGCode"
+                                 << "plate.nc";
+        QTest::newRow("Export Drawing") << "ExportDrawing"
+                                        << "plate.svg";
+        QTest::newRow("Open Font File") << "ChooseFont"
+                                        << "mine.chr";
+    }
+    void fileDialogsStartInTheLastFolderOfTheirKind() {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        WindowFixture f;
+        const QString folder = f.folder.filePath(QStringLiteral("mine"));
+        Write(folder + QStringLiteral("/mine.chr"), "CHR_54 5 0,0 1,1\r\n");
+        f.Open();
+        f.UseWorkedExample();
+        const auto run = [&] {
+            if (command == QLatin1String("ConvertToGCode"))
+                f.window->ConvertToGCode();
+            else if (command == QLatin1String("ExportDrawing"))
+                f.window->ExportDrawing();
+            else
+                f.window->ChooseFont();
+        };
+        f.answers = {folder + QLatin1Char('/') + name};
+        run();
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
+        QCOMPARE(f.requests.back().StartPath, QDir::homePath());
+        // The next run of the tool starts where the last file went.
+        f.Open();
+        f.answers = {std::nullopt};
+        run();
+        QCOMPARE(f.requests.back().StartPath, folder);
+        // A folder gone since starts at home again.
+        QVERIFY(QDir(folder).removeRecursively());
+        f.Open();
+        f.answers = {std::nullopt};
+        run();
+        QCOMPARE(f.requests.back().StartPath, QDir::homePath());
+    }
+
+    void openFontFileStartsWithNoNameAfterAConversion() {
         WindowFixture f;
         CFont& w = f.Open();
         f.UseWorkedExample();
@@ -357,7 +401,7 @@ class CommandsTest : public QObject {
         w.ChooseFont();
         w.ConvertToGCode();
         QCOMPARE(f.requests.size(), 3u);
-        QCOMPARE(f.requests[1].StartPath, f.folder.path());
+        QCOMPARE(f.requests[1].StartPath, QDir::homePath());
         QCOMPARE(f.requests[2].StartPath, program);
     }
 
@@ -602,7 +646,7 @@ class CommandsTest : public QObject {
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
-        QCOMPARE(w.Dialog().InitDir, QString());
+        QCOMPARE(f.Stored(QStringLiteral("FontFolder")), QStringLiteral("<absent>"));
     }
 
     // The help texts show in the tool's own viewer; one that cannot be read
