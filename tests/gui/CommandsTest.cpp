@@ -12,7 +12,9 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "InChild.h"
 #include "WindowFixture.h"
+#include "app/TerminationSignals.h"
 #include "font/SegmentList.h"
 
 // The convert button and the menu commands, driven through the seams.
@@ -81,6 +83,53 @@ class CommandsTest : public QObject {
         QCOMPARE(ReadAll(path), QByteArray("previous program"));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(), 1);
+    }
+
+    // SIGHUP (a logout), SIGTERM and SIGINT reach the event loop through
+    // the watch, and the handlers before come back when it ends.
+    void terminationSignalsReachTheEventLoop() {
+        QList<int> arrived;
+        struct sigaction before[3]{};
+        const int watched[] = {SIGHUP, SIGTERM, SIGINT};
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(watched[i], nullptr, &before[i]);
+        {
+            const TerminationWatch watch([&](int signal) { arrived << signal; });
+            ::raise(SIGHUP);
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            QTRY_COMPARE(arrived, (QList<int>{SIGHUP, SIGTERM, SIGINT}));
+        }
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction now {};
+            ::sigaction(watched[i], nullptr, &now);
+            QVERIFY(now.sa_handler == before[i].sa_handler);
+        }
+    }
+
+    // The end the window takes on such a signal: the staged file of a
+    // program being written is removed, and the process dies of the signal.
+    void terminationRemovesTheStagedFile_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void terminationRemovesTheStagedFile() {
+        QFETCH(int, signal);
+        QTemporaryDir folder;
+        const QString staged = folder.filePath(QStringLiteral("c6.nc.sJ1qLs"));
+        const QString other = folder.filePath(QStringLiteral("c5.nc"));
+        Write(staged, "G00Z1.0\r\n");
+        Write(other, "G00Z1.0\r\n");
+        const std::string report = InChild([&] {
+            NoteStagedFile(QFile::encodeName(staged).toStdString());
+            DieOfSignal(signal);
+            return std::string("survived");
+        });
+        QCOMPARE(QString::fromStdString(report),
+                 QStringLiteral("[child ended by signal %1]").arg(signal));
+        QVERIFY(!QFile::exists(staged));
+        QVERIFY(QFile::exists(other));
     }
 
     // Text dropped on a field while Convert works must not change what the
