@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <limits>
 
 #include "app/AppIcon.h"
+#include "app/BackgroundJob.h"
 #include "app/Controls.h"
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
@@ -155,11 +157,51 @@ void CFont::BuildUnitsMenu(QMenu* view) {
 }
 
 void CFont::Warn(const QString& text) {
-    prompts_.ShowMessage(MessageIcon::Warning, text);
+    ShowOrHold(MessageIcon::Warning, text);
 }
 
 void CFont::Message(const QString& text) {
-    prompts_.ShowMessage(MessageIcon::Information, text);
+    ShowOrHold(MessageIcon::Information, text);
+}
+
+void CFont::ShowOrHold(MessageIcon icon, const QString& text) {
+    if (jobRunning_)
+        heldMessages_.push_back({icon, subject_, text});
+    else
+        prompts_.ShowMessage(icon, text);
+}
+
+std::optional<QString> CFont::RunJob(const QString& label, std::int64_t total,
+                                     const std::function<void(JobProgress&)>& work) {
+    // Disabled widgets take no keys, clicks, drops or input method text,
+    // and a disabled menu bar triggers no command.
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* fields = centralWidget();
+    fields->setEnabled(false);
+    menuBar()->setEnabled(false);
+    jobRunning_ = true;
+    struct Restore {
+        CFont& window;
+        QWidget* fields;
+        QPointer<QWidget> focused;
+        ~Restore() {
+            window.jobRunning_ = false;
+            fields->setEnabled(true);
+            window.menuBar()->setEnabled(true);
+            if (focused)
+                focused->setFocus();
+        }
+    };
+    std::optional<QString> escaped;
+    {
+        const Restore restore{*this, fields, focused};
+        escaped = RunInBackground(this, label, total, work, prompts_.WatchProgress);
+    }
+    for (HeldMessage& held : std::exchange(heldMessages_, {})) {
+        const MessageSubject subject(subject_, held.Subject);
+        prompts_.ShowMessage(held.Icon, held.Text);
+    }
+    return escaped;
 }
 
 std::function<void(const QString&)> CFont::WarnHook() {
@@ -278,10 +320,10 @@ void CFont::BuildTabPages(QWidget* client) {
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
     // The header's G20 or G21 sets the unit every length is shown in.
-    connect(rtHeader_, &QPlainTextEdit::textChanged, this, [this] {
-        if (unitsByHeader_)
-            ShowUnits();
-    });
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
+                if (unitsByHeader_)
+                    ShowUnits();
+            }));
 }
 
 void CFont::SetTabOrder() {
@@ -302,6 +344,8 @@ void CFont::ConnectPreview() {
                 action(arguments...);
             } catch (const std::exception& error) {
                 WarnDrawingFailure(Failure{error.what()});
+            } catch (...) {
+                WarnDrawingFailure(Failure{"an unexpected error"});
             }
         };
     };
@@ -313,7 +357,7 @@ void CFont::ConnectPreview() {
             guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
     connect(pic1_, &PreviewBox::PointerUp, this,
             guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
-    connect(pic1_, &PreviewBox::EscapePressed, this, [this] { navigation_->Escape(); });
+    connect(pic1_, &PreviewBox::EscapePressed, this, guarded([this] { navigation_->Escape(); }));
 }
 
 QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,

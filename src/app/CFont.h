@@ -136,6 +136,11 @@ class CFont : public QMainWindow {
     void BuildLayoutMenu();
     // The save dialog for a program (".nc" added to a name without one).
     std::optional<QString> AskProgramFile();
+    // Where a file dialog for one kind of file starts: the folder last used
+    // for that kind (kept under `key`), else the home folder; never the
+    // program's own folder, which an installed tool cannot write to.
+    QString LastFolder(const char* key) const;
+    void KeepFolder(const char* key, const QString& chosen);
     QMenu* AddMenu(const QString& title, const char* name);
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);
@@ -223,10 +228,21 @@ class CFont : public QMainWindow {
     double ZDepthShown() const;
     // Draws the travel moves anew where the passes change their order.
     void RedrawTravelMoves();
+    // The one way the G-Code menu's options change: the menu follows, and
+    // the preview is drawn anew with them.
+    void SetToolpathOptions(const ToolpathOptions& options);
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
     void Warn(const QString& text);
     void Message(const QString& text);
+    // A message box, or while a job runs the same held for its end: a box
+    // opened under the job's progress dialog could never be closed.
+    void ShowOrHold(MessageIcon icon, const QString& text);
+    // RunInBackground with the fields and the menus disabled meanwhile, so
+    // that nothing the job reads changes under it (typed, dropped, composed
+    // or chosen from a menu); the messages held meanwhile follow its end.
+    std::optional<QString> RunJob(const QString& label, std::int64_t total,
+                                  const std::function<void(JobProgress&)>& work);
     // Warn as a function, for slots run through Guarded.
     std::function<void(const QString&)> WarnHook();
     // An engine failure: its fixed heading, CR LF, its description.
@@ -319,4 +335,11 @@ class CFont : public QMainWindow {
     QAction* unitMillimetres_ = nullptr;
     QAction* unitInches_ = nullptr;
     std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
+    bool jobRunning_ = false;
+    struct HeldMessage {
+        MessageIcon Icon;
+        QString Subject;
+        QString Text;
+    };
+    std::vector<HeldMessage> heldMessages_;
 };

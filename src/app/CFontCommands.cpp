@@ -45,13 +45,33 @@ std::optional<double> EstimatedSeconds(const GCodeParams& params, const SegmentL
 
 }  // namespace
 
+namespace {
+
+constexpr char kProgramFolder[] = "ProgramFolder";
+constexpr char kDrawingFolder[] = "DrawingFolder";
+constexpr char kFontFolder[] = "FontFolder";
+
+}  // namespace
+
+QString CFont::LastFolder(const char* key) const {
+    const QString folder = settings_.Get(QLatin1String(key), QString());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void CFont::KeepFolder(const char* key, const QString& chosen) {
+    settings_.Save(QLatin1String(key), QFileInfo(chosen).absolutePath());
+}
+
 std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
     cDlg_.DefaultSuffix = QStringLiteral("nc");
+    cDlg_.InitDir = LastFolder(kProgramFolder);
     std::optional<QString> path = cDlg_.ShowSave(prompts_);
     cDlg_.DefaultSuffix.clear();
+    if (path)
+        KeepFolder(kProgramFolder, *path);
     return path;
 }
 
@@ -81,9 +101,8 @@ void CFont::ConvertToGCode() {
     std::optional<Status> written;
     std::optional<double> seconds;
     bool cancelled = false;
-    const std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Writing the G-code program..."), 1,
-        [&](JobProgress& progress) {
+    const std::optional<QString> escaped =
+        RunJob(QStringLiteral("Writing the G-code program..."), 1, [&](JobProgress& progress) {
             Toolpath toolpath;
             program = ProgramFor(*params, segments, header, footer, &toolpath);
             if (!*program)
@@ -96,8 +115,7 @@ void CFont::ConvertToGCode() {
             if (*written)
                 seconds = EstimatedSeconds(*params, segments, toolpath, toolpathOptions_.RapidRate);
             progress.Done = 1;
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         Warn(QStringLiteral("The G-code program was not written.\r\n\r\n") + *escaped);
         return;
@@ -184,9 +202,11 @@ void CFont::ExportDrawing() {
     drawingDlg_.Flags = FileDialog::kStandardFlags;
     drawingDlg_.DialogTitle = QStringLiteral("Export Drawing");
     drawingDlg_.DefaultSuffix = QStringLiteral("svg");
+    drawingDlg_.InitDir = LastFolder(kDrawingFolder);
     const std::optional<QString> path = drawingDlg_.ShowSave(prompts_);
     if (!path)
         return;
+    KeepFolder(kDrawingFolder, *path);
     if (!Regenerate(QStringLiteral("The drawing was not exported.\r\n\r\n")))
         return;
 
@@ -211,9 +231,8 @@ void CFont::ExportDrawing() {
     std::optional<Status> written;
     std::size_t chainCount = 0;
     bool cancelled = false;
-    const std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Exporting the drawing..."), 1,
-        [&](JobProgress& progress) {
+    const std::optional<QString> escaped =
+        RunJob(QStringLiteral("Exporting the drawing..."), 1, [&](JobProgress& progress) {
             const Result<Toolpath> order = CuttingOrder(segments, toolpathOptions_, zDepth);
             if (!order) {
                 failure = order.Error();
@@ -235,8 +254,7 @@ void CFont::ExportDrawing() {
             }
             written = WriteChosenFile(*path, file.Value());
             progress.Done = 1;
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         cannotExport(Failure{escaped->toStdString()});
         return;
@@ -279,6 +297,9 @@ PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std
     const DrawingReach reach = ReachOf(segments);
     input.ReachX = reach.X;
     input.ReachY = reach.Y;
+    input.PlateWidth = reach.Width();
+    input.PlateHeight = reach.Height();
+    input.Unit = Unit();
     input.Layout = layout_;
     return input;
 }
@@ -348,17 +369,16 @@ void CFont::ChooseFont() {
                     QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Select Font File");
-    cDlg_.InitDir = toolFolder_;
-    // Fonts lie in the tool's folder: start there, with no name filled in,
+    // Start in the folder of the last font chosen, with no name filled in,
     // and keep the convert command's last program name for its next use.
     const QString lastProgram = cDlg_.FileName;
     cDlg_.FileName.clear();
+    cDlg_.InitDir = LastFolder(kFontFolder);
     const std::optional<QString> chosen = cDlg_.ShowOpen(prompts_);
     cDlg_.FileName = lastProgram;
-    if (!chosen) {
-        cDlg_.InitDir.clear();
+    if (!chosen)
         return;
-    }
+    KeepFolder(kFontFolder, *chosen);
     // SVG, TrueType and OpenType fonts come from any folder and are kept by
     // their full path. A file of no font ending is told by its contents, as
     // the command line tells it; any other is taken for a character file.
@@ -370,11 +390,18 @@ void CFont::ChooseFont() {
         outlines = opened && opened.Value().Outlines() != nullptr;
     }
     if (outlines) {
+        // A font that does not open leaves the one in use drawn and named,
+        // as a character file that does not load does.
+        if (const Result<Font> trial = OpenFontFile(chosenPath); !trial) {
+            Warn(QStringLiteral("The font %1 could not be loaded:\n%2")
+                     .arg(QDir::toNativeSeparators(*chosen),
+                          QString::fromStdString(trial.Error().Description)));
+            return;
+        }
         settings_.Save(QStringLiteral("Font"), *chosen);
         SyncSettings();
         LoadOtherFont(*chosen);
         Regenerate();
-        cDlg_.InitDir.clear();
         return;
     }
     // A character file in the tool's folder keeps its bare name under its
@@ -408,7 +435,6 @@ void CFont::ChooseFont() {
         LoadOtherFont(*chosen);
     }
     Regenerate();
-    cDlg_.InitDir.clear();
 }
 
 bool CFont::InToolFolder(const QString& path) const {

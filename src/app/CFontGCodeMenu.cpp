@@ -37,10 +37,9 @@ void CFont::BuildGCodeMenu() {
     QMenu* gcode = AddMenu(QStringLiteral("G-Code"), "mnuGCode");
     shortestTravel_ =
         AddCommand(gcode, QStringLiteral("Shortest Travel"), "mnuShortestTravel", [this] {
-            toolpathOptions_.ShortestTravel = shortestTravel_->isChecked();
-            // Only the travel moves on show change with the order.
-            if (showTravel_->isChecked())
-                InputsChanged();
+            ToolpathOptions options = toolpathOptions_;
+            options.ShortestTravel = shortestTravel_->isChecked();
+            SetToolpathOptions(options);
         });
     shortestTravel_->setCheckable(true);
     QAction* passDepth = AddCommand(gcode, QStringLiteral("Depth per Pass..."), "mnuPassDepth",
@@ -140,7 +139,9 @@ void CFont::ApplyPreset(const Preset& preset) {
 }
 
 void CFont::OfferUnitConversion(LengthUnit from, LengthUnit to) {
-    if (!prompts_.AskYesNo(
+    // Yes by default: numbers kept across a change of unit make a plate 25.4
+    // times too large (or too small) without a word.
+    if (!prompts_.AskYesNoYesDefault(
             QStringLiteral("The preset works in %1, the window was in %2.\n\nConvert the lengths "
                            "the preset does not set (Text Height, Text X and Y Location, the "
                            "series pitch, the depth per pass, the rapid rate, the arc radius and "
@@ -164,8 +165,12 @@ void CFont::OfferUnitConversion(LengthUnit from, LengthUnit to) {
         convert(seriesChoice_.Grid.PitchX);
         convert(seriesChoice_.Grid.PitchY);
     }
-    convert(toolpathOptions_.PassDepth);
-    convert(toolpathOptions_.RapidRate);
+    // Through the options' one path: the travel moves follow the new depth
+    // per pass, whatever the fields above drew before it changed.
+    ToolpathOptions options = toolpathOptions_;
+    convert(options.PassDepth);
+    convert(options.RapidRate);
+    SetToolpathOptions(options);
     if (layout_.ArcRadius != 0.0) {
         TextLayout changed = layout_;
         convert(changed.ArcRadius);
@@ -217,11 +222,16 @@ void CFont::ChoosePassDepth() {
     const MessageSubject subject(subject_, QStringLiteral("Depth per Pass"));
     PassDepthDialog dialog(
         toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted) {
-        toolpathOptions_ = dialog.Chosen();
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+        SetToolpathOptions(dialog.Chosen());
+}
+
+void CFont::SetToolpathOptions(const ToolpathOptions& options) {
+    const bool passDepthChanged = options.PassDepth != toolpathOptions_.PassDepth;
+    toolpathOptions_ = options;
+    if (passDepthChanged)
         emit PassDepthChanged();
-        RedrawTravelMoves();
-    }
+    InputsChanged();
 }
 
 void CFont::ShowStatistics() {

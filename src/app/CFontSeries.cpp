@@ -280,26 +280,31 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
     std::optional<QString> failure;
     SeriesFindings findings;
     bool cancelled = false;
-    std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Laying out the plates of the series..."), choice.Numbers.Count,
-        [&](JobProgress& progress) {
-            failure =
-                LayOutGrid(choice, text, choice.Numbers.Count, placement, grid, spans, &progress);
-            if (failure)
-                return;
-            for (std::size_t i = 0; i < spans.size(); ++i) {
-                if (progress.Cancelled)
-                    break;
-                const std::string utf8 = Expand(text, spans[i].Number);
-                PreflightInput input = PreflightFor(params, placement.Height, utf8, grid);
-                input.CharacterByCharacter = true;
-                if (i != 0 && i + 1 != spans.size())
-                    input.Layout.ArcRadius = 0.0;
-                findings.Add(spans[i].Number, PreflightFindings(input));
-            }
-            cancelled = progress.Cancelled;
-        },
-        prompts_.WatchProgress);
+    std::optional<QString> escaped =
+        RunJob(QStringLiteral("Laying out the plates of the series..."), choice.Numbers.Count,
+               [&](JobProgress& progress) {
+                   failure = LayOutGrid(choice, text, choice.Numbers.Count, placement, grid, spans,
+                                        &progress);
+                   if (failure)
+                       return;
+                   for (std::size_t i = 0; i < spans.size(); ++i) {
+                       if (progress.Cancelled)
+                           break;
+                       const std::string utf8 = Expand(text, spans[i].Number);
+                       PreflightInput input = PreflightFor(params, placement.Height, utf8, grid);
+                       input.CharacterByCharacter = true;
+                       // Each plate's size, not the grid's.
+                       DrawingReach plate;
+                       for (std::size_t k = 0; k < spans[i].Count; ++k)
+                           Widen(plate, grid.Elements[spans[i].First + k]);
+                       input.PlateWidth = plate.Width();
+                       input.PlateHeight = plate.Height();
+                       if (i != 0 && i + 1 != spans.size())
+                           input.Layout.ArcRadius = 0.0;
+                       findings.Add(spans[i].Number, PreflightFindings(input));
+                   }
+                   cancelled = progress.Cancelled;
+               });
     if (escaped || failure) {
         Warn(kNotWritten + (escaped ? *escaped : *failure));
         return;
@@ -319,9 +324,8 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
     std::optional<Status> written;
     std::string program;
     std::optional<double> seconds;
-    escaped = RunInBackground(
-        this, QStringLiteral("Writing the program of the series..."), 1,
-        [&](JobProgress& progress) {
+    escaped = RunJob(
+        QStringLiteral("Writing the program of the series..."), 1, [&](JobProgress& progress) {
             const Result<std::vector<double>> depths =
                 PassDepths(params.ZDepth, toolpathOptions_.PassDepth);
             if (!depths) {
@@ -349,8 +353,7 @@ void CFont::WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& te
                     ComputeStatistics(params, grid, plan.Value().Path, toolpathOptions_.RapidRate))
                 seconds = statistics.Value().Seconds;
             progress.Done = 1;
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         Warn(kNotWritten + *escaped);
         return;
@@ -398,33 +401,32 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     SeriesFindings findings;
     std::optional<QString> failure;
     bool cancelled = false;
-    std::optional<QString> escaped = RunInBackground(
-        this, QStringLiteral("Laying out the plates of the series..."), count,
-        [&](JobProgress& progress) {
-            SegmentList plate;
-            for (std::int64_t i = 0; i < count; ++i) {
-                if (progress.Cancelled) {
-                    cancelled = true;
-                    return;
-                }
-                const std::int64_t number = NumberOf(choice.Numbers, i);
-                if (std::optional<QString> laid =
-                        LayOutPlate(latin1Text(number), placement, plate)) {
-                    failure = PlateFailure(number, *laid);
-                    return;
-                }
-                const std::string utf8 = Expand(text, number);
-                PreflightInput input = PreflightFor(params, placement.Height, utf8, plate);
-                input.CharacterByCharacter = true;
-                if (i != 0 && i + 1 != count) {
-                    input.Layout.ArcRadius = 0.0;
-                    input.ReachX = input.ReachY = 0.0;
-                }
-                findings.Add(number, PreflightFindings(input));
-                progress.Done = i + 1;
-            }
-        },
-        prompts_.WatchProgress);
+    std::optional<QString> escaped =
+        RunJob(QStringLiteral("Laying out the plates of the series..."), count,
+               [&](JobProgress& progress) {
+                   SegmentList plate;
+                   for (std::int64_t i = 0; i < count; ++i) {
+                       if (progress.Cancelled) {
+                           cancelled = true;
+                           return;
+                       }
+                       const std::int64_t number = NumberOf(choice.Numbers, i);
+                       if (std::optional<QString> laid =
+                               LayOutPlate(latin1Text(number), placement, plate)) {
+                           failure = PlateFailure(number, *laid);
+                           return;
+                       }
+                       const std::string utf8 = Expand(text, number);
+                       PreflightInput input = PreflightFor(params, placement.Height, utf8, plate);
+                       input.CharacterByCharacter = true;
+                       if (i != 0 && i + 1 != count) {
+                           input.Layout.ArcRadius = 0.0;
+                           input.ReachX = input.ReachY = 0.0;
+                       }
+                       findings.Add(number, PreflightFindings(input));
+                       progress.Done = i + 1;
+                   }
+               });
     if (escaped || failure) {
         Warn(kNotWritten + (escaped ? *escaped : *failure));
         return true;
@@ -441,9 +443,8 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     std::optional<std::pair<std::size_t, std::size_t>> shared;
     std::int64_t existing = 0;
     QString firstExisting;
-    escaped = RunInBackground(
-        this, QStringLiteral("Checking the files of the series..."), count,
-        [&](JobProgress& progress) {
+    escaped = RunJob(
+        QStringLiteral("Checking the files of the series..."), count, [&](JobProgress& progress) {
             shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
                 return QFile::encodeName(
                            fileName(NumberOf(choice.Numbers, static_cast<std::int64_t>(i))))
@@ -461,8 +462,7 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
                     firstExisting = path;
                 progress.Done = i + 1;
             }
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         Warn(kNotWritten + *escaped);
         return true;
@@ -492,9 +492,8 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
     const std::string footer = FooterText();
     std::optional<QString> stopped;
     std::int64_t written = 0;
-    escaped = RunInBackground(
-        this, QStringLiteral("Writing the files of the series..."), count,
-        [&](JobProgress& progress) {
+    escaped = RunJob(
+        QStringLiteral("Writing the files of the series..."), count, [&](JobProgress& progress) {
             SegmentList plate;
             for (std::int64_t i = 0; i < count; ++i) {
                 if (progress.Cancelled)
@@ -525,8 +524,7 @@ bool CFont::WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& t
                 written = i + 1;
                 progress.Done = written;
             }
-        },
-        prompts_.WatchProgress);
+        });
     if (escaped) {
         Warn(SeriesStopped(NumberOf(choice.Numbers, written),
                            fileName(NumberOf(choice.Numbers, written)), *escaped, written));

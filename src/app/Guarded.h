@@ -26,12 +26,14 @@ auto Guarded(std::function<void(const QString&)> warn, Action action) {
         } catch (const std::exception& error) {
             text = QStringLiteral("The command was not completed: ") +
                    QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            text = QStringLiteral("The command was not completed: an unexpected error.");
         }
         // Telling may fail in turn when memory has run out; the window
         // goes on regardless.
         try {
             warn(text);
-        } catch (const std::exception&) {
+        } catch (...) {
         }
     };
 }

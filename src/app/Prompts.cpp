@@ -76,14 +76,18 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
             }
         };
     }
-    if (!prompts.AskYesNo) {
-        prompts.AskYesNo = [parent, title = prompts.Title](const QString& text) {
+    auto question = [parent, title = prompts.Title](QMessageBox::StandardButton byDefault) {
+        return [parent, title, byDefault](const QString& text) {
             QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
                             parent);
-            box.setDefaultButton(QMessageBox::No);
+            box.setDefaultButton(byDefault);
             return box.exec() == QMessageBox::Yes;
         };
-    }
+    };
+    if (!prompts.AskYesNo)
+        prompts.AskYesNo = question(QMessageBox::No);
+    if (!prompts.AskYesNoYesDefault)
+        prompts.AskYesNoYesDefault = question(QMessageBox::Yes);
     if (!prompts.RunDialog)
         prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
     if (!prompts.ShowText) {

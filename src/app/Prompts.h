@@ -41,6 +41,8 @@ struct Prompts {
     // A modal question with a warning icon and Yes/No, No the default: true
     // for Yes.
     std::function<bool(const QString& text)> AskYesNo;
+    // The same with Yes the default: for when No is the mistake.
+    std::function<bool(const QString& text)> AskYesNoYesDefault;
     // Runs a dialog of the window modally: QDialog::Accepted or Rejected.
     std::function<int(QDialog& dialog)> RunDialog;
     // Given each progress dialog of a long job as soon as it exists; the

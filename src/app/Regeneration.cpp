@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "font/Geometry.h"
@@ -277,18 +279,26 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
 void MakeDrawingGuarded(const DrawingInputs& in, const ViewRequest& request,
                         std::uint64_t inputsGeneration, LaidOutText& text,
                         const std::function<bool()>& superseded, const Hand& hand) {
+    std::optional<std::string> failure;
     try {
         MakeDrawing(in, request, inputsGeneration, text, superseded, hand);
     } catch (const std::exception& error) {
-        text = LaidOutText{};
-        hand(FailureStep(DrawingFailureText(Failure{error.what()})));
+        failure = error.what();
     } catch (...) {
-        text = LaidOutText{};
-        hand(FailureStep(DrawingFailureText(Failure{"an unexpected error"})));
+        failure = "an unexpected error";
     }
-    DrawingStep done;
-    done.What = DrawingStep::Kind::Done;
-    hand(std::move(done));
+    // The hand-off itself allocates: should it fail, the window never hears
+    // of this generation, and the next change starts another.
+    try {
+        if (failure) {
+            text = LaidOutText{};
+            hand(FailureStep(DrawingFailureText(Failure{*failure})));
+        }
+        DrawingStep done;
+        done.What = DrawingStep::Kind::Done;
+        hand(std::move(done));
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -400,19 +410,14 @@ void Regeneration::Start() {
         const auto superseded = [&] { return newest->load() != generation; };
         if (superseded())
             return;
-        MakeDrawingGuarded(*inputs, request, inputsGeneration, *text, superseded,
-                           [&](DrawingStep&& made) {
-                               auto step = std::make_shared<DrawingStep>(std::move(made));
-                               step->Generation = generation;
-                               step->InputsGeneration = inputsGeneration;
-                               QMetaObject::invokeMethod(
-                                   this,
-                                   [this, step] {
-                                       const Stopwatch watch(uiTime_);
-                                       Take(*step, true);
-                                   },
-                                   Qt::QueuedConnection);
-                           });
+        MakeDrawingGuarded(
+            *inputs, request, inputsGeneration, *text, superseded, [&](DrawingStep&& made) {
+                auto step = std::make_shared<DrawingStep>(std::move(made));
+                step->Generation = generation;
+                step->InputsGeneration = inputsGeneration;
+                QMetaObject::invokeMethod(
+                    this, [this, step] { TakeGuarded(*step); }, Qt::QueuedConnection);
+            });
     };
     {
         const std::lock_guard<std::mutex> lock(slotMutex_);
@@ -437,6 +442,22 @@ std::optional<QString> Regeneration::RunNow() {
             Take(step, false);
         });
     return failure;
+}
+
+void Regeneration::TakeGuarded(DrawingStep& step) {
+    // Run from the event loop: nothing may leave it.
+    try {
+        const Stopwatch watch(uiTime_);
+        Take(step, true);
+    } catch (...) {
+        failed_ = true;
+        try {
+            view_.Box().Clear();
+            if (hooks_.Warn)
+                hooks_.Warn(DrawingFailureText(Failure{"the preview could not be shown"}));
+        } catch (...) {
+        }
+    }
 }
 
 void Regeneration::Take(DrawingStep& step, bool warn) {

@@ -141,6 +141,8 @@ class Regeneration : public QObject {
     bool TakeSnapshot();
     void Start();
     void Take(DrawingStep& step, bool warn);
+    // Take for a step from the worker, with nothing let out to the event loop.
+    void TakeGuarded(DrawingStep& step);
     ViewRequest CurrentView() const;
 
     Drawing& drawing_;

@@ -10,6 +10,7 @@
 #include "base/Numbers.h"
 #include "font/Font.h"
 #include "font/Layout.h"
+#include "gcode/ProgramUnit.h"
 
 namespace {
 
@@ -151,6 +152,23 @@ void CheckCoordinates(const PreflightInput& input, std::vector<PreflightFinding>
     }
 }
 
+// A plate beyond the limit is most often a height typed for the other
+// unit; the limit is exact in inches too.
+void CheckPlateSize(const PreflightInput& input, std::vector<PreflightFinding>& findings) {
+    const LengthUnit unit = input.Unit ? *input.Unit : ProgramUnitOf(input.Header);
+    const bool inches = unit == LengthUnit::Inches;
+    const double limit = inches ? kPlateLimitMm / 25.4 : kPlateLimitMm;
+    if (!(input.PlateWidth > limit) && !(input.PlateHeight > limit))
+        return;
+    const char* name = inches ? " in" : " mm";
+    std::string size = Formatted(input.PlateWidth) + " x " + Formatted(input.PlateHeight) + name;
+    if (inches)
+        size += " (" + Formatted(input.PlateWidth * 25.4) + " x " +
+                Formatted(input.PlateHeight * 25.4) + " mm)";
+    findings.push_back({"The plate is " + size +
+                        ", larger than 1,000 mm: are the lengths in the program's unit?"});
+}
+
 std::string ByteName(unsigned char byte) {
     if (byte >= 0x20 && byte < 0x7F)
         return std::string("\"") + static_cast<char>(byte) + "\"";
@@ -236,6 +254,10 @@ bool IsRealTimeByte(unsigned char byte) {
 void Widen(DrawingReach& reach, const Segment& s) {
     reach.X = std::max({reach.X, std::fabs(s.Start.X), std::fabs(s.End.X)});
     reach.Y = std::max({reach.Y, std::fabs(s.Start.Y), std::fabs(s.End.Y)});
+    reach.MinX = std::min({reach.MinX, s.Start.X, s.End.X});
+    reach.MaxX = std::max({reach.MaxX, s.Start.X, s.End.X});
+    reach.MinY = std::min({reach.MinY, s.Start.Y, s.End.Y});
+    reach.MaxY = std::max({reach.MaxY, s.Start.Y, s.End.Y});
 }
 
 DrawingReach ReachOf(const SegmentList& segments) {
@@ -289,6 +311,7 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
         CheckGlyphs(input, findings);
     CheckSurface(p, findings);
     CheckCoordinates(input, findings);
+    CheckPlateSize(input, findings);
     CheckArc(input, findings);
     CheckRealTimeBytes(input.Header, "Header", findings);
     CheckRealTimeBytes(input.Footer, "Footer", findings);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/LengthUnit.h"
 #include "font/Font.h"
 #include "font/GlyphTable.h"
 #include "font/SegmentList.h"
@@ -28,6 +31,12 @@ struct PreflightInput {
     // The largest magnitude of X and of Y the drawing writes (DrawingReach).
     double ReachX = 0.0;
     double ReachY = 0.0;
+    // The width and height of one plate (of each plate of a grid, never the
+    // whole grid); 0 when not known.
+    double PlateWidth = 0.0;
+    double PlateHeight = 0.0;
+    // The program's unit; the header's (ProgramUnitOf) when unset.
+    std::optional<LengthUnit> Unit;
     // For the checks of text on an arc; a straight layout has none.
     TextLayout Layout;
     // One finding for each character left out, so that a series can name
@@ -50,10 +59,23 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input);
 // numbers no longer hold the fraction.
 inline constexpr double kCoordinateLimit = 10000.0;
 
-// The largest magnitudes of X and Y among the real segments' end points.
+// A plate wider or taller than this many millimetres is taken for lengths
+// typed in the wrong unit: 10 typed as millimetres under an inch header
+// makes a plate of 250 mm per letter.
+inline constexpr double kPlateLimitMm = 1000.0;
+
+// The largest magnitudes of X and Y among the real segments' end points,
+// and the box they lie in.
 struct DrawingReach {
     double X = 0.0;
     double Y = 0.0;
+    double MinX = std::numeric_limits<double>::infinity();
+    double MinY = std::numeric_limits<double>::infinity();
+    double MaxX = -std::numeric_limits<double>::infinity();
+    double MaxY = -std::numeric_limits<double>::infinity();
+    // The box's size; 0 without a segment.
+    double Width() const { return MaxX >= MinX ? MaxX - MinX : 0.0; }
+    double Height() const { return MaxY >= MinY ? MaxY - MinY : 0.0; }
 };
 DrawingReach ReachOf(const SegmentList& segments);
 // Widens `reach` by one segment's points.

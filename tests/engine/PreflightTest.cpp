@@ -124,11 +124,50 @@ INSTANTIATE_TEST_SUITE_P(
                          i.Layout.ArcRadius = 3.0;
                      },
                      "more than once round its arc"},
+        // A plate beyond 1,000 mm is typed in the wrong unit, most likely;
+        // a grid's size is not a plate's, and only the plate's is given.
+        PreflightRow{"PlateAtTheLimit", [](PreflightInput& i) { i.PlateWidth = 1000.0; }, nullptr},
+        PreflightRow{"PlateJustWider",
+                     [](PreflightInput& i) {
+                         i.PlateWidth = 1000.001;
+                         i.PlateHeight = 250.0;
+                     },
+                     "The plate is 1000.001 x 250.0 mm, larger than 1,000 mm"},
+        PreflightRow{"InchPlateJustInside",
+                     [](PreflightInput& i) {
+                         i.Header = "G20\r\n";
+                         i.PlateHeight = 39.37;
+                     },
+                     nullptr},
+        PreflightRow{"InchPlateJustTaller",
+                     [](PreflightInput& i) {
+                         i.Header = "G20\r\n";
+                         i.PlateWidth = 3.0;
+                         i.PlateHeight = 39.3701;
+                     },
+                     "The plate is 3.0 x 39.3701 in (76.2 x 1000.0005 mm)"},
+        PreflightRow{"UnitGivenOverTheHeader",
+                     [](PreflightInput& i) {
+                         i.Unit = LengthUnit::Inches;
+                         i.PlateWidth = 100.0;
+                     },
+                     "The plate is 100.0 x 0.0 in (2540.0 x 0.0 mm)"},
         PreflightRow{"StraightTextHasNoArc",
                      [](PreflightInput& i) { i.Text = "TLTLTLTLTLTLTLTLTLTL"; }, nullptr}),
     [](const ::testing::TestParamInfo<PreflightRow>& info) {
         return std::string(info.param.name);
     });
+
+// The box a plate's strokes lie in, apart from how far they reach.
+TEST(Preflight, ReachMeasuresThePlate) {
+    DrawingReach reach;
+    EXPECT_EQ(reach.Width(), 0.0);
+    Widen(reach, Segment{{-600.0, 5.0, 0.0}, {600.0, 7.5, 0.0}});
+    Widen(reach, Segment{{0.0, 2.0, 0.0}, {1.0, 3.0, 0.0}});
+    EXPECT_EQ(reach.X, 600.0);
+    EXPECT_EQ(reach.Width(), 1200.0);
+    EXPECT_EQ(reach.Height(), 5.5);
+}
 
 // The width of a line on an arc ends at its last advance: exactly round the
 // circle is not yet over itself.

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -10,7 +12,9 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "InChild.h"
 #include "WindowFixture.h"
+#include "app/TerminationSignals.h"
 #include "font/SegmentList.h"
 
 // The convert button and the menu commands, driven through the seams.
@@ -51,7 +55,7 @@ class CommandsTest : public QObject {
         QCOMPARE(request.Title, QStringLiteral("Save As"));
         QCOMPARE(request.Filters, (QStringList{"NC Program Files (*.nc)", "All Files (*)"}));
         QCOMPARE(request.Flags, 2129926);
-        QCOMPARE(request.StartPath, QString());
+        QCOMPARE(request.StartPath, QDir::homePath());
     }
 
     void convertAgainReplacesAndStartsFromTheLastName() {
@@ -79,6 +83,105 @@ class CommandsTest : public QObject {
         QCOMPARE(ReadAll(path), QByteArray("previous program"));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(), 1);
+    }
+
+    // SIGHUP (a logout), SIGTERM and SIGINT reach the event loop through
+    // the watch, and the handlers before come back when it ends.
+    void terminationSignalsReachTheEventLoop() {
+        QList<int> arrived;
+        struct sigaction before[3]{};
+        const int watched[] = {SIGHUP, SIGTERM, SIGINT};
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(watched[i], nullptr, &before[i]);
+        {
+            const TerminationWatch watch([&](int signal) { arrived << signal; });
+            ::raise(SIGHUP);
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            QTRY_COMPARE(arrived, (QList<int>{SIGHUP, SIGTERM, SIGINT}));
+        }
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction now {};
+            ::sigaction(watched[i], nullptr, &now);
+            QVERIFY(now.sa_handler == before[i].sa_handler);
+        }
+    }
+
+    // The end the window takes on such a signal: the staged file of a
+    // program being written is removed, and the process dies of the signal.
+    void terminationRemovesTheStagedFile_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void terminationRemovesTheStagedFile() {
+        QFETCH(int, signal);
+        QTemporaryDir folder;
+        const QString staged = folder.filePath(QStringLiteral("c6.nc.sJ1qLs"));
+        const QString other = folder.filePath(QStringLiteral("c5.nc"));
+        Write(staged, "G00Z1.0\r\n");
+        Write(other, "G00Z1.0\r\n");
+        const std::string report = InChild([&] {
+            NoteStagedFile(QFile::encodeName(staged).toStdString());
+            DieOfSignal(signal);
+            return std::string("survived");
+        });
+        QCOMPARE(QString::fromStdString(report),
+                 QStringLiteral("[child ended by signal %1]").arg(signal));
+        QVERIFY(!QFile::exists(staged));
+        QVERIFY(QFile::exists(other));
+    }
+
+    // Text dropped on a field while Convert works must not change what the
+    // program is made from, nor raise a box under the job's dialog.
+    void dropDuringAJobChangesNothing() {
+        WindowFixture f;
+        f.Open();
+        f.UseWorkedExample();
+        const QString path = f.folder.filePath(QStringLiteral("drop.nc"));
+        f.answers = {path};
+        bool fieldsDisabled = false;
+        bool menusDisabled = false;
+        f.watchProgress = [&](QProgressDialog&) {
+            FieldEdit* height = f.Field("txtHeight");
+            fieldsDisabled = !height->isEnabled();
+            menusDisabled = !f.window->menuBar()->isEnabled();
+            QMimeData data;
+            data.setText(QStringLiteral("5"));
+            const QPoint at = height->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(height, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(height, &drop);
+        };
+        f.window->ConvertToGCode();
+        QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("21"));
+        QVERIFY2(ReadAll(path).contains(kWorkedBody), ReadAll(path).constData());
+        QVERIFY(f.warnings.isEmpty());
+        QVERIFY(fieldsDisabled);
+        QVERIFY(menusDisabled);
+        // The window takes input again once the job is over.
+        QVERIFY(f.Field("txtHeight")->isEnabled());
+        QVERIFY(f.window->menuBar()->isEnabled());
+    }
+
+    // A warning raised while a job runs is shown once it has ended, titled
+    // by what it is about.
+    void messageDuringAJobWaitsForItsEnd() {
+        WindowFixture f;
+        f.Open();
+        f.UseWorkedExample();
+        f.answers = {f.folder.filePath(QStringLiteral("held.nc"))};
+        qsizetype warningsDuringJob = -1;
+        f.watchProgress = [&](QProgressDialog&) {
+            f.Field("txtHeight")->setText(QStringLiteral("1e999"));
+            warningsDuringJob = f.warnings.size();
+        };
+        f.window->ConvertToGCode();
+        QCOMPARE(warningsDuringJob, 0);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(f.warnings[0].contains(QStringLiteral("Text Height")), qPrintable(f.warnings[0]));
+        QCOMPARE(f.titles.last(), QStringLiteral("Convert To G-Code"));
     }
 
     void failuresAreReportedAndLeaveTheOldProgram_data() {
@@ -212,7 +315,7 @@ class CommandsTest : public QObject {
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Open);
         QCOMPARE(f.requests[0].Title, QStringLiteral("Select Font File"));
-        QCOMPARE(f.requests[0].StartPath, f.folder.path());
+        QCOMPARE(f.requests[0].StartPath, QDir::homePath());
         QCOMPARE(f.requests[0].Filters,
                  (QStringList{"Fonts (*.chr *.svg *.ttf *.otf *.ttc *.woff *.woff2)",
                               "Font Character Files (*.chr)", "All Files (*)"}));
@@ -220,7 +323,6 @@ class CommandsTest : public QObject {
         QVERIFY(w.FontLoaded());
         QCOMPARE(w.CharacterFileName(), QStringLiteral("other.chr"));
         QCOMPARE(RealSegmentCount(f.drawing.Segments), 1u);
-        QCOMPARE(w.Dialog().InitDir, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - other.chr"));
         QCOMPARE(f.Tabs().tabToolTip(0), QStringLiteral("Font Preview - other.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")),
@@ -242,22 +344,33 @@ class CommandsTest : public QObject {
     void openFontFileRefusesWhatDoesNotLoad_data() {
         QTest::addColumn<QString>("chosen");  // under the fixture's folder
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("heading");
+        const QString characterFile = QStringLiteral("The character file ");
         QTest::newRow("missing") << "elsewhere/missing.chr"
-                                 << "No such file or directory";
+                                 << "No such file or directory" << characterFile;
         QTest::newRow("a folder") << "elsewhere/fonts.chr"
-                                  << "not a regular file";
+                                  << "not a regular file" << characterFile;
         QTest::newRow("no characters") << "elsewhere/empty.chr"
-                                       << "";
-        QTest::newRow("missing from the tool's folder") << "missing.chr"
-                                                        << "No such file or directory";
+                                       << "" << characterFile;
+        QTest::newRow("missing from the tool's folder")
+            << "missing.chr"
+            << "No such file or directory" << characterFile;
+        // Other fonts that do not open keep the font in use too.
+        QTest::newRow("broken TrueType") << "elsewhere/broken.ttf"
+                                         << "" << QStringLiteral("The font ");
+        QTest::newRow("broken SVG") << "elsewhere/broken.svg"
+                                    << "" << QStringLiteral("The font ");
     }
 
     void openFontFileRefusesWhatDoesNotLoad() {
         QFETCH(QString, chosen);
         QFETCH(QString, reason);
+        QFETCH(QString, heading);
         WindowFixture f;
         QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("elsewhere/fonts.chr")));
         Write(f.folder.filePath(QStringLiteral("elsewhere/empty.chr")), "no definitions\r\n");
+        Write(f.folder.filePath(QStringLiteral("elsewhere/broken.ttf")), "not a font");
+        Write(f.folder.filePath(QStringLiteral("elsewhere/broken.svg")), "<svg><font>");
         CFont& w = f.Open();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T"));
         QVERIFY(f.Settle());
@@ -266,22 +379,68 @@ class CommandsTest : public QObject {
         f.answers = {path};
         w.ChooseFont();
         QCOMPARE(f.warnings.size(), 1);
-        QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The character file ")) &&
+        QVERIFY2(f.warnings[0].startsWith(heading) &&
                      f.warnings[0].contains(QFileInfo(path).fileName()) &&
                      f.warnings[0].contains(reason),
                  qPrintable(f.warnings[0]));
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
         QVERIFY(w.FontLoaded());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tracelyne to G-Code - default.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
         QCOMPARE(f.Stored(QStringLiteral("Font")), QStringLiteral("<absent>"));
         QVERIFY(f.Settle());
         QVERIFY(f.drawing.Segments.Elements == before);
-        QCOMPARE(w.Dialog().InitDir, f.folder.path());
     }
 
-    // Open Font File starts in the tool's folder with no name, even after a
-    // conversion, and the conversion's next dialog starts from its own name.
-    void openFontFileStartsInTheToolFolderAfterAConversion() {
+    // Save As, Export Drawing and Open Font File each start in the folder
+    // last used for their kind of file, kept for the next run; the home
+    // folder before that, never the tool's own (not writable once
+    // installed). Open Font File starts with no name, even after Convert,
+    // and Convert then starts from its own last name.
+    void fileDialogsStartInTheLastFolderOfTheirKind_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Save As") << "ConvertToGCode"
+                                 << "plate.nc";
+        QTest::newRow("Export Drawing") << "ExportDrawing"
+                                        << "plate.svg";
+        QTest::newRow("Open Font File") << "ChooseFont"
+                                        << "mine.chr";
+    }
+    void fileDialogsStartInTheLastFolderOfTheirKind() {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        WindowFixture f;
+        const QString folder = f.folder.filePath(QStringLiteral("mine"));
+        Write(folder + QStringLiteral("/mine.chr"), "CHR_54 5 0,0 1,1\r\n");
+        f.Open();
+        f.UseWorkedExample();
+        const auto run = [&] {
+            if (command == QLatin1String("ConvertToGCode"))
+                f.window->ConvertToGCode();
+            else if (command == QLatin1String("ExportDrawing"))
+                f.window->ExportDrawing();
+            else
+                f.window->ChooseFont();
+        };
+        f.answers = {folder + QLatin1Char('/') + name};
+        run();
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
+        QCOMPARE(f.requests.back().StartPath, QDir::homePath());
+        // The next run of the tool starts where the last file went.
+        f.Open();
+        f.answers = {std::nullopt};
+        run();
+        QCOMPARE(f.requests.back().StartPath, folder);
+        // A folder gone since starts at home again.
+        QVERIFY(QDir(folder).removeRecursively());
+        f.Open();
+        f.answers = {std::nullopt};
+        run();
+        QCOMPARE(f.requests.back().StartPath, QDir::homePath());
+    }
+
+    void openFontFileStartsWithNoNameAfterAConversion() {
         WindowFixture f;
         CFont& w = f.Open();
         f.UseWorkedExample();
@@ -291,7 +450,7 @@ class CommandsTest : public QObject {
         w.ChooseFont();
         w.ConvertToGCode();
         QCOMPARE(f.requests.size(), 3u);
-        QCOMPARE(f.requests[1].StartPath, f.folder.path());
+        QCOMPARE(f.requests[1].StartPath, QDir::homePath());
         QCOMPARE(f.requests[2].StartPath, program);
     }
 
@@ -536,7 +695,7 @@ class CommandsTest : public QObject {
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(w.CharacterFileName(), QStringLiteral("default.chr"));
         QCOMPARE(f.Stored(QStringLiteral("Character File")), QStringLiteral("<absent>"));
-        QCOMPARE(w.Dialog().InitDir, QString());
+        QCOMPARE(f.Stored(QStringLiteral("FontFolder")), QStringLiteral("<absent>"));
     }
 
     // The help texts show in the tool's own viewer; one that cannot be read

@@ -335,7 +335,9 @@ class ConvertSeriesTest : public QObject {
             ++dialogs;
             dialog.cancel();
         };
-        const QStringList before = QDir(f.folder.path()).entryList(QDir::Files);
+        // The settings may be written (the folder chosen is kept); no program.
+        const QStringList programs{QStringLiteral("*.nc")};
+        const QStringList before = QDir(f.folder.path()).entryList(programs, QDir::Files);
         QVERIFY(RunSeries(f, files,
                           {{"txtSeriesStart", "1"},
                            {"txtSeriesCount", "2000"},
@@ -345,7 +347,7 @@ class ConvertSeriesTest : public QObject {
                            {"txtSeriesPitchY", "12"},
                            {"txtSeriesPattern", pattern}}));
         QCOMPARE(dialogs, 1);
-        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), before);
+        QCOMPARE(QDir(f.folder.path()).entryList(programs, QDir::Files), before);
         QCOMPARE(f.messages, QStringList{"The series was cancelled: no file was written."});
         QVERIFY(f.warnings.isEmpty());
         QVERIFY(f.questions.isEmpty());

@@ -330,8 +330,14 @@ class InputsTest : public QObject {
                          Guarded([&](const QString& text) { warned << text; },
                                  [](bool) { throw std::bad_alloc(); }));
         action.trigger();
+        QObject::disconnect(&action, nullptr, nullptr, nullptr);
+        // Not every exception is a std::exception.
+        QObject::connect(&action, &QAction::triggered, &action,
+                         Guarded([&](const QString& text) { warned << text; }, [] { throw 42; }));
+        action.trigger();
         QCOMPARE(warned, (QStringList{"The command was not completed: vector::reserve",
-                                      "Out of memory: the command was not completed."}));
+                                      "Out of memory: the command was not completed.",
+                                      "The command was not completed: an unexpected error."}));
     }
 
     // Text pasted or dropped as plain bytes is read as the command line

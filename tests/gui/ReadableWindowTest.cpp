@@ -134,6 +134,8 @@ class ReadableWindowTest : public QObject {
                                                         "millimetres")),
                  qPrintable(f.questions[0]));
         QCOMPARE(f.titles.last(), QStringLiteral("Machine Preset"));
+        // Yes is the default: keeping the numbers is the mistake.
+        QCOMPARE(f.yesDefaultQuestions, f.questions);
         const QStringList expected =
             convert ? QStringList{"0.3937", "1.0", "-2.0"} : QStringList{"10.0", "25.4", "-50.8"};
         QCOMPARE((QStringList{f.Field("txtHeight")->text(), f.Field("txtXLoc")->text(),
@@ -149,6 +151,31 @@ class ReadableWindowTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("SeriesPitchX")), convert ? "5" : "127");
         QCOMPARE(f.Stored(QStringLiteral("SeriesPitchY")), convert ? "0.5" : "12.7");
         QCOMPARE(f.Stored(QStringLiteral("CurveTolerance")), convert ? "0.02 mm" : "0.02 in");
+    }
+
+    // The depth per pass converted with the lengths orders the travel moves
+    // at once, and the G-Code menu names it: nothing drawn before the change
+    // stays on show.
+    void convertedLengthsRedrawTheTravelMoves() {
+        WindowFixture f;
+        CopyShippedPreset(f, QStringLiteral("linuxcnc-in"));
+        f.Store(QStringLiteral("txtHeight"), QStringLiteral("10"));
+        f.Store(QStringLiteral("PassDepth"), QStringLiteral("0.1"));  // 0.0039 in: two passes
+        f.Store(QStringLiteral("ShortestTravel"), QStringLiteral("1"));
+        f.Store(QStringLiteral("ShowTravelMoves"), QStringLiteral("1"));
+        CFont& w = f.Open();
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TL"));
+        QVERIFY(f.Settle());
+        f.yesNoAnswers = {true};
+        Action(f, QStringLiteral("mnuPreset_linuxcnc-in"))->trigger();
+        QVERIFY(f.Settle());
+        QCOMPARE(w.Options().PassDepth, 0.0039);
+        QCOMPARE(Action(f, QStringLiteral("mnuPassDepth"))->text(),
+                 QStringLiteral("Depth per Pass (0.0039)..."));
+        const std::vector<Segment> shown = w.View().TravelMoves;
+        QVERIFY(!shown.empty());
+        QVERIFY(w.Regenerate());
+        QVERIFY(shown == w.View().TravelMoves);
     }
 
     // After each command that writes, the status bar says what was written.

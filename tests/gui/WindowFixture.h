@@ -47,13 +47,14 @@ struct WindowFixture {
     QStringList messages;                   // boxes without the warning icon
     QList<std::optional<QString>> answers;  // the file dialog's scripted answers
     std::vector<FileDialogRequest> requests;
-    QStringList filtersShown;   // the filter each file dialog started with
-    QStringList filterAnswers;  // scripted filter choices; the one shown when none is left
-    QStringList viewed;         // the titles of the help texts shown
-    QStringList viewedTexts;    // and their texts
-    QStringList titles;         // the title of every message and question, in order
-    QStringList questions;      // Yes/No questions asked, in order
-    QList<bool> yesNoAnswers;   // scripted answers; Yes when none is left
+    QStringList filtersShown;         // the filter each file dialog started with
+    QStringList filterAnswers;        // scripted filter choices; the one shown when none is left
+    QStringList viewed;               // the titles of the help texts shown
+    QStringList viewedTexts;          // and their texts
+    QStringList titles;               // the title of every message and question, in order
+    QStringList questions;            // Yes/No questions asked, in order
+    QList<bool> yesNoAnswers;         // scripted answers; Yes when none is left
+    QStringList yesDefaultQuestions;  // those of them asked with Yes the default
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     // Given each progress dialog of a long job; none when unset.
     std::function<void(QProgressDialog&)> watchProgress;
@@ -130,6 +131,10 @@ struct WindowFixture {
             titles << title();
             questions << text;
             return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
+        };
+        prompts.AskYesNoYesDefault = [this, ask = prompts.AskYesNo](const QString& text) {
+            yesDefaultQuestions << text;
+            return ask(text);
         };
         prompts.RunDialog = [this](QDialog& dialog) {
             return runDialog ? runDialog(dialog) : static_cast<int>(QDialog::Rejected);
