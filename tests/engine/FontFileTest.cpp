@@ -56,7 +56,7 @@ TEST_P(FontFileRefusal, SaysWhatIsWrong) {
     ScratchFolder folder;
     ASSERT_EQ(::mkfifo((folder.Name() + "/pipe.ttf").c_str(), 0600), 0);
     std::ofstream(folder.Path() / "font.pfb", std::ios::binary)
-        << std::string("\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Test", 32);
+        << std::string("\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Test", 30);
     std::string value = GetParam().value;
     if (value.starts_with("@"))
         value = folder.Name() + value.substr(1);
