@@ -441,6 +441,13 @@ Failure OutputFile::Fail(const char* what, const char* consequence) {
     return *failure_;
 }
 
+Result<std::string> FileWrittenFor(const std::string& path) {
+    Result<LinksFollowed> followed = FollowLinks(path);
+    if (!followed)
+        return followed.Error();
+    return std::move(followed).Value().target;
+}
+
 Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     Result<OutputFile> file = OutputFile::Open(path);
     if (!file)

@@ -1,7 +1,9 @@
 // Series on the command line: a file per plate, or one program of a grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,91 @@ TEST_F(CommandLineTest, FailureInTheMiddleOfASeries) {
     ASSERT_EQ(Run(With({"--", "L1"})), 0);
     EXPECT_EQ(first, out_.str());
     EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p3.nc"));
+}
+
+// Plates whose files meet through links are refused before anything is
+// written: the writer follows the links at the last name, so a second
+// plate would replace the first.
+struct SharedPlateFile {
+    const char* name;
+    void (*prepare)(const std::filesystem::path& folder);
+};
+
+void PrintTo(const SharedPlateFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SharedPlateFileTest : public CommandLineTest,
+                            public ::testing::WithParamInterface<SharedPlateFile> {};
+
+TEST_P(SharedPlateFileTest, IsRefusedAndNothingIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tool_.Path() / "out";
+    fs::create_directory(folder);
+    GetParam().prepare(folder);
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        before.push_back(entry.path().filename().string() + " " +
+                         (fs::is_symlink(entry.symlink_status()) ? fs::read_symlink(entry).string()
+                                                                 : ReadFile(entry.path())));
+    }
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(Run(With({"--series", "1:3", "-o", (folder / "plate{n}.nc").string(), "L{n}"})), 2);
+    EXPECT_NE(err_.str().find("plates 1 and 2 would be written to the same file"),
+              std::string::npos)
+        << err_.str();
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        after.push_back(entry.path().filename().string() + " " +
+                        (fs::is_symlink(entry.symlink_status()) ? fs::read_symlink(entry).string()
+                                                                : ReadFile(entry.path())));
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SharedPlateFileTest,
+    ::testing::Values(
+        SharedPlateFile{"LinkToAnExistingPlate",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_symlink("plate1.nc", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"DanglingLinkToAPlateStillToCome",
+                        [](const std::filesystem::path& folder) {
+                            std::filesystem::create_symlink("plate1.nc", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"ChainOfLinksThroughTheParent",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_symlink("../out/plate1.nc", folder / "via");
+                            std::filesystem::create_symlink("via", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"LinkToAnAbsolutePath",
+                        [](const std::filesystem::path& folder) {
+                            std::filesystem::create_symlink(folder / "plate1.nc",
+                                                            folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"HardLink",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_hard_link(folder / "plate1.nc",
+                                                              folder / "plate2.nc");
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link to a file no other plate writes is written through as usual.
+TEST_F(CommandLineTest, PlateLinkedToAFileOfItsOwnIsWrittenThrough) {
+    const std::filesystem::path folder = tool_.Path();
+    std::ofstream(folder / "elsewhere.nc") << "old";
+    std::filesystem::create_symlink("elsewhere.nc", folder / "p2.nc");
+    ASSERT_EQ(Run(With({"--series", "1:2", "-o", (folder / "p{n}.nc").string(), "L{n}"})), 0)
+        << err_.str();
+    const std::string second = ReadFile(folder / "elsewhere.nc");
+    ASSERT_EQ(Run(With({"--", "L2"})), 0);
+    EXPECT_EQ(second, out_.str());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "p2.nc"));
 }
 
 struct SeriesUsage {
