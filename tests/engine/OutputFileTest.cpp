@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -452,6 +453,92 @@ TEST_F(OutputFileTest, DescriptorNotOpenForWritingIsRefused) {
               "cannot write /dev/fd/7: Bad file descriptor\n"
               "cannot write /proc/self/fd/9: Bad file descriptor");
     EXPECT_EQ(ReadFile(folder_.Path() / "run.log"), kOld);
+}
+
+// A scratch folder in memory where there is one (/dev/shm), else in the
+// test's folder: for tests whose writes must not wait on a disk's flushes.
+class MemoryFolder {
+  public:
+    explicit MemoryFolder(const fs::path& fallback) {
+        std::string base = "/dev/shm";
+        if (::access(base.c_str(), W_OK | X_OK) != 0)
+            base = fallback.string();
+        std::string pattern = base + "/tracelyne-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~MemoryFolder() {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(path_, ignored);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// New files are given their mode from the umask without the umask ever
+// being changed: set, even for a moment, it would apply to every other
+// thread's files too. Threads create files at once while another watches
+// the process's umask; every file must come out 0640 under the umask 027
+// and the umask must never have been seen otherwise.
+TEST_F(OutputFileTest, NewFilesFromManyThreadsLeaveTheUmaskAlone) {
+    constexpr int kThreads = 4;
+    constexpr int kFilesEach = 1500;
+    const MemoryFolder memory(folder_.Path());
+    ASSERT_FALSE(memory.Path().empty());
+    std::atomic<bool> writing{true};
+    std::atomic<int> otherMasks{0};
+    std::thread watcher([&] {
+        while (writing.load()) {
+            const std::string status = ReadFile("/proc/self/status");
+            const std::size_t at = status.find("\nUmask:\t");
+            if (at == std::string::npos)
+                return;
+            if (status.compare(at + 8, 4, "0027") != 0)
+                ++otherMasks;
+        }
+    });
+    std::vector<std::future<std::string>> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.push_back(std::async(std::launch::async, [&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                // Put together piece by piece: gcc 12 warns falsely of
+                // overlapping copies in the concatenation.
+                std::string name = "t";
+                name += std::to_string(t);
+                name += '-';
+                name += std::to_string(i);
+                const fs::path file = memory.Path() / name;
+                if (const Status written = WriteFileAtomically(file, kOld); !written)
+                    return written.Error().Description;
+            }
+            return std::string();
+        }));
+    }
+    for (auto& writer : writers)
+        EXPECT_EQ(writer.get(), "");
+    writing = false;
+    watcher.join();
+    EXPECT_EQ(otherMasks.load(), 0);
+    std::map<std::string, int> modes;
+    for (const auto& entry : fs::directory_iterator(memory.Path())) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        std::ostringstream mode;
+        mode << std::oct << (info.st_mode & 07777);
+        ++modes[mode.str()];
+    }
+    EXPECT_EQ(modes, (std::map<std::string, int>{{"640", kThreads * kFilesEach}}));
+    const mode_t now = ::umask(027);
+    EXPECT_EQ(now, 027);
 }
 
 // A folder that takes no new file: the writable file in it is written in
