@@ -403,6 +403,9 @@ Status OutputFile::Write(std::string_view bytes) {
 }
 
 Status OutputFile::WriteHeldInPlace() {
+    // From the reservation to the last byte the file is neither the old
+    // program nor the new one: an interruption waits until it is whole.
+    const InPlaceWrite underWay;
     const auto length = static_cast<off_t>(held_.size());
     // Room for the whole program is claimed before the old one goes, so
     // that a full disk leaves the file as it was. Where the file system

@@ -27,6 +27,7 @@
 #include "ScratchFolder.h"
 #include "platform/FileDescriptor.h"
 #include "platform/OutputFile.h"
+#include "platform/StagedFiles.h"
 
 namespace {
 
@@ -608,6 +609,80 @@ std::string Report(const Status& status, const fs::path& folder, const Inodes& b
     for (const std::string& line : Listing(folder, before))
         lines += "\n" + line;
     return lines;
+}
+
+// A termination signal that comes while a file is written in place waits
+// until the file is whole. A child installs the command line's handlers and
+// writes two programs in turn, in place, into a file of a folder that takes
+// no new file, until it is sent SIGTERM at a moment of chance; the file must
+// then hold one of the two programs whole, never one cut to the other's
+// length. The folder is in memory where it can be, so that the cut and the
+// writes, not the flush to a disk, take the child's time.
+TEST_F(OutputFileTest, SignalDuringAnInPlaceWriteWaitsForTheWholeFile) {
+    const MemoryFolder memory(folder_.Path());
+    ASSERT_FALSE(memory.Path().empty());
+    const fs::path& scratch = memory.Path();
+    const fs::path locked = scratch / "locked";
+    const fs::path file = locked / "out.nc";
+    const std::string longer = kNew + std::string(kNew.size(), ';') + "\r\n";
+    fs::create_directory(locked);
+    Put(file, longer, static_cast<fs::perms>(0666));
+    fs::permissions(locked, static_cast<fs::perms>(0555));
+    fs::permissions(scratch, static_cast<fs::perms>(0755));
+
+    std::string problem;
+    int wholeOld = 0;
+    int wholeNew = 0;
+    for (int round = 0; round < 150 && problem.empty(); ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(30);
+            ::close(ready[0]);
+            if (::geteuid() == 0 && !BecomeNobody())
+                ::_exit(3);
+            if (::access(file.c_str(), W_OK) != 0 || ::access(locked.c_str(), W_OK) == 0)
+                ::_exit(4);
+            RemoveStagedFilesOnSignals();
+            (void)::write(ready[1], "r", 1);
+            for (bool shorter = true;; shorter = !shorter) {
+                if (!WriteFileAtomically(file, shorter ? kNew : longer))
+                    ::_exit(5);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) {
+            ::usleep(static_cast<useconds_t>(200 + (round * 7919) % 3000));
+            ::kill(child, SIGTERM);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!started && WIFEXITED(status) && WEXITSTATUS(status) == 4)
+            GTEST_SKIP() << "the test's folder cannot be reached by an unprivileged user";
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
+            problem = "the child ended with status " + std::to_string(status);
+            break;
+        }
+        const std::string now = ReadFile(file);
+        if (now == kNew) {
+            ++wholeNew;
+        } else if (now == longer) {
+            ++wholeOld;
+        } else {
+            problem = "round " + std::to_string(round) + ": the file holds " +
+                      std::to_string(now.size()) + " bytes, neither program whole";
+        }
+    }
+    EXPECT_EQ(problem, "");
+    // How the rounds ended, for the test's report.
+    RecordProperty("whole_new", wholeNew);
+    RecordProperty("whole_old", wholeOld);
 }
 
 // The folder belongs to the superuser and takes no new file from nobody,
