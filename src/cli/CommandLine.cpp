@@ -308,7 +308,9 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
             Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err, true);
         } catch (const CommandFailure& failure) {
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
-                                 "): " + failure.what() + "; the files before it are complete");
+                                 "): " + failure.what() +
+                                 (i == 0 ? ". No file of the series was written."
+                                         : "; the files before it are complete"));
         }
     }
     return 0;
@@ -333,6 +335,10 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
 
 }  // namespace
 
+// After a usage error the reason stays in sight: the whole help would
+// scroll it away.
+constexpr const char* kSeeHelp = "Run tracelyne-cli --help for the options and their values.\n";
+
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& toolFolder,
                    std::ostream& out, std::ostream& err) {
     Options options;
@@ -353,14 +359,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         out << "tracelyne-cli " << version.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& error) {
-        err << "tracelyne-cli: " << error.what() << "\n\n" << app.help();
+        err << "tracelyne-cli: " << error.what() << '\n' << kSeeHelp;
         return 2;
     }
 
     try {
         return Run(app, options, toolFolder, out, err);
     } catch (const UsageError& usage) {
-        err << "tracelyne-cli: " << usage.what() << "\n\n" << app.help();
+        err << "tracelyne-cli: " << usage.what() << '\n' << kSeeHelp;
         return 2;
     } catch (const StrictRefusal& refusal) {
         err << "tracelyne-cli: " << refusal.what() << '\n';

@@ -72,6 +72,18 @@ TEST_F(CommandLineTest, FailureInTheMiddleOfASeries) {
     EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p3.nc"));
 }
 
+// When the first plate cannot be written there are no files before it.
+TEST_F(CommandLineTest, FailureAtTheFirstPlateOfASeries) {
+    std::filesystem::create_directory(tool_.Path() / "p1.nc");
+    const std::string pattern = (tool_.Path() / "p{n}.nc").string();
+    ASSERT_EQ(Run(With({"--series", "1:3", "-o", pattern, "--", "L{n}"})), 1);
+    const std::string message = err_.str();
+    EXPECT_NE(message.find("plate 1 ("), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with(". No file of the series was written.\n")) << message;
+    EXPECT_EQ(message.find("before it"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p2.nc"));
+}
+
 // Plates whose files meet through links are refused before anything is
 // written: the writer follows the links at the last name, so a second
 // plate would replace the first.

@@ -100,9 +100,18 @@ TEST_P(CommandLineFailureTest, FailsLoudlyAndWritesNothing) {
     EXPECT_NE(err_.str().find(GetParam().mentions), std::string::npos) << err_.str();
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(ReadFile(output), "previous program");
+    const std::string message = err_.str();
     if (GetParam().status == 1) {
-        const std::string message = err_.str();
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+    // A usage error: the reason, then where the help is, not the help itself.
+    if (GetParam().status == 2) {
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+        EXPECT_TRUE(message.starts_with("tracelyne-cli: ")) << message;
+        EXPECT_TRUE(
+            message.ends_with("\nRun tracelyne-cli --help for the options and their "
+                              "values.\n"))
+            << message;
     }
 }
 
@@ -132,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
             "BodyFails", {"--feedrate", "1e39", "-o", "OUT", "T"}, 1, "Error in GeometryToGCode!"},
         CliFailure{
             "MissingHeader", {"--header", "/nonexistent/h", "-o", "OUT", "T"}, 1, "/nonexistent/h"},
-        CliFailure{"NoText", {"-o", "OUT"}, 2, "Usage"},
-        CliFailure{"UnknownOption", {"--colour", "red", "T"}, 2, "Usage"}),
+        CliFailure{"NoText", {"-o", "OUT"}, 2, "the text is required"},
+        CliFailure{"UnknownOption", {"--colour", "red", "T"}, 2, "--colour"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
