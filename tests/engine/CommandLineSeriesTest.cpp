@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,80 @@ TEST_F(CommandLineTest, FailureAtTheFirstPlateOfASeries) {
     EXPECT_EQ(message.find("before it"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p2.nc"));
 }
+
+// A plate's number outside a series is most likely a forgotten --series:
+// it is engraved, or names the file, as written, with a warning that
+// --strict counts.
+struct Unnumbered {
+    const char* name;
+    std::vector<std::string> arguments;  // "OUT" stands for a file in the test's folder
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const Unnumbered& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class UnnumberedTest : public CommandLineTest, public ::testing::WithParamInterface<Unnumbered> {
+  protected:
+    std::vector<std::string> Arguments(bool strict) const {
+        std::vector<std::string> arguments = GetParam().arguments;
+        for (std::string& argument : arguments) {
+            if (argument.starts_with("OUT"))
+                argument = (tool_.Path() / argument.substr(3)).string();
+        }
+        if (strict)
+            arguments.insert(arguments.begin(), "--strict");
+        return With(arguments);
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> found;
+        std::istringstream lines(err_.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("warning: ") && line.find("{n}") != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+};
+
+TEST_P(UnnumberedTest, IsWarnedAboutAndRefusedUnderStrict) {
+    ASSERT_EQ(Run(Arguments(false)), 0) << err_.str();
+    EXPECT_EQ(Warnings(), GetParam().warnings) << err_.str();
+    const bool named = std::filesystem::exists(tool_.Path() / "lit{n}.nc");
+    EXPECT_EQ(named, GetParam().arguments[0] == "-o" && GetParam().arguments[1] == "OUTlit{n}.nc");
+    std::filesystem::remove(tool_.Path() / "lit{n}.nc");
+    std::filesystem::remove(tool_.Path() / "plain.nc");
+
+    // The made-up font draws no braces: --strict would refuse them anyway.
+    if (GetParam().warnings.empty())
+        return;
+    EXPECT_EQ(Run(Arguments(true)), 3) << err_.str();
+    EXPECT_EQ(Warnings(), GetParam().warnings) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "lit{n}.nc"));
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "plain.nc"));
+    EXPECT_EQ(out_.str(), "");
+}
+
+const std::string kTextWarning =
+    "warning: the text holds {n}, a plate's number, which only --series replaces: it is engraved "
+    "as written";
+const std::string kFileWarning =
+    "warning: -o holds {n}, a plate's number, which only --series replaces: the file is named as "
+    "written";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnnumberedTest,
+    ::testing::Values(Unnumbered{"InTheTextAndTheFile",
+                                 {"-o", "OUTlit{n}.nc", "Serial No. {n:3}"},
+                                 {kTextWarning, kFileWarning}},
+                      Unnumbered{"InTheText", {"-o", "OUTplain.nc", "L{n}"}, {kTextWarning}},
+                      Unnumbered{"InTheTextOnStandardOutput", {"L{n:12}"}, {kTextWarning}},
+                      Unnumbered{"MistakenWidthInTheText", {"L{n:}"}, {kTextWarning}},
+                      Unnumbered{"InTheFile", {"-o", "OUTlit{n}.nc", "L"}, {kFileWarning}},
+                      Unnumbered{"InTheTextOfSegments", {"--segments", "L{n}"}, {kTextWarning}},
+                      Unnumbered{"OtherBracesAreText", {"-o", "OUTplain.nc", "L{N} {x} n}"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Plates whose files meet through links are refused before anything is
 // written: the writer follows the links at the last name, so a second
