@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -683,6 +684,56 @@ TEST_F(OutputFileTest, SignalDuringAnInPlaceWriteWaitsForTheWholeFile) {
     // How the rounds ended, for the test's report.
     RecordProperty("whole_new", wholeNew);
     RecordProperty("whole_old", wholeOld);
+}
+
+// Where the handler runs on another thread than the write (the window's
+// worker), it hands its signal over and the write sends it again when it
+// ends: the process lives while the write is under way and dies of the
+// signal after it.
+TEST(InPlaceWriteTest, SignalHandedOverIsSentAgainWhenTheWriteEnds) {
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);
+        ::close(channel[0]);
+        RemoveStagedFilesOnSignals();
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::thread writer([&] {
+            const InPlaceWrite underWay;
+            started = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Only this thread takes the signal, and before kill returns.
+        ::kill(::getpid(), SIGTERM);
+        const std::string report = std::string("alive, ") +
+                                   (InPlaceWriteUnderWay() ? "under way" : "not under way") +
+                                   (HoldUntilInPlaceWritesEnd(SIGINT) ? ", held" : ", not held");
+        (void)!::write(channel[1], report.data(), report.size());
+        release = true;
+        writer.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (void)!::write(channel[1], "; survived", 10);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(report, "alive, under way, held");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    // The signal handed over first, not the later one.
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 // The folder belongs to the superuser and takes no new file from nobody,
