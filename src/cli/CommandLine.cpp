@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "cli/Conversion.h"
 #include "cli/Job.h"
@@ -75,10 +76,15 @@ void WriteOutput(ProgramOutput& output, Write write) {
 // One text, or one program of a series: the drawing's order streams; the
 // rest needs the whole drawing. A single text's findings are checked here;
 // a series checks its plates before its first program (`series`).
+// `extra` are findings of a single text found before its layout, printed
+// and counted by --strict with the rest.
 void Convert(const Options& options, const Job& job, const std::vector<Plate>& plates,
              const std::string& outputPath, std::ostream& out, std::ostream& err,
-             bool series = false, std::int64_t gridColumns = 0) {
+             bool series = false, std::int64_t gridColumns = 0,
+             const std::vector<PreflightFinding>& extra = {}) {
     if (options.segmentsOnly) {
+        RefuseUnderStrict(job, extra, err);
+        PrintFindings(extra, err);
         ProgramOutput output = OpenOutput(outputPath, out);
         WriteOutput(output, [&] { StreamSegmentLines(job, plates, output); });
         return;
@@ -87,12 +93,15 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
     const bool program = !exports || !outputPath.empty();
     std::size_t strokes = 0;
     DrawingReach reach;
-    if (program && !series && job.strict) {
-        const SegmentList segments = LayOutPlates(job, plates);
-        RefuseUnderStrict(job,
-                          PreflightFindings(JobPreflight(
-                              job, job.utf8Text, RealSegmentCount(segments), ReachOf(segments))),
-                          err);
+    if (!series && job.strict) {
+        std::vector<PreflightFinding> findings = extra;
+        if (program) {
+            const SegmentList segments = LayOutPlates(job, plates);
+            for (PreflightFinding& finding : PreflightFindings(JobPreflight(
+                     job, job.utf8Text, RealSegmentCount(segments), ReachOf(segments))))
+                findings.push_back(std::move(finding));
+        }
+        RefuseUnderStrict(job, findings, err);
     }
     if (program && !exports && !job.shortest && !options.stats) {
         ProgramOutput output = OpenOutput(outputPath, out);
@@ -129,8 +138,35 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
         if (options.stats)
             PrintStatistics(job, segments, toolpath, err);
     }
-    if (program && !series)
-        PrintFindings(PreflightFindings(JobPreflight(job, job.utf8Text, strokes, reach)), err);
+    if (!series) {
+        PrintFindings(extra, err);
+        if (program)
+            PrintFindings(PreflightFindings(JobPreflight(job, job.utf8Text, strokes, reach)), err);
+    }
+}
+
+// Whether `text` holds a plate's number, "{n}" or "{n:W}" (or a mistaken
+// width, which a series would refuse).
+bool HoldsPlateNumber(std::string_view text) {
+    const Result<SeriesTemplate> parsed = ParseSeriesTemplate(text);
+    return !parsed || HasNumber(parsed.Value());
+}
+
+// A plate's number outside a series is engraved, or names the file, as it
+// is written: most likely a forgotten --series.
+std::vector<PreflightFinding> UnnumberedPlaceholders(const Job& job, const Options& options) {
+    std::vector<PreflightFinding> findings;
+    if (HoldsPlateNumber(job.utf8Text)) {
+        findings.push_back(
+            {"the text holds {n}, a plate's number, which only --series "
+             "replaces: it is engraved as written"});
+    }
+    if (HoldsPlateNumber(options.outputFile)) {
+        findings.push_back(
+            {"-o holds {n}, a plate's number, which only --series replaces: the "
+             "file is named as written"});
+    }
+    return findings;
 }
 
 // The findings of a series, each once with the plates it concerns: the
@@ -308,7 +344,9 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
             Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err, true);
         } catch (const CommandFailure& failure) {
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
-                                 "): " + failure.what() + "; the files before it are complete");
+                                 "): " + failure.what() +
+                                 (i == 0 ? ". No file of the series was written."
+                                         : "; the files before it are complete"));
         }
     }
     return 0;
@@ -327,11 +365,16 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         return RunSeries(app, options, toolFolder, out, err);
     const Job job = ResolveJob(app, options, toolFolder);
     WarnOfText(job, err);
-    Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err);
+    Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err,
+            false, 0, UnnumberedPlaceholders(job, options));
     return 0;
 }
 
 }  // namespace
+
+// After a usage error the reason stays in sight: the whole help would
+// scroll it away.
+constexpr const char* kSeeHelp = "Run tracelyne-cli --help for the options and their values.\n";
 
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& toolFolder,
                    std::ostream& out, std::ostream& err) {
@@ -353,14 +396,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         out << "tracelyne-cli " << version.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& error) {
-        err << "tracelyne-cli: " << error.what() << "\n\n" << app.help();
+        err << "tracelyne-cli: " << error.what() << '\n' << kSeeHelp;
         return 2;
     }
 
     try {
         return Run(app, options, toolFolder, out, err);
     } catch (const UsageError& usage) {
-        err << "tracelyne-cli: " << usage.what() << "\n\n" << app.help();
+        err << "tracelyne-cli: " << usage.what() << '\n' << kSeeHelp;
         return 2;
     } catch (const StrictRefusal& refusal) {
         err << "tracelyne-cli: " << refusal.what() << '\n';

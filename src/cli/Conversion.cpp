@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/LengthUnit.h"
 #include "base/Numbers.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
@@ -12,6 +13,7 @@
 #include "gcode/BodyWriter.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Preflight.h"
+#include "gcode/ProgramUnit.h"
 #include "gcode/StreamingBody.h"
 #include "platform/OutputFile.h"
 #include "toolpath/Chain.h"
@@ -207,7 +209,9 @@ void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath
     const Result<ToolpathStatistics> statistics =
         ComputeStatistics(job.params, segments, toolpath, job.rapidRate);
     Check(statistics, kBodyHeading);
-    const Result<std::vector<std::string>> lines = StatisticsLines(statistics.Value());
+    // The lengths are in the program's unit, which its header names.
+    const Result<std::vector<std::string>> lines = StatisticsLines(
+        statistics.Value(), ProgramUnitOf(job.header) == LengthUnit::Inches ? "in" : "mm");
     Check(lines, kBodyHeading);
     for (const std::string& line : lines.Value())
         err << line << '\n';

@@ -3,8 +3,13 @@
 #include <CLI/CLI.hpp>
 
 void AddOptions(CLI::App& app, Options& o) {
-    auto option = [&app](const char* name, std::string& value, const char* help) {
-        return app.add_option(name, value, help)->capture_default_str();
+    // Every value is read as text; the help names the kind it must hold.
+    auto option = [&app](const char* name, std::string& value, const char* help,
+                         const char* kind = "NUMBER") {
+        return app.add_option(name, value, help)->capture_default_str()->type_name(kind);
+    };
+    auto file = [&app](const char* name, std::string& value, const char* help) {
+        return app.add_option(name, value, help)->type_name("FILE");
     };
     option("--height", o.height, "text height (of the capitals)");
     option("--x", o.x, "anchor X");
@@ -12,7 +17,8 @@ void AddOptions(CLI::App& app, Options& o) {
     option("--angle", o.angle, "angle in degrees, counter-clockwise about the anchor");
     option("--font", o.font,
            "font: a file (.chr, .svg, .ttf, .otf, .ttc[#N]; a bare name is looked for in the "
-           "tool's folder, then the font folders) or a system font family (\"DejaVu Sans:bold\")");
+           "tool's folder, then the font folders) or a system font family (\"DejaVu Sans:bold\")",
+           "NAME");
     option("--tolerance", o.tolerance,
            "how far the pieces of an outline or SVG font's curves, and of strokes bent onto "
            "an arc, may stray from them (above 0)");
@@ -23,43 +29,54 @@ void AddOptions(CLI::App& app, Options& o) {
     option("--z-depth", o.zDepth, "cutting depth");
     option("--plunge-rate", o.plungeRate, "feed rate of the plunge");
     option("--feedrate", o.feedrate, "feed rate along the strokes");
-    app.add_option("--header", o.headerFile, "file whose text starts the program");
-    app.add_option("--footer", o.footerFile, "file whose text ends the program");
+    file("--header", o.headerFile, "file whose text starts the program");
+    file("--footer", o.footerFile, "file whose text ends the program");
     app.add_option("--preset", o.preset,
                    "machine preset: a stem (see --list-presets) or a path with a /; options "
-                   "given explicitly override it");
+                   "given explicitly override it")
+        ->type_name("NAME");
     app.add_flag("--list-presets", o.listPresets, "list the machine presets and exit");
-    app.add_option("-o", o.outputFile,
-                   "write the program there (replaced whole, or left untouched on failure)");
+    file("-o", o.outputFile,
+         "write the program there (replaced whole, or left untouched on failure)");
     app.add_flag("--segments", o.segmentsOnly,
                  "print the drawing instead: one line x1 y1 x2 y2 per segment");
 
-    option("--align", o.align, "left, centre (or center) or right, about the anchor X");
-    option("--valign", o.valign, "baseline, top or middle, about the anchor Y");
+    option("--align", o.align, "left, centre (or center) or right, about the anchor X",
+           "left|centre|right");
+    option("--valign", o.valign, "baseline, top or middle, about the anchor Y",
+           "baseline|top|middle");
     option("--line-spacing", o.lineSpacing, "baselines apart, times the height (above 0)");
     option("--letter-spacing", o.letterSpacing, "added to each character, times the height");
     app.add_flag("--mirror", o.mirror, "mirror about the anchor X, for the back of clear material");
     option("--arc-radius", o.arcRadius,
            "text on an arc: > 0 over the top of a circle, < 0 along the bottom; 0 is straight");
-    app.add_option("--text-file", o.textFile, "read the text from this file (UTF-8)");
+    file("--text-file", o.textFile, "read the text from this file (UTF-8)");
 
-    option("--order", o.order, "drawn (the drawing's order) or shortest (less travel)");
+    option("--order", o.order, "drawn (the drawing's order) or shortest (less travel)",
+           "drawn|shortest");
     option("--pass-depth", o.passDepth, "depth of each pass; 0 cuts the full depth at once");
     option("--rapid-rate", o.rapidRate, "units per minute of rapid moves, for --stats");
-    app.add_flag("--stats", o.stats, "print plunges, lengths and the time on standard error");
+    app.add_flag("--stats", o.stats,
+                 "print plunges, lengths (in the program's unit) and the time on standard "
+                 "error");
     app.add_flag("--strict", o.strict,
                  "treat every warning as an error: write nothing and exit with status 3");
 
     app.add_option("--series", o.series,
-                   "START:COUNT[:STEP]: plates numbered where the text says {n} or {n:WIDTH}");
-    app.add_option("--grid", o.grid, "a series as one program: plates in this many columns");
-    app.add_option("--pitch", o.pitch, "DX,DY: the distance between plates of the grid");
+                   "plates numbered where the text (or -o) says {n} or {n:WIDTH}")
+        ->type_name("START:COUNT[:STEP]");
+    app.add_option("--grid", o.grid, "a series as one program: plates in this many columns")
+        ->type_name("NUMBER");
+    app.add_option("--pitch", o.pitch, "the distance between plates of the grid")
+        ->type_name("DX,DY");
 
-    app.add_option("--svg", o.svgFile, "write the drawing as SVG there");
-    app.add_option("--dxf", o.dxfFile, "write the drawing as DXF there");
-    option("--units", o.units,
-           "mm or in: the unit of the exported drawing (by default the program's: the "
-           "header's last G20 or G21)");
+    file("--svg", o.svgFile, "write the drawing as SVG there");
+    file("--dxf", o.dxfFile, "write the drawing as DXF there");
+    // Its default follows the program, so no fixed one is shown.
+    app.add_option("--units", o.units,
+                   "the unit of the exported drawing; by default the program's: the header's "
+                   "last G20 (in) or G21 (mm), mm when it names neither")
+        ->type_name("mm|in");
     option("--stroke-width", o.strokeWidth, "stroke width of the SVG drawing");
 
     app.add_option("text", o.text, "the text to engrave (UTF-8; may hold line breaks)");

@@ -182,10 +182,42 @@ std::string StagingPattern(const std::string& target) {
     return target.substr(0, start) + target.substr(start, longest) + std::string(kSuffix);
 }
 
+// The umask can only be read by setting it, which for a moment leaves
+// every thread of the process creating files under the value set: the
+// kernel shows it in /proc/self/status instead, and the value from before
+// any thread started stands in where it does not.
+mode_t MaskAtStart() {
+    static const mode_t mask = [] {
+        const mode_t found = ::umask(0);
+        ::umask(found);
+        return found;
+    }();
+    return mask;
+}
+// Taken while the process has a single thread.
+[[maybe_unused]] const mode_t kMaskAtStart = MaskAtStart();
+
+mode_t CurrentMask() {
+    const FileDescriptor status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    std::string text;
+    if (!status.IsOpen() || !ReadToEnd(status.fd, text))
+        return MaskAtStart();
+    constexpr std::string_view kField = "\nUmask:";
+    const std::size_t at = text.find(kField);
+    if (at == std::string::npos)
+        return MaskAtStart();
+    std::size_t digit = at + kField.size();
+    while (digit < text.size() && (text[digit] == ' ' || text[digit] == '\t'))
+        ++digit;
+    mode_t mask = 0;
+    const std::size_t first = digit;
+    for (; digit < text.size() && text[digit] >= '0' && text[digit] <= '7'; ++digit)
+        mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(text[digit] - '0'));
+    return digit == first ? MaskAtStart() : mask & 0777;
+}
+
 mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentMask();
 }
 
 // A replaced file keeps its owner and group where the writer may give them:
@@ -371,6 +403,9 @@ Status OutputFile::Write(std::string_view bytes) {
 }
 
 Status OutputFile::WriteHeldInPlace() {
+    // From the reservation to the last byte the file is neither the old
+    // program nor the new one: an interruption waits until it is whole.
+    const InPlaceWrite underWay;
     const auto length = static_cast<off_t>(held_.size());
     // Room for the whole program is claimed before the old one goes, so
     // that a full disk leaves the file as it was. Where the file system
@@ -439,6 +474,13 @@ Failure OutputFile::Fail(const char* what, const char* consequence) {
     failure_ = FileFailure(what, name_, error);
     failure_->Description += consequence;
     return *failure_;
+}
+
+Result<std::string> FileWrittenFor(const std::string& path) {
+    Result<LinksFollowed> followed = FollowLinks(path);
+    if (!followed)
+        return followed.Error();
+    return std::move(followed).Value().target;
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes) {

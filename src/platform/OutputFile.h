@@ -81,6 +81,12 @@ class OutputFile {
     std::optional<Failure> failure_;
 };
 
+// The name an OutputFile opened on `path` writes: the chain of links at its
+// last name followed, a dangling last link included; `path` itself when it
+// is one of the process's own descriptors. A chain that cannot be followed
+// fails as Open would.
+Result<std::string> FileWrittenFor(const std::string& path);
+
 // Writes `bytes` to `path` through an OutputFile: a regular file is replaced
 // whole or not at all.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);

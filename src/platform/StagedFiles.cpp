@@ -23,6 +23,14 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the note
 
 Note notes[kNotes];
 
+// The in-place writes under way (the low 16 bits) and the signal held for
+// when they end (above them), in one word so that a handler's hold and the
+// last write's end cannot miss each other.
+std::atomic<unsigned> inPlace{0};
+constexpr unsigned kWritesMask = 0xFFFFu;
+constexpr unsigned kSignalShift = 16;
+static_assert(std::atomic<unsigned>::is_always_lock_free, "handlers read the in-place state");
+
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 sigset_t TerminationSignals() {
@@ -35,6 +43,10 @@ sigset_t TerminationSignals() {
 
 // Only async-signal-safe calls: unlink, sigaction, sigprocmask, raise.
 extern "C" void RemoveAndDie(int signal) {
+    // Another thread's in-place write finishes first; it sends the signal
+    // again when it ends.
+    if (HoldUntilInPlaceWritesEnd(signal))
+        return;
     for (Note& note : notes) {
         if (note.state.load(std::memory_order_acquire) == kNoted)
             ::unlink(note.name);
@@ -74,6 +86,42 @@ TerminationSignalsHeld::TerminationSignalsHeld() {
 
 TerminationSignalsHeld::~TerminationSignalsHeld() {
     ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+InPlaceWrite::InPlaceWrite() {
+    inPlace.fetch_add(1, std::memory_order_acq_rel);
+}
+
+InPlaceWrite::~InPlaceWrite() {
+    unsigned state = inPlace.load(std::memory_order_acquire);
+    unsigned next = 0;
+    do {
+        const unsigned writes = (state & kWritesMask) - 1;
+        // The last write to end takes the held signal with it.
+        next = writes == 0 ? 0 : (state & ~kWritesMask) | writes;
+    } while (!inPlace.compare_exchange_weak(state, next, std::memory_order_acq_rel));
+    const unsigned held = (state & kWritesMask) == 1 ? state >> kSignalShift : 0;
+    // held_ ends after this body: a signal held back for this thread arrives
+    // then; one a handler handed over is sent to the process now.
+    if (held != 0)
+        ::kill(::getpid(), static_cast<int>(held));
+}
+
+bool InPlaceWriteUnderWay() {
+    return (inPlace.load(std::memory_order_acquire) & kWritesMask) != 0;
+}
+
+bool HoldUntilInPlaceWritesEnd(int signal) {
+    unsigned state = inPlace.load(std::memory_order_acquire);
+    for (;;) {
+        if ((state & kWritesMask) == 0)
+            return false;
+        if ((state >> kSignalShift) != 0)
+            return true;
+        const unsigned next = state | (static_cast<unsigned>(signal) << kSignalShift);
+        if (inPlace.compare_exchange_weak(state, next, std::memory_order_acq_rel))
+            return true;
+    }
 }
 
 int NoteStagedFile(const std::string& name) {

@@ -1,7 +1,10 @@
 // Series on the command line: a file per plate, or one program of a grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,177 @@ TEST_F(CommandLineTest, FailureInTheMiddleOfASeries) {
     ASSERT_EQ(Run(With({"--", "L1"})), 0);
     EXPECT_EQ(first, out_.str());
     EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p3.nc"));
+}
+
+// When the first plate cannot be written there are no files before it.
+TEST_F(CommandLineTest, FailureAtTheFirstPlateOfASeries) {
+    std::filesystem::create_directory(tool_.Path() / "p1.nc");
+    const std::string pattern = (tool_.Path() / "p{n}.nc").string();
+    ASSERT_EQ(Run(With({"--series", "1:3", "-o", pattern, "--", "L{n}"})), 1);
+    const std::string message = err_.str();
+    EXPECT_NE(message.find("plate 1 ("), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with(". No file of the series was written.\n")) << message;
+    EXPECT_EQ(message.find("before it"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "p2.nc"));
+}
+
+// A plate's number outside a series is most likely a forgotten --series:
+// it is engraved, or names the file, as written, with a warning that
+// --strict counts.
+struct Unnumbered {
+    const char* name;
+    std::vector<std::string> arguments;  // "OUT" stands for a file in the test's folder
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const Unnumbered& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class UnnumberedTest : public CommandLineTest, public ::testing::WithParamInterface<Unnumbered> {
+  protected:
+    std::vector<std::string> Arguments(bool strict) const {
+        std::vector<std::string> arguments = GetParam().arguments;
+        for (std::string& argument : arguments) {
+            if (argument.starts_with("OUT"))
+                argument = (tool_.Path() / argument.substr(3)).string();
+        }
+        if (strict)
+            arguments.insert(arguments.begin(), "--strict");
+        return With(arguments);
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> found;
+        std::istringstream lines(err_.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("warning: ") && line.find("{n}") != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+};
+
+TEST_P(UnnumberedTest, IsWarnedAboutAndRefusedUnderStrict) {
+    ASSERT_EQ(Run(Arguments(false)), 0) << err_.str();
+    EXPECT_EQ(Warnings(), GetParam().warnings) << err_.str();
+    const bool named = std::filesystem::exists(tool_.Path() / "lit{n}.nc");
+    EXPECT_EQ(named, GetParam().arguments[0] == "-o" && GetParam().arguments[1] == "OUTlit{n}.nc");
+    std::filesystem::remove(tool_.Path() / "lit{n}.nc");
+    std::filesystem::remove(tool_.Path() / "plain.nc");
+
+    // The made-up font draws no braces: --strict would refuse them anyway.
+    if (GetParam().warnings.empty())
+        return;
+    EXPECT_EQ(Run(Arguments(true)), 3) << err_.str();
+    EXPECT_EQ(Warnings(), GetParam().warnings) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "lit{n}.nc"));
+    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "plain.nc"));
+    EXPECT_EQ(out_.str(), "");
+}
+
+const std::string kTextWarning =
+    "warning: the text holds {n}, a plate's number, which only --series replaces: it is engraved "
+    "as written";
+const std::string kFileWarning =
+    "warning: -o holds {n}, a plate's number, which only --series replaces: the file is named as "
+    "written";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnnumberedTest,
+    ::testing::Values(Unnumbered{"InTheTextAndTheFile",
+                                 {"-o", "OUTlit{n}.nc", "Serial No. {n:3}"},
+                                 {kTextWarning, kFileWarning}},
+                      Unnumbered{"InTheText", {"-o", "OUTplain.nc", "L{n}"}, {kTextWarning}},
+                      Unnumbered{"InTheTextOnStandardOutput", {"L{n:12}"}, {kTextWarning}},
+                      Unnumbered{"MistakenWidthInTheText", {"L{n:}"}, {kTextWarning}},
+                      Unnumbered{"InTheFile", {"-o", "OUTlit{n}.nc", "L"}, {kFileWarning}},
+                      Unnumbered{"InTheTextOfSegments", {"--segments", "L{n}"}, {kTextWarning}},
+                      Unnumbered{"OtherBracesAreText", {"-o", "OUTplain.nc", "L{N} {x} n}"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Plates whose files meet through links are refused before anything is
+// written: the writer follows the links at the last name, so a second
+// plate would replace the first.
+struct SharedPlateFile {
+    const char* name;
+    void (*prepare)(const std::filesystem::path& folder);
+};
+
+void PrintTo(const SharedPlateFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SharedPlateFileTest : public CommandLineTest,
+                            public ::testing::WithParamInterface<SharedPlateFile> {};
+
+TEST_P(SharedPlateFileTest, IsRefusedAndNothingIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tool_.Path() / "out";
+    fs::create_directory(folder);
+    GetParam().prepare(folder);
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        before.push_back(entry.path().filename().string() + " " +
+                         (fs::is_symlink(entry.symlink_status()) ? fs::read_symlink(entry).string()
+                                                                 : ReadFile(entry.path())));
+    }
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(Run(With({"--series", "1:3", "-o", (folder / "plate{n}.nc").string(), "L{n}"})), 2);
+    EXPECT_NE(err_.str().find("plates 1 and 2 would be written to the same file"),
+              std::string::npos)
+        << err_.str();
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        after.push_back(entry.path().filename().string() + " " +
+                        (fs::is_symlink(entry.symlink_status()) ? fs::read_symlink(entry).string()
+                                                                : ReadFile(entry.path())));
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SharedPlateFileTest,
+    ::testing::Values(
+        SharedPlateFile{"LinkToAnExistingPlate",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_symlink("plate1.nc", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"DanglingLinkToAPlateStillToCome",
+                        [](const std::filesystem::path& folder) {
+                            std::filesystem::create_symlink("plate1.nc", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"ChainOfLinksThroughTheParent",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_symlink("../out/plate1.nc", folder / "via");
+                            std::filesystem::create_symlink("via", folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"LinkToAnAbsolutePath",
+                        [](const std::filesystem::path& folder) {
+                            std::filesystem::create_symlink(folder / "plate1.nc",
+                                                            folder / "plate2.nc");
+                        }},
+        SharedPlateFile{"HardLink",
+                        [](const std::filesystem::path& folder) {
+                            std::ofstream(folder / "plate1.nc") << "old";
+                            std::filesystem::create_hard_link(folder / "plate1.nc",
+                                                              folder / "plate2.nc");
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link to a file no other plate writes is written through as usual.
+TEST_F(CommandLineTest, PlateLinkedToAFileOfItsOwnIsWrittenThrough) {
+    const std::filesystem::path folder = tool_.Path();
+    std::ofstream(folder / "elsewhere.nc") << "old";
+    std::filesystem::create_symlink("elsewhere.nc", folder / "p2.nc");
+    ASSERT_EQ(Run(With({"--series", "1:2", "-o", (folder / "p{n}.nc").string(), "L{n}"})), 0)
+        << err_.str();
+    const std::string second = ReadFile(folder / "elsewhere.nc");
+    ASSERT_EQ(Run(With({"--", "L2"})), 0);
+    EXPECT_EQ(second, out_.str());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "p2.nc"));
 }
 
 struct SeriesUsage {

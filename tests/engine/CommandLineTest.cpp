@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,9 +100,18 @@ TEST_P(CommandLineFailureTest, FailsLoudlyAndWritesNothing) {
     EXPECT_NE(err_.str().find(GetParam().mentions), std::string::npos) << err_.str();
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(ReadFile(output), "previous program");
+    const std::string message = err_.str();
     if (GetParam().status == 1) {
-        const std::string message = err_.str();
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+    // A usage error: the reason, then where the help is, not the help itself.
+    if (GetParam().status == 2) {
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+        EXPECT_TRUE(message.starts_with("tracelyne-cli: ")) << message;
+        EXPECT_TRUE(
+            message.ends_with("\nRun tracelyne-cli --help for the options and their "
+                              "values.\n"))
+            << message;
     }
 }
 
@@ -131,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
             "BodyFails", {"--feedrate", "1e39", "-o", "OUT", "T"}, 1, "Error in GeometryToGCode!"},
         CliFailure{
             "MissingHeader", {"--header", "/nonexistent/h", "-o", "OUT", "T"}, 1, "/nonexistent/h"},
-        CliFailure{"NoText", {"-o", "OUT"}, 2, "Usage"},
-        CliFailure{"UnknownOption", {"--colour", "red", "T"}, 2, "Usage"}),
+        CliFailure{"NoText", {"-o", "OUT"}, 2, "the text is required"},
+        CliFailure{"UnknownOption", {"--colour", "red", "T"}, 2, "--colour"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, UnwritableOutputLeavesNoFile) {
@@ -221,6 +231,53 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out_.str().find("--feedrate"), std::string::npos);
     EXPECT_NE(out_.str().find("--version"), std::string::npos);
+}
+
+// Each value is named by what it must hold; only the text itself is TEXT.
+// The unit of the drawing has no fixed default: it follows the program.
+TEST_F(CommandLineTest, HelpNamesTheKindOfEachValue) {
+    ASSERT_EQ(Run({"--help"}), 0);
+    const std::string help = out_.str();
+    for (const char* shown :
+         {"--height NUMBER=1.0", "--feedrate NUMBER=0", "--header FILE", "-o FILE",
+          "--text-file FILE", "--svg FILE", "--font NAME=default.chr", "--preset NAME",
+          "--series START:COUNT[:STEP]", "--grid NUMBER", "--pitch DX,DY",
+          "--align left|centre|right=left", "--units mm|in ", "text TEXT"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+    std::size_t texts = 0;
+    for (std::size_t at = 0; (at = help.find(" TEXT", at)) != std::string::npos; ++at)
+        ++texts;
+    EXPECT_EQ(texts, 1u) << help;
+    EXPECT_EQ(help.find("--units mm|in="), std::string::npos) << help;
+    EXPECT_NE(help.find("the program's unit"), std::string::npos) << help;
+}
+
+// --stats gives its lengths in the program's unit, which the header names.
+TEST_F(CommandLineTest, StatisticsGiveTheUnitOfTheirLengths) {
+    tool_.Write("inch.txt", "G20\n");
+    for (const auto& [header, unit] : std::vector<std::pair<std::string, std::string>>{
+             {"", "mm"}, {(tool_.Path() / "inch.txt").string(), "in"}}) {
+        std::vector<std::string> arguments = {
+            "--stats", "--z-retract",   "1", "--z-depth", "-1", "--feedrate",
+            "10",      "--plunge-rate", "5", "L"};
+        if (!header.empty())
+            arguments.insert(arguments.begin(), {"--header", header});
+        ASSERT_EQ(Run(arguments), 0) << err_.str();
+        std::map<std::string, std::string> lines;
+        std::istringstream stats(err_.str());
+        for (std::string line; std::getline(stats, line);)
+            lines[line.substr(0, line.find(' '))] = line;
+        EXPECT_EQ(lines["plunges"], "plunges 1") << err_.str();
+        // "<what> <number> <unit>"
+        for (const std::string length : {"cutting", "rapid"}) {
+            const std::string& line = lines[length];
+            ASSERT_TRUE(line.ends_with(" " + unit)) << line;
+            const std::string number =
+                line.substr(length.size() + 1, line.size() - length.size() - unit.size() - 2);
+            EXPECT_FALSE(number.empty()) << line;
+            EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << line;
+        }
+    }
 }
 
 // The version comes from project(VERSION) alone; no text is needed with it.

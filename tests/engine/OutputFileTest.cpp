@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -26,6 +28,7 @@
 #include "ScratchFolder.h"
 #include "platform/FileDescriptor.h"
 #include "platform/OutputFile.h"
+#include "platform/StagedFiles.h"
 
 namespace {
 
@@ -454,6 +457,92 @@ TEST_F(OutputFileTest, DescriptorNotOpenForWritingIsRefused) {
     EXPECT_EQ(ReadFile(folder_.Path() / "run.log"), kOld);
 }
 
+// A scratch folder in memory where there is one (/dev/shm), else in the
+// test's folder: for tests whose writes must not wait on a disk's flushes.
+class MemoryFolder {
+  public:
+    explicit MemoryFolder(const fs::path& fallback) {
+        std::string base = "/dev/shm";
+        if (::access(base.c_str(), W_OK | X_OK) != 0)
+            base = fallback.string();
+        std::string pattern = base + "/tracelyne-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~MemoryFolder() {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(path_, ignored);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// New files are given their mode from the umask without the umask ever
+// being changed: set, even for a moment, it would apply to every other
+// thread's files too. Threads create files at once while another watches
+// the process's umask; every file must come out 0640 under the umask 027
+// and the umask must never have been seen otherwise.
+TEST_F(OutputFileTest, NewFilesFromManyThreadsLeaveTheUmaskAlone) {
+    constexpr int kThreads = 4;
+    constexpr int kFilesEach = 1500;
+    const MemoryFolder memory(folder_.Path());
+    ASSERT_FALSE(memory.Path().empty());
+    std::atomic<bool> writing{true};
+    std::atomic<int> otherMasks{0};
+    std::thread watcher([&] {
+        while (writing.load()) {
+            const std::string status = ReadFile("/proc/self/status");
+            const std::size_t at = status.find("\nUmask:\t");
+            if (at == std::string::npos)
+                return;
+            if (status.compare(at + 8, 4, "0027") != 0)
+                ++otherMasks;
+        }
+    });
+    std::vector<std::future<std::string>> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.push_back(std::async(std::launch::async, [&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                // Put together piece by piece: gcc 12 warns falsely of
+                // overlapping copies in the concatenation.
+                std::string name = "t";
+                name += std::to_string(t);
+                name += '-';
+                name += std::to_string(i);
+                const fs::path file = memory.Path() / name;
+                if (const Status written = WriteFileAtomically(file, kOld); !written)
+                    return written.Error().Description;
+            }
+            return std::string();
+        }));
+    }
+    for (auto& writer : writers)
+        EXPECT_EQ(writer.get(), "");
+    writing = false;
+    watcher.join();
+    EXPECT_EQ(otherMasks.load(), 0);
+    std::map<std::string, int> modes;
+    for (const auto& entry : fs::directory_iterator(memory.Path())) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        std::ostringstream mode;
+        mode << std::oct << (info.st_mode & 07777);
+        ++modes[mode.str()];
+    }
+    EXPECT_EQ(modes, (std::map<std::string, int>{{"640", kThreads * kFilesEach}}));
+    const mode_t now = ::umask(027);
+    EXPECT_EQ(now, 027);
+}
+
 // A folder that takes no new file: the writable file in it is written in
 // place, its inode kept, and an abandoned write still leaves it alone. Only
 // meaningful for a user the folder's permissions hold back, so the superuser
@@ -521,6 +610,130 @@ std::string Report(const Status& status, const fs::path& folder, const Inodes& b
     for (const std::string& line : Listing(folder, before))
         lines += "\n" + line;
     return lines;
+}
+
+// A termination signal that comes while a file is written in place waits
+// until the file is whole. A child installs the command line's handlers and
+// writes two programs in turn, in place, into a file of a folder that takes
+// no new file, until it is sent SIGTERM at a moment of chance; the file must
+// then hold one of the two programs whole, never one cut to the other's
+// length. The folder is in memory where it can be, so that the cut and the
+// writes, not the flush to a disk, take the child's time.
+TEST_F(OutputFileTest, SignalDuringAnInPlaceWriteWaitsForTheWholeFile) {
+    const MemoryFolder memory(folder_.Path());
+    ASSERT_FALSE(memory.Path().empty());
+    const fs::path& scratch = memory.Path();
+    const fs::path locked = scratch / "locked";
+    const fs::path file = locked / "out.nc";
+    const std::string longer = kNew + std::string(kNew.size(), ';') + "\r\n";
+    fs::create_directory(locked);
+    Put(file, longer, static_cast<fs::perms>(0666));
+    fs::permissions(locked, static_cast<fs::perms>(0555));
+    fs::permissions(scratch, static_cast<fs::perms>(0755));
+
+    std::string problem;
+    int wholeOld = 0;
+    int wholeNew = 0;
+    for (int round = 0; round < 150 && problem.empty(); ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(30);
+            ::close(ready[0]);
+            if (::geteuid() == 0 && !BecomeNobody())
+                ::_exit(3);
+            if (::access(file.c_str(), W_OK) != 0 || ::access(locked.c_str(), W_OK) == 0)
+                ::_exit(4);
+            RemoveStagedFilesOnSignals();
+            (void)::write(ready[1], "r", 1);
+            for (bool shorter = true;; shorter = !shorter) {
+                if (!WriteFileAtomically(file, shorter ? kNew : longer))
+                    ::_exit(5);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) {
+            ::usleep(static_cast<useconds_t>(200 + (round * 7919) % 3000));
+            ::kill(child, SIGTERM);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!started && WIFEXITED(status) && WEXITSTATUS(status) == 4)
+            GTEST_SKIP() << "the test's folder cannot be reached by an unprivileged user";
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
+            problem = "the child ended with status " + std::to_string(status);
+            break;
+        }
+        const std::string now = ReadFile(file);
+        if (now == kNew) {
+            ++wholeNew;
+        } else if (now == longer) {
+            ++wholeOld;
+        } else {
+            problem = "round " + std::to_string(round) + ": the file holds " +
+                      std::to_string(now.size()) + " bytes, neither program whole";
+        }
+    }
+    EXPECT_EQ(problem, "");
+    // How the rounds ended, for the test's report.
+    RecordProperty("whole_new", wholeNew);
+    RecordProperty("whole_old", wholeOld);
+}
+
+// Where the handler runs on another thread than the write (the window's
+// worker), it hands its signal over and the write sends it again when it
+// ends: the process lives while the write is under way and dies of the
+// signal after it.
+TEST(InPlaceWriteTest, SignalHandedOverIsSentAgainWhenTheWriteEnds) {
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);
+        ::close(channel[0]);
+        RemoveStagedFilesOnSignals();
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::thread writer([&] {
+            const InPlaceWrite underWay;
+            started = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Only this thread takes the signal, and before kill returns.
+        ::kill(::getpid(), SIGTERM);
+        const std::string report = std::string("alive, ") +
+                                   (InPlaceWriteUnderWay() ? "under way" : "not under way") +
+                                   (HoldUntilInPlaceWritesEnd(SIGINT) ? ", held" : ", not held");
+        (void)!::write(channel[1], report.data(), report.size());
+        release = true;
+        writer.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (void)!::write(channel[1], "; survived", 10);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(report, "alive, under way, held");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    // The signal handed over first, not the later one.
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 // The folder belongs to the superuser and takes no new file from nobody,
