@@ -43,6 +43,10 @@ inline constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     sigaddset(&only, signal);
     ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
+    // A program being written in place on a worker holds the signal until
+    // it is whole, then sends it again: wait for that.
+    while (InPlaceWriteUnderWay())
+        ::usleep(10000);
     // Ignored by whoever started us: end all the same.
     ::_exit(128 + signal);
 }

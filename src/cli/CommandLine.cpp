@@ -176,10 +176,12 @@ std::vector<PreflightFinding> SeriesPreflight(const Job& job,
                                               const std::vector<std::string>& utf8Texts,
                                               const std::vector<std::int64_t>& numbers,
                                               const std::vector<std::size_t>& strokes,
-                                              const std::vector<DrawingReach>& reaches) {
+                                              const std::vector<DrawingReach>& reaches,
+                                              const std::vector<DrawingReach>& plateBoxes) {
     SeriesFindings findings;
     for (std::size_t i = 0; i < utf8Texts.size(); ++i) {
-        PreflightInput input = JobPreflight(job, utf8Texts[i], strokes[i], reaches[i]);
+        PreflightInput input =
+            JobPreflight(job, utf8Texts[i], strokes[i], reaches[i], plateBoxes[i]);
         input.CharacterByCharacter = true;
         if (i != 0 && i + 1 != utf8Texts.size())
             input.Layout.ArcRadius = 0.0;
@@ -300,10 +302,15 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         }
         if (program && !options.segmentsOnly) {
             const SegmentList whole = LayOutPlates(job, plates);
-            const std::vector<PreflightFinding> findings =
-                SeriesPreflight(job, utf8Texts, plateNumbers,
-                                std::vector<std::size_t>(texts.size(), RealSegmentCount(whole)),
-                                std::vector<DrawingReach>(texts.size(), ReachOf(whole)));
+            // Each plate's own size, of the first and the last as for the
+            // other geometry checks.
+            std::vector<DrawingReach> plateBoxes(texts.size());
+            plateBoxes.front() = ReachOf(LayOutPlates(job, {plates.front()}));
+            plateBoxes.back() = ReachOf(LayOutPlates(job, {plates.back()}));
+            const std::vector<PreflightFinding> findings = SeriesPreflight(
+                job, utf8Texts, plateNumbers,
+                std::vector<std::size_t>(texts.size(), RealSegmentCount(whole)),
+                std::vector<DrawingReach>(texts.size(), ReachOf(whole)), plateBoxes);
             RefuseUnderStrict(job, findings, err);
             PrintFindings(findings, err);
         }
@@ -334,7 +341,7 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
     }
     if (!options.segmentsOnly) {
         const std::vector<PreflightFinding> findings =
-            SeriesPreflight(job, utf8Texts, plateNumbers, strokes, reaches);
+            SeriesPreflight(job, utf8Texts, plateNumbers, strokes, reaches, reaches);
         RefuseUnderStrict(job, findings, err);
         PrintFindings(findings, err);
     }

@@ -219,7 +219,14 @@ void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath
 
 PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
                             DrawingReach reach) {
+    return JobPreflight(job, utf8Text, strokes, reach, reach);
+}
+
+PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+                            DrawingReach reach, const DrawingReach& plate) {
     PreflightInput input;
+    input.PlateWidth = plate.Width();
+    input.PlateHeight = plate.Height();
     input.FontLoaded = true;
     input.Strokes = strokes;
     input.Params = job.params;

@@ -62,6 +62,10 @@ void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath
 // drawing has `strokes` segments reaching `reach`.
 PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
                             DrawingReach reach);
+// The same for one plate of a grid: `reach` is the whole program's, `plate`
+// the plate's own box.
+PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+                            DrawingReach reach, const DrawingReach& plate);
 
 // The findings, one "warning: " line each.
 void PrintFindings(const std::vector<PreflightFinding>& findings, std::ostream& err);

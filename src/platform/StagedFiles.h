@@ -9,9 +9,11 @@
 // copied in advance, and forgets it once the file is renamed or removed.
 // A process that calls RemoveStagedFilesOnSignals removes the noted files
 // when SIGINT, SIGTERM or SIGHUP arrives, and then dies of that signal as
-// it would have without the handler; the window does not install it.
+// it would have without the handler. The command line installs the
+// handlers at its start; the window hands the signals it watches in its
+// event loop on to them.
 
-// Installs the handlers. For the command line, once at the start.
+// Installs the handlers.
 void RemoveStagedFilesOnSignals();
 
 // The signals above held back for this thread while it lives, so that a

@@ -288,3 +288,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Lengths typed for the wrong unit make a plate of metres: a plate over
+// 1,000 mm (in the program's unit, converted exactly) is warned about, the
+// plates of a grid each on their own, never the grid as a whole.
+TEST_F(CommandLineTest, APlateOverAMetreIsWarnedAbout) {
+    tool_.Write("inch.nc", "G20\n");
+    const std::string inch = (tool_.Path() / "inch.nc").string();
+    const std::string out = (tool_.Path() / "out.nc").string();
+    const struct {
+        std::vector<std::string> arguments;
+        bool warned;
+    } cases[] = {
+        {{"--height", "10", "TLT"}, false},
+        {{"--height", "300", "TLTTLT"}, true},
+        {{"--header", inch, "--height", "30", "TLT"}, true},
+        {{"--header", inch, "--height", "0.4", "TLT"}, false},
+        {{"--height", "10", "--series", "1:3", "--grid", "3", "--pitch", "600,0", "T{n}"}, false},
+        {{"--height", "30", "--series", "1:3", "-o", (tool_.Path() / "p{n}.nc").string(),
+          std::string(60, 'T') + "{n}"},
+         true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end()) {
+            arguments.insert(arguments.begin(), out);
+            arguments.insert(arguments.begin(), "-o");
+        }
+        ASSERT_EQ(Run(arguments), 0) << err_.str();
+        EXPECT_EQ(err_.str().find("larger than 1,000 mm") != std::string::npos, c.warned)
+            << c.arguments.back() << "\n"
+            << err_.str();
+    }
+}
