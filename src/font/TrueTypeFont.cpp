@@ -192,6 +192,23 @@ hb_blob_t* TableOf(hb_face_t*, hb_tag_t tag, void* user) {
                           HB_MEMORY_MODE_WRITABLE, data, std::free);
 }
 
+// Opens face `index` of the file behind `handles.fd`, read by positioned
+// reads through the handles' stream.
+FT_Error OpenStreamed(TrueTypeFont::Handles& handles, FT_Long index) {
+    const off_t size = ::lseek(handles.fd, 0, SEEK_END);
+    if (size < 0)
+        return FT_Err_Cannot_Open_Stream;
+    handles.stream.size = static_cast<unsigned long>(size);
+    handles.stream.descriptor.value = handles.fd;
+    handles.stream.read = ReadAt;
+    if (const FT_Error error = FT_Init_FreeType(&handles.library); error != 0)
+        return error;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &handles.stream;
+    return FT_Open_Face(handles.library, &args, index, &handles.face);
+}
+
 Failure OpenFailure(FT_Error error, unsigned index) {
     if (error == FT_Err_Invalid_Argument && index > 0)
         return Failure{"the font file has no face " + std::to_string(index)};
@@ -228,21 +245,11 @@ Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::FromDescriptor(int fd,
                                                                          const std::string& name) {
     auto handles = std::make_unique<Handles>();
     handles->fd = fd;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < 0)
-        return Failure{std::string("cannot read the font file: ") + std::strerror(errno)};
     if (index > 0xFFFF)
         return Failure{"the font file has no face " + std::to_string(index)};
-    handles->stream.size = static_cast<unsigned long>(size);
-    handles->stream.descriptor.value = fd;
-    handles->stream.read = ReadAt;
-    if (FT_Init_FreeType(&handles->library) != 0)
-        return Failure{"cannot start the font reader"};
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &handles->stream;
-    const FT_Error error =
-        FT_Open_Face(handles->library, &args, static_cast<FT_Long>(index), &handles->face);
+    const FT_Error error = OpenStreamed(*handles, static_cast<FT_Long>(index));
+    if (error == FT_Err_Cannot_Open_Stream)
+        return Failure{std::string("cannot read the font file: ") + std::strerror(errno)};
     if (error != 0)
         return OpenFailure(error, index);
     return Finish(std::move(handles), index, name);
@@ -255,17 +262,8 @@ unsigned TrueTypeFont::CountFaces(const std::string& path) {
     Handles handles;
     handles.fd = fd;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        FT_Init_FreeType(&handles.library) != 0) {
-        return 0;
-    }
-    handles.stream.size = static_cast<unsigned long>(info.st_size);
-    handles.stream.descriptor.value = fd;
-    handles.stream.read = ReadAt;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &handles.stream;
-    if (FT_Open_Face(handles.library, &args, -1, &handles.face) != 0)
+    // Face -1 only counts the faces.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || OpenStreamed(handles, -1) != 0)
         return 0;
     return handles.face->num_faces > 0 ? static_cast<unsigned>(handles.face->num_faces) : 0;
 }

@@ -728,7 +728,8 @@ TEST(FontFiles, ValuesAreFilesOrFamilies) {
     EXPECT_TRUE(OpenFont("mine.svg", tool.Name()));
     const Result<Font> missing = OpenFont("gone.ttf", tool.Name());
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.Error().Description.find("cannot find gone.ttf; looked in " + tool.Name()), 0u)
+    EXPECT_EQ(missing.Error().Description.find("cannot find gone.ttf; looked in " + tool.Name()),
+              0u)
         << missing.Error().Description;
     const Result<Font> noFace = OpenFontFile(kTestFonts + "/test-strokes.ttf#1");
     ASSERT_FALSE(noFace);
