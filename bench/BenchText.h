@@ -4,9 +4,9 @@
 #include <string>
 
 #include "font/CharacterFile.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 // A text of the given length, typical of what users engrave.
 inline std::string TextOf(std::size_t length) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/ExportOptions.h"
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 inline double AnyCoordinate(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 7)) {

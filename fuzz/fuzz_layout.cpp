@@ -11,9 +11,9 @@
 
 #include "FuzzCheck.h"
 #include "font/CharacterFile.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "font/Extents.h"
-#include "font/Segment.h"
+#include "geometry/Extents.h"
+#include "geometry/Segment.h"
 
 // Readable values in test failure messages.
 inline void PrintTo(const Point3D& p, std::ostream* os) {

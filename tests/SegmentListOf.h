@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 
 // A laid-out drawing of the given segments, followed by its spare.
 inline SegmentList ListOf(const std::vector<Segment>& segments) {

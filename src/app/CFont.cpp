@@ -39,11 +39,11 @@
 #include "font/CharacterFile.h"
 #include "font/FontCatalogue.h"
 #include "font/FontFiles.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/LayoutLimits.h"
 #include "font/Rotation.h"
 #include "gcode/ProgramUnit.h"
+#include "geometry/Geometry.h"
 #include "preview/mWheel.h"
 #include "toolpath/ToolpathDrawing.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "font/Extents.h"
 #include "font/GlyphTable.h"
-#include "font/SegmentList.h"
+#include "geometry/Extents.h"
+#include "geometry/SegmentList.h"
 
 // The program-wide glyph table, drawing and extents, owned in one place
 // (main) for the whole run; the window works on them by reference.

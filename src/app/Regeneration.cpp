@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 #include "preview/Picture.h"
 #include "preview/ViewFit.h"
 #include "toolpath/ToolpathDrawing.h"

@@ -19,11 +19,11 @@
 #include "app/Drawing.h"
 #include "app/ToolpathOptions.h"
 #include "base/Failure.h"
-#include "font/Extents.h"
 #include "font/Font.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
 #include "font/TextLayout.h"
+#include "geometry/Extents.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 #include "preview/PreviewView.h"
 
 // Where the text fields put the text.

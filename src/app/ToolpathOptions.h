@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/GCodeParams.h"
 #include "toolpath/Statistics.h"
 #include "toolpath/Toolpath.h"

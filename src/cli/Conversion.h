@@ -8,10 +8,10 @@
 
 #include "cli/Job.h"
 #include "cli/ProgramOutput.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
 #include "gcode/GridProgram.h"
 #include "gcode/Preflight.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Toolpath.h"
 
 // The steps of a conversion on the command line. Each throws CommandFailure

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "font/Extents.h"
-#include "font/Point3D.h"
+#include "geometry/Extents.h"
+#include "geometry/Point3D.h"
 
 // A chain of fewer than two points has nothing to cut: the exports leave it out.
 inline bool IsDrawn(const std::vector<Point3D>& chain) {

@@ -6,7 +6,7 @@
 
 #include "base/Result.h"
 #include "export/ExportOptions.h"
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // The drawing as a DXF file (version AC1015, 2000) for CAD and CAM
 // programs: each chain (its points in cutting order) becomes one open

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // Numbers in exported files: the shortest decimal form that reads back as
 // the same double (std::to_chars, so the same in every locale), with -0

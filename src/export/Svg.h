@@ -6,7 +6,7 @@
 
 #include "base/Result.h"
 #include "export/ExportOptions.h"
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // The drawing as an SVG picture for laser cutters, plotters and vinyl
 // cutters. Each chain (its points in cutting order; n + 1 points are n

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "font/Segment.h"
 #include "font/SegmentSink.h"
+#include "geometry/Segment.h"
 
 // The most pieces one stroke is cut into on an arc. A whole turn of radius
 // 2,000 in 1,000 pieces strays 0.01 from the circle; finer tolerances than

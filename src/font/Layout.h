@@ -6,9 +6,9 @@
 #include "base/Result.h"
 #include "font/GlyphDefinition.h"
 #include "font/GlyphTable.h"
-#include "font/SegmentList.h"
 #include "font/SegmentSink.h"
 #include "font/TextLayout.h"
+#include "geometry/SegmentList.h"
 
 class Font;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "font/Point3D.h"
 #include "font/SegmentSink.h"
+#include "geometry/Point3D.h"
 
 // Rotation as a stage of a stream: turns each segment about the anchor as
 // RotateGeometry does, bit for bit, and hands it on. Failed() tells a

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
-#include "font/Geometry.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 // The constants must stay the exact doubles the tool has always used.
 static_assert(std::bit_cast<std::uint64_t>(kHalfPi) == 0x3FF921FB54442D1Cu);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 
 // Rotation about the text anchor.
 //

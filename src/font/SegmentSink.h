@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "font/Segment.h"
-#include "font/SegmentList.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentList.h"
 
 // Where laid-out segments go, one at a time: a list for the window, or the
 // next stage of a stream for the command line. A failure of the sink (a

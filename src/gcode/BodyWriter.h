@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Chain.h"
 #include "toolpath/GCodeParams.h"
 #include "toolpath/Moves.h"

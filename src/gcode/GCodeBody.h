@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
 #include "gcode/GCodeParams.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Toolpath.h"
 
 // First line of the box that shows a body writer failure.

@@ -10,9 +10,9 @@
 #include "base/LengthUnit.h"
 #include "font/Font.h"
 #include "font/GlyphTable.h"
-#include "font/SegmentList.h"
 #include "font/TextLayout.h"
 #include "gcode/GCodeParams.h"
+#include "geometry/SegmentList.h"
 
 // What a conversion is about to use: checked before a program is written so
 // that a first run never sends rapid moves at the cutting depth or F0 feeds

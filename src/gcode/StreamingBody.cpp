@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 #include "toolpath/Toolpath.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
 #include "font/SegmentSink.h"
 #include "gcode/BodyWriter.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/GCodeParams.h"
 
 // The body writer at the end of a stream, in the drawing's order: segments

@@ -2,7 +2,7 @@
 
 #include <QChar>
 
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 #include "preview/PreviewView.h"
 
 // Keys, rubber-band zoom and right-button pan over the preview: a small

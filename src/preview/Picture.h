@@ -5,9 +5,9 @@
 #include <QString>
 #include <span>
 
-#include "font/Extents.h"
-#include "font/Point3D.h"
-#include "font/Segment.h"
+#include "geometry/Extents.h"
+#include "geometry/Point3D.h"
+#include "geometry/Segment.h"
 #include "preview/ViewWindow.h"
 
 // What one picture of the preview shows. The strokes are turned by `Angle`

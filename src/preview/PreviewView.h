@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "font/Extents.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
+#include "geometry/Extents.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 #include "preview/PreviewBox.h"
 
 // The view operations over the preview box: the drawing pass and the ways

@@ -3,7 +3,7 @@
 #include <QSize>
 #include <optional>
 
-#include "font/Extents.h"
+#include "geometry/Extents.h"
 #include "preview/ViewWindow.h"
 
 // The window that shows the rectangle from (left, top) of the given size in

@@ -1,6 +1,6 @@
 #include "toolpath/Chain.h"
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 bool IsClosed(const SegmentList& segments, const Chain& chain) {
     const Point3D& first = segments.Elements[chain.First].Start;

@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "base/Result.h"
-#include "font/Point3D.h"
-#include "font/Segment.h"
-#include "font/SegmentList.h"
+#include "geometry/Point3D.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentList.h"
 
 // Two points no further apart than this are one for the tool: it goes on
 // without lifting. The body writer has always made this strict test.

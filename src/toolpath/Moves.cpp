@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

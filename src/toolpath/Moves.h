@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Chain.h"
 #include "toolpath/GCodeParams.h"
 

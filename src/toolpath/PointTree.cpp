@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

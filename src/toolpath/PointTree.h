@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // A k-d tree over fixed points in the plane, from which points can be
 // removed: the nearest remaining point in about log n steps, for ordering

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // Plates side by side in one program: rows of Columns plates, PitchX apart
 // from left to right, the rows PitchY apart from the top row downward.

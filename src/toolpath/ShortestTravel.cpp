@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 #include "toolpath/PointTree.h"
 #include "toolpath/Tour.h"
 

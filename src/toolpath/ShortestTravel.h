@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Toolpath.h"
 
 // Orders of the drawing's chains (DrawnToolpath) that shorten the travel

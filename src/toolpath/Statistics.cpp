@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/Numbers.h"
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 #include "toolpath/Moves.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/GCodeParams.h"
 #include "toolpath/Toolpath.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 Result<Toolpath> DrawnToolpath(const SegmentList& segments) {
     try {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Chain.h"
 
 // How the drawing is cut: its chains in cutting order, each segment in

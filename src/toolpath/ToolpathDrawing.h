@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "font/Point3D.h"
-#include "font/Segment.h"
-#include "font/SegmentList.h"
+#include "geometry/Point3D.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Toolpath.h"
 
 // What a toolpath looks like on paper; the toolpath must be one planned for

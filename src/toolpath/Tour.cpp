@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

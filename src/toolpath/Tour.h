@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 #include "toolpath/Chain.h"
 
 // The drawing's chains in an order that is being shortened: the travel

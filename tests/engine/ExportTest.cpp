@@ -26,9 +26,9 @@
 #include "ScratchFolder.h"
 #include "export/Dxf.h"
 #include "export/Svg.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 #include <cmath>
 #include <limits>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "font/CharacterFile.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

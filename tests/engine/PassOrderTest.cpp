@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 #include "toolpath/ShortestTravel.h"
 
 namespace {

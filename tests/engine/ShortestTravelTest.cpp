@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 #include "toolpath/ShortestTravel.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "font/CharacterFile.h"
 #include "font/Font.h"
 #include "font/FontFiles.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 
 namespace {
 

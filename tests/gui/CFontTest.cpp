@@ -9,7 +9,7 @@
 
 #include "WindowFixture.h"
 #include "app/LayoutSettings.h"
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 // The main window against a settings file and a tool folder of its own;
 // warnings are recorded instead of shown.

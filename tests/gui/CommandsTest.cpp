@@ -15,7 +15,7 @@
 #include "InChild.h"
 #include "WindowFixture.h"
 #include "app/TerminationSignals.h"
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 
 // The convert button and the menu commands, driven through the seams.
 class CommandsTest : public QObject {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "font/CharacterFile.h"
-#include "font/Geometry.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
+#include "geometry/Geometry.h"
 #include "preview/Picture.h"
 #include "preview/PreviewView.h"
 

@@ -1,4 +1,4 @@
-#include "font/Geometry.h"
+#include "geometry/Geometry.h"
 
 #include <cmath>
 

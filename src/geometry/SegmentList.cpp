@@ -1,4 +1,4 @@
-#include "font/SegmentList.h"
+#include "geometry/SegmentList.h"
 
 void ResetToSpare(SegmentList& list) {
     list.Elements.assign(1, Segment{});

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "base/Result.h"
-#include "font/Extents.h"
-#include "font/Point3D.h"
-#include "font/SegmentList.h"
+#include "geometry/Extents.h"
+#include "geometry/Point3D.h"
+#include "geometry/SegmentList.h"
 
 // Planar distance of two points; Z takes no part. Infinite when the result
 // is beyond the range of a double (coordinate differences beyond about

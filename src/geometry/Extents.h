@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // Bounding box of the drawing's real segments (X and Y; Z comes from the
 // first element's Start and is therefore 0).

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "font/Segment.h"
+#include "geometry/Segment.h"
 
 // The drawing: every stroke of the laid-out text in order, followed by one
 // all-zero spare element. Before the first layout it holds nothing at all.

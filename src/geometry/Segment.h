@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font/Point3D.h"
+#include "geometry/Point3D.h"
 
 // One straight pen stroke.
 struct Segment {
