@@ -24,14 +24,8 @@
 #include "geometry/Extents.h"
 #include "geometry/Point3D.h"
 #include "geometry/SegmentList.h"
+#include "job/Job.h"
 #include "preview/PreviewView.h"
-
-// Where the text fields put the text.
-struct TextPlacement {
-    double Height = 0.0;
-    double Angle = 0.0;
-    Point3D Anchor;
-};
 
 // A copy of everything a drawing is made from, taken from the window at one
 // moment, so that a worker can make the drawing while the user goes on.

@@ -11,11 +11,11 @@
 #include "cli/Job.h"
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
-#include "cli/ProgramOutput.h"
 #include "font/FontCatalogue.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/PresetLibrary.h"
 #include "gcode/SeriesFindings.h"
+#include "job/ProgramOutput.h"
 #include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
@@ -78,7 +78,7 @@ void WriteOutput(ProgramOutput& output, Write write) {
 // a series checks its plates before its first program (`series`).
 // `extra` are findings of a single text found before its layout, printed
 // and counted by --strict with the rest.
-void Convert(const Options& options, const Job& job, const std::vector<Plate>& plates,
+void Convert(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
              const std::string& outputPath, std::ostream& out, std::ostream& err,
              bool series = false, std::int64_t gridColumns = 0,
              const std::vector<PreflightFinding>& extra = {}) {
@@ -93,17 +93,17 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
     const bool program = !exports || !outputPath.empty();
     std::size_t strokes = 0;
     DrawingReach reach;
-    if (!series && job.strict) {
+    if (!series && job.Strict) {
         std::vector<PreflightFinding> findings = extra;
         if (program) {
             const SegmentList segments = LayOutPlates(job, plates);
             for (PreflightFinding& finding : PreflightFindings(JobPreflight(
-                     job, job.utf8Text, RealSegmentCount(segments), ReachOf(segments))))
+                     job, job.Work.Utf8Text, RealSegmentCount(segments), ReachOf(segments))))
                 findings.push_back(std::move(finding));
         }
         RefuseUnderStrict(job, findings, err);
     }
-    if (program && !exports && !job.shortest && !options.stats) {
+    if (program && !exports && !job.Work.Toolpath.ShortestTravel && !options.stats) {
         ProgramOutput output = OpenOutput(outputPath, out);
         WriteOutput(output, [&] { strokes = StreamProgram(job, plates, output, reach); });
     } else {
@@ -112,8 +112,8 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
         // A grid is cut plate by plate, each behind its comment.
         std::optional<GridPlan> plan;
         if (gridColumns > 0) {
-            Result<GridPlan> planned =
-                PlanGrid(segments, spans, job.shortest, gridColumns, job.depths);
+            Result<GridPlan> planned = PlanGrid(segments, spans, job.Work.Toolpath.ShortestTravel,
+                                                gridColumns, job.Depths);
             if (!planned)
                 throw CommandFailure(std::string(kGeometryToGCodeFailureHeading) + " " +
                                      planned.Error().Description);
@@ -141,7 +141,8 @@ void Convert(const Options& options, const Job& job, const std::vector<Plate>& p
     if (!series) {
         PrintFindings(extra, err);
         if (program)
-            PrintFindings(PreflightFindings(JobPreflight(job, job.utf8Text, strokes, reach)), err);
+            PrintFindings(PreflightFindings(JobPreflight(job, job.Work.Utf8Text, strokes, reach)),
+                          err);
     }
 }
 
@@ -154,9 +155,10 @@ bool HoldsPlateNumber(std::string_view text) {
 
 // A plate's number outside a series is engraved, or names the file, as it
 // is written: most likely a forgotten --series.
-std::vector<PreflightFinding> UnnumberedPlaceholders(const Job& job, const Options& options) {
+std::vector<PreflightFinding> UnnumberedPlaceholders(const CommandJob& job,
+                                                     const Options& options) {
     std::vector<PreflightFinding> findings;
-    if (HoldsPlateNumber(job.utf8Text)) {
+    if (HoldsPlateNumber(job.Work.Utf8Text)) {
         findings.push_back(
             {"the text holds {n}, a plate's number, which only --series "
              "replaces: it is engraved as written"});
@@ -172,7 +174,7 @@ std::vector<PreflightFinding> UnnumberedPlaceholders(const Job& job, const Optio
 // The findings of a series, each once with the plates it concerns: the
 // characters of every plate, the geometry of the first and the last (or,
 // for a grid, of the whole program, which every plate is given).
-std::vector<PreflightFinding> SeriesPreflight(const Job& job,
+std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
                                               const std::vector<std::string>& utf8Texts,
                                               const std::vector<std::int64_t>& numbers,
                                               const std::vector<std::size_t>& strokes,
@@ -208,8 +210,8 @@ void CheckPitch(const std::string& pitch) {
     }
 }
 
-void WarnOfText(const Job& job, std::ostream& err) {
-    for (const std::string& warning : job.textWarnings)
+void WarnOfText(const CommandJob& job, std::ostream& err) {
+    for (const std::string& warning : job.TextWarnings)
         err << "warning: " << warning << '\n';
 }
 
@@ -269,10 +271,11 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         throw UsageError("a file per plate takes no --svg or --dxf");
     if (grid)
         CheckPitch(options.pitch);
-    const Job job = ResolveJob(app, options, toolFolder);
-    const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.text), "the text");
+    const CommandJob job = ResolveJob(app, options, toolFolder);
+    const SeriesTemplate text = UsageUnless(ParseSeriesTemplate(job.Work.Text), "the text");
     WarnOfText(job, err);
-    const SeriesTemplate utf8Template = UsageUnless(ParseSeriesTemplate(job.utf8Text), "the text");
+    const SeriesTemplate utf8Template =
+        UsageUnless(ParseSeriesTemplate(job.Work.Utf8Text), "the text");
 
     // The texts of the plates, and their numbers for messages and comments.
     std::vector<std::string> texts;
@@ -296,9 +299,11 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
         plates.reserve(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             // Every plate starts with its comment, so an operator can find it.
-            plates.push_back({texts[i],
-                              PlateAnchor(layout, job.x, job.y, static_cast<std::int64_t>(i)),
-                              "(plate " + std::to_string(plateNumbers[i]) + ")\r\n"});
+            plates.push_back(
+                {texts[i],
+                 PlateAnchor(layout, job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y,
+                             static_cast<std::int64_t>(i)),
+                 "(plate " + std::to_string(plateNumbers[i]) + ")\r\n"});
         }
         if (program && !options.segmentsOnly) {
             const SegmentList whole = LayOutPlates(job, plates);
@@ -330,7 +335,10 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
     std::vector<DrawingReach> reaches(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         try {
-            const SegmentList plate = LayOutPlates(job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}});
+            const SegmentList plate = LayOutPlates(
+                job, {Plate{texts[i],
+                            {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
+                            {}}});
             strokes[i] = RealSegmentCount(plate);
             if (i == 0 || i + 1 == texts.size())
                 reaches[i] = ReachOf(plate);
@@ -348,7 +356,11 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string path = Expand(fileNames, plateNumbers[i]);
         try {
-            Convert(options, job, {Plate{texts[i], {job.x, job.y, 0.0}, {}}}, path, out, err, true);
+            Convert(
+                options, job,
+                {Plate{
+                    texts[i], {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0}, {}}},
+                path, out, err, true);
         } catch (const CommandFailure& failure) {
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
                                  "): " + failure.what() +
@@ -370,10 +382,12 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         throw UsageError("the text is required (or --text-file)");
     if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
-    const Job job = ResolveJob(app, options, toolFolder);
+    const CommandJob job = ResolveJob(app, options, toolFolder);
     WarnOfText(job, err);
-    Convert(options, job, {Plate{job.text, {job.x, job.y, 0.0}, {}}}, options.outputFile, out, err,
-            false, 0, UnnumberedPlaceholders(job, options));
+    Convert(
+        options, job,
+        {Plate{job.Work.Text, {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0}, {}}},
+        options.outputFile, out, err, false, 0, UnnumberedPlaceholders(job, options));
     return 0;
 }
 

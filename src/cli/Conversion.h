@@ -7,64 +7,59 @@
 #include <vector>
 
 #include "cli/Job.h"
-#include "cli/ProgramOutput.h"
 #include "gcode/GridProgram.h"
 #include "gcode/Preflight.h"
 #include "geometry/Point3D.h"
 #include "geometry/SegmentList.h"
+#include "job/Job.h"
+#include "job/ProgramOutput.h"
 #include "toolpath/Toolpath.h"
 
 // The steps of a conversion on the command line. Each throws CommandFailure
 // with the line to print; what was already written stays written.
 
-// One plate's text and where its anchor stands.
-struct Plate {
-    std::string_view text;  // Latin-1
-    Point3D anchor;
-    std::string comment;  // a line written before its moves, or nothing
-};
-
 // Lays the plates out, turns each about its anchor and writes the program
 // as it goes: header, body, footer, CR LF. Only the chains being written
 // are held. Returns the number of segments cut; `reach` takes the largest
 // coordinates written.
-std::size_t StreamProgram(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out,
-                          DrawingReach& reach);
+std::size_t StreamProgram(const CommandJob& job, const std::vector<Plate>& plates,
+                          ProgramOutput& out, DrawingReach& reach);
 
 // The same drawing, whole: plate by plate, each turned about its anchor;
 // `spans`, when given, takes where each plate lies (numbered by its index).
-SegmentList LayOutPlates(const Job& job, const std::vector<Plate>& plates,
+SegmentList LayOutPlates(const CommandJob& job, const std::vector<Plate>& plates,
                          std::vector<PlateSpan>* spans = nullptr);
 
 // The toolpath the job asks for over a whole drawing.
-Toolpath MakeToolpath(const Job& job, const SegmentList& segments);
+Toolpath MakeToolpath(const CommandJob& job, const SegmentList& segments);
 
 // Writes header, the body along `toolpath` and footer, chain by chain.
-void WriteProgram(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+void WriteProgram(const CommandJob& job, const SegmentList& segments, const Toolpath& toolpath,
                   ProgramOutput& out);
 
 // The same for a grid: each plate's comment before its chains.
-void WriteGridProgram(const Job& job, const SegmentList& segments, const std::vector<Plate>& plates,
-                      const GridPlan& plan, ProgramOutput& out);
+void WriteGridProgram(const CommandJob& job, const SegmentList& segments,
+                      const std::vector<Plate>& plates, const GridPlan& plan, ProgramOutput& out);
 
 // One line "x1 y1 x2 y2" per segment, in shortest round-trip form.
-void StreamSegmentLines(const Job& job, const std::vector<Plate>& plates, ProgramOutput& out);
+void StreamSegmentLines(const CommandJob& job, const std::vector<Plate>& plates,
+                        ProgramOutput& out);
 
 // The drawing as SVG or DXF, in the toolpath's chains.
-void WriteExport(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+void WriteExport(const CommandJob& job, const SegmentList& segments, const Toolpath& toolpath,
                  const std::string& path, bool svg);
 
 // "plunges ...", "passes ...", ... on `err`.
-void PrintStatistics(const Job& job, const SegmentList& segments, const Toolpath& toolpath,
+void PrintStatistics(const CommandJob& job, const SegmentList& segments, const Toolpath& toolpath,
                      std::ostream& err);
 
 // What the pre-flight check reads of a job, for the text `utf8Text` whose
 // drawing has `strokes` segments reaching `reach`.
-PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+PreflightInput JobPreflight(const CommandJob& job, std::string_view utf8Text, std::size_t strokes,
                             DrawingReach reach);
 // The same for one plate of a grid: `reach` is the whole program's, `plate`
 // the plate's own box.
-PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size_t strokes,
+PreflightInput JobPreflight(const CommandJob& job, std::string_view utf8Text, std::size_t strokes,
                             DrawingReach reach, const DrawingReach& plate);
 
 // The findings, one "warning: " line each.
@@ -72,5 +67,5 @@ void PrintFindings(const std::vector<PreflightFinding>& findings, std::ostream& 
 
 // Under --strict, findings end the run before anything is written: they are
 // printed and StrictRefusal is thrown.
-void RefuseUnderStrict(const Job& job, const std::vector<PreflightFinding>& findings,
+void RefuseUnderStrict(const CommandJob& job, const std::vector<PreflightFinding>& findings,
                        std::ostream& err);

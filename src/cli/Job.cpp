@@ -97,7 +97,7 @@ ExportOptions ReadExportOptions(const Options& options) {
 
 // The preset's values stand where no option was given.
 void ApplyPreset(const CLI::App& app, const Options& options, const std::string& toolFolder,
-                 Job& job, bool& headerGiven, bool& footerGiven) {
+                 CommandJob& job, bool& headerGiven, bool& footerGiven) {
     const Result<std::string> user = UserPresetFolder();
     const Result<Preset> preset =
         LoadPreset(options.preset, toolFolder + "/presets", user ? user.Value() : std::string());
@@ -108,21 +108,21 @@ void ApplyPreset(const CLI::App& app, const Options& options, const std::string&
         const char* option;
         double value;
         double& target;
-    } values[] = {{"--z-retract", p.Values.ZRetract, job.params.ZRetract},
-                  {"--z-approach", p.Values.ZApproach, job.params.ZApproach},
-                  {"--z-depth", p.Values.ZDepth, job.params.ZDepth},
-                  {"--plunge-rate", p.Values.PlungeRate, job.params.PlungeRate},
-                  {"--feedrate", p.Values.Feedrate, job.params.Feedrate}};
+    } values[] = {{"--z-retract", p.Values.ZRetract, job.Work.Params.ZRetract},
+                  {"--z-approach", p.Values.ZApproach, job.Work.Params.ZApproach},
+                  {"--z-depth", p.Values.ZDepth, job.Work.Params.ZDepth},
+                  {"--plunge-rate", p.Values.PlungeRate, job.Work.Params.PlungeRate},
+                  {"--feedrate", p.Values.Feedrate, job.Work.Params.Feedrate}};
     for (const auto& value : values) {
         if (!Given(app, value.option))
             value.target = value.value;
     }
     if (!headerGiven) {
-        job.header = p.Header;
+        job.Work.Header = p.Header;
         headerGiven = true;
     }
     if (!footerGiven) {
-        job.footer = p.Footer;
+        job.Work.Footer = p.Footer;
         footerGiven = true;
     }
 }
@@ -138,57 +138,59 @@ std::string ReadText(const Options& options) {
 
 }  // namespace
 
-Job ResolveJob(const CLI::App& app, const Options& options, const std::string& toolFolder) {
-    Job job;
-    job.height = OptionNumber("--height", options.height);
-    job.x = OptionNumber("--x", options.x);
-    job.y = OptionNumber("--y", options.y);
-    job.angle = OptionNumber("--angle", options.angle);
-    job.params = {OptionNumber("--z-retract", options.zRetract),
-                  OptionNumber("--z-approach", options.zApproach),
-                  OptionNumber("--z-depth", options.zDepth),
-                  OptionNumber("--plunge-rate", options.plungeRate),
-                  OptionNumber("--feedrate", options.feedrate)};
-    job.layout = ReadLayout(options);
-    UsageUnless(CheckArcRadius(job.layout.ArcRadius, job.height), "--arc-radius");
+CommandJob ResolveJob(const CLI::App& app, const Options& options, const std::string& toolFolder) {
+    CommandJob job;
+    job.Work.Placement.Height = OptionNumber("--height", options.height);
+    job.Work.Placement.Anchor.X = OptionNumber("--x", options.x);
+    job.Work.Placement.Anchor.Y = OptionNumber("--y", options.y);
+    job.Work.Placement.Angle = OptionNumber("--angle", options.angle);
+    job.Work.Params = {OptionNumber("--z-retract", options.zRetract),
+                       OptionNumber("--z-approach", options.zApproach),
+                       OptionNumber("--z-depth", options.zDepth),
+                       OptionNumber("--plunge-rate", options.plungeRate),
+                       OptionNumber("--feedrate", options.feedrate)};
+    job.Work.Layout = ReadLayout(options);
+    UsageUnless(CheckArcRadius(job.Work.Layout.ArcRadius, job.Work.Placement.Height),
+                "--arc-radius");
     if (options.order == "drawn") {
-        job.shortest = false;
+        job.Work.Toolpath.ShortestTravel = false;
     } else if (options.order == "shortest") {
-        job.shortest = true;
+        job.Work.Toolpath.ShortestTravel = true;
     } else {
         throw UsageError("--order: " + options.order + " is not drawn or shortest");
     }
-    job.rapidRate = OptionNumber("--rapid-rate", options.rapidRate);
-    job.strict = options.strict;
-    job.exportOptions = ReadExportOptions(options);
+    job.Work.Toolpath.RapidRate = OptionNumber("--rapid-rate", options.rapidRate);
+    job.Strict = options.strict;
+    job.Work.Export = ReadExportOptions(options);
     const double passDepth = OptionNumber("--pass-depth", options.passDepth);
-    job.header = ReadTextFile(options.headerFile);
-    job.footer = ReadTextFile(options.footerFile);
+    job.Work.Header = ReadTextFile(options.headerFile);
+    job.Work.Footer = ReadTextFile(options.footerFile);
     bool headerGiven = !options.headerFile.empty();
     bool footerGiven = !options.footerFile.empty();
     if (!options.preset.empty())
         ApplyPreset(app, options, toolFolder, job, headerGiven, footerGiven);
     // The curve tolerance is held in millimetres: its default is the same
     // length in an inch program.
-    if (!Given(app, "--tolerance") && ProgramUnitOf(job.header) == LengthUnit::Inches)
-        job.layout.ChordTolerance = kDefaultChordToleranceMm / 25.4;
+    if (!Given(app, "--tolerance") && ProgramUnitOf(job.Work.Header) == LengthUnit::Inches)
+        job.Work.Layout.ChordTolerance = kDefaultChordToleranceMm / 25.4;
     // Exports are in the program's unit unless told otherwise.
     if (!Given(app, "--units"))
-        job.exportOptions.Unit = ProgramUnitOf(job.header);
+        job.Work.Export.Unit = ProgramUnitOf(job.Work.Header);
     UsageUnless(CheckDepthPerPass(passDepth), "--pass-depth");
-    Result<std::vector<double>> depths = PassDepths(job.params.ZDepth, passDepth);
+    job.Work.Toolpath.PassDepth = passDepth;
+    Result<std::vector<double>> depths = PassDepths(job.Work.Params.ZDepth, passDepth);
     if (!depths)
         throw UsageError("--pass-depth: " + depths.Error().Description);
     // One pass is the program as it has always been written.
     if (depths.Value().size() > 1)
-        job.depths = std::move(depths).Value();
+        job.Depths = std::move(depths).Value();
     // Header and footer lines end in CR LF, like the body's.
-    job.header = HeaderLines(job.header);
-    job.footer = WithCrLf(job.footer);
+    job.Work.Header = HeaderLines(job.Work.Header);
+    job.Work.Footer = WithCrLf(job.Work.Footer);
     DecodedText text = DecodeTextBytes(ReadText(options));
-    job.font = LoadFont(options.font, toolFolder);
-    job.text = job.font.TextFor(text.Utf8);
-    job.utf8Text = std::move(text.Utf8);
-    job.textWarnings = std::move(text.Warnings);
+    job.Work.TextFont = LoadFont(options.font, toolFolder);
+    job.Work.Text = job.Work.TextFont.TextFor(text.Utf8);
+    job.Work.Utf8Text = std::move(text.Utf8);
+    job.TextWarnings = std::move(text.Warnings);
     return job;
 }

@@ -13,8 +13,9 @@ namespace {
 
 // Lowest first; a layer may include its own and those before it, except
 // that the command line stands beside the window's layers, not above them.
-const std::vector<std::string> kLayers = {"base",  "platform", "geometry", "font", "toolpath",
-                                          "gcode", "export",   "preview",  "app",  "cli"};
+const std::vector<std::string> kLayers = {"base",     "platform", "geometry", "font",
+                                          "toolpath", "gcode",    "export",   "job",
+                                          "preview",  "app",      "cli"};
 
 std::optional<std::size_t> LayerIndex(const std::string& name) {
     for (std::size_t i = 0; i < kLayers.size(); ++i) {
@@ -89,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IncludeRow{"gcode", "#include \"../font/Layout.h\"", false},
                       IncludeRow{"font", "#include \"Layout.h\"", false},
                       IncludeRow{"geometry", "#include \"font/Font.h\"", false},
-                      IncludeRow{"font", "#include \"geometry/Segment.h\"", true}));
+                      IncludeRow{"font", "#include \"geometry/Segment.h\"", true},
+                      IncludeRow{"cli", "#include \"job/Job.h\"", true},
+                      IncludeRow{"job", "#include \"preview/PreviewView.h\"", false},
+                      IncludeRow{"job", "#include <QObject>", false}));
 
 TEST(Layers, EveryIncludeUnderSrcKeepsTheOrder) {
     const std::filesystem::path src = TRACELYNE_SOURCE_DIR "/src";

@@ -1,4 +1,4 @@
-#include "cli/ProgramOutput.h"
+#include "job/ProgramOutput.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/Result.h"
 #include "platform/OutputFile.h"
 
-// Where the command line's output goes as it is made: standard output, or
+// Where a program goes as it is made: standard output, or
 // a file through the output writer (replaced only once complete). Small
 // pieces gather in a buffer of fixed size; nothing else is kept.
 class ProgramOutput {
