@@ -72,6 +72,10 @@ CFont::CFont(Drawing& drawing, SettingsStore& settings, ToolFolderPath toolFolde
     if (!prompts_.Title)
         prompts_.Title = [this] { return Subject(); };
     prompts_ = WithDesktopDefaults(std::move(prompts_), this);
+    jobs_ = std::make_unique<JobRunner>(this, prompts_.WatchProgress, WarnHook());
+    connect(jobs_.get(), &JobRunner::RunningChanged, this,
+            Guarded(WarnHook(), [this](bool running) { JobRunningChanged(running); }));
+    connect(jobs_.get(), &JobRunner::Ended, this, Guarded(WarnHook(), [this] { JobEnded(); }));
     setObjectName(QStringLiteral("CFont"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -202,6 +206,45 @@ std::optional<QString> CFont::RunJob(const QString& label, std::int64_t total,
         prompts_.ShowMessage(held.Icon, held.Text);
     }
     return escaped;
+}
+
+void CFont::StartJob(BackgroundJob job) {
+    // Its end speaks about what the command that started it was about.
+    if (job.Then) {
+        job.Then = [this, then = std::move(job.Then), about = subject_](
+                       const std::optional<QString>& escaped, bool cancelled) {
+            const MessageSubject subject(subject_, about);
+            then(escaped, cancelled);
+        };
+    }
+    jobs_->Start(std::move(job));
+}
+
+void CFont::JobRunningChanged(bool running) {
+    // Disabled widgets take no keys, clicks, drops or input method text,
+    // and a disabled menu bar triggers no command: nothing the job reads
+    // changes under it.
+    if (running) {
+        if (jobRunning_)
+            return;
+        focusBeforeJob_ = QApplication::focusWidget();
+    }
+    jobRunning_ = running;
+    centralWidget()->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+    if (!running && focusBeforeJob_)
+        focusBeforeJob_->setFocus();
+}
+
+void CFont::JobEnded() {
+    if (jobs_->Running())
+        return;
+    for (HeldMessage& held : std::exchange(heldMessages_, {})) {
+        const MessageSubject subject(subject_, held.Subject);
+        prompts_.ShowMessage(held.Icon, held.Text);
+    }
+    if (std::exchange(closeAfterJob_, false))
+        close();
 }
 
 std::function<void(const QString&)> CFont::WarnHook() {
@@ -785,6 +828,13 @@ bool CFont::Regenerate(const QString& context) {
 }
 
 void CFont::closeEvent(QCloseEvent* event) {
+    // A job runs to its end (cancelled) before the window closes.
+    if (jobs_->Running()) {
+        closeAfterJob_ = true;
+        jobs_->Cancel();
+        event->ignore();
+        return;
+    }
     SaveSettings();
     event->accept();
     if (wheelHooked_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <cstdint>
@@ -13,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/BackgroundJob.h"
+#include "app/ConvertCommand.h"
 #include "app/Drawing.h"
+#include "app/ExportCommand.h"
 #include "app/FileDialog.h"
 #include "app/LayoutSettings.h"
 #include "app/Prompts.h"
@@ -22,6 +26,7 @@
 #include "app/SettingsStore.h"
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
+#include "app/WindowSeam.h"
 #include "base/Failure.h"
 #include "base/LengthUnit.h"
 #include "base/Result.h"
@@ -52,7 +57,7 @@ class QLabel;
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
 // restore settings, load the character file, regenerate.
-class CFont : public QMainWindow {
+class CFont : public QMainWindow, private WindowSeam {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 617;
@@ -101,9 +106,11 @@ class CFont : public QMainWindow {
 
     // The unit of the lengths shown: the header's (its last G20 or G21),
     // else the choice of View > Units.
-    LengthUnit Unit() const;
+    LengthUnit Unit() const override;
     // What the messages shown now are about: their title.
     QString Subject() const;
+    // The long jobs of the commands, run on a worker one at a time.
+    JobRunner& Jobs() { return *jobs_; }
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
@@ -190,15 +197,13 @@ class CFont : public QMainWindow {
     std::string FooterText() const;
     // The header, `body` and the footer, as the program file holds them.
     std::string WithHeaderAndFooter(std::string_view body) const;
-    // The checks before writing; false when the user keeps the program back.
-    bool PreflightAccepted(const GCodeParams& params);
     // What the pre-flight check reads for a text and its drawing; the header
     // and footer as KeepProgramEnds last took them.
     PreflightInput PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
                                 const SegmentList& segments) const;
     void KeepProgramEnds();
     // Asks whether to write despite the findings (when there are any).
-    bool FindingsAccepted(const std::vector<PreflightFinding>& findings);
+    bool FindingsAccepted(const std::vector<PreflightFinding>& findings) override;
     // The first `plates` plates of the series one after the other in
     // `segments`, each at its grid anchor and turned about it, and in
     // `spans` where each lies. The warning text of a failure, naming the
@@ -233,8 +238,17 @@ class CFont : public QMainWindow {
     void SetToolpathOptions(const ToolpathOptions& options);
     // The number in a field; a value beyond a double is warned about here.
     std::optional<double> ReadField(const FieldEdit* field, const char* caption);
-    void Warn(const QString& text);
-    void Message(const QString& text);
+    // The seam the commands use.
+    std::optional<Job> TakeJob(const QString& context, bool withParams) override;
+    void KeepSettings() override { SaveSettings(); }
+    void StartJob(BackgroundJob job) override;
+    Prompts& UserPrompts() override { return prompts_; }
+    SettingsStore& Settings() override { return settings_; }
+    void Warn(const QString& text) override;
+    void Message(const QString& text) override;
+    // The window disabled while a job runs, itself again after.
+    void JobRunningChanged(bool running);
+    void JobEnded();
     // A message box, or while a job runs the same held for its end: a box
     // opened under the job's progress dialog could never be closed.
     void ShowOrHold(MessageIcon icon, const QString& text);
@@ -262,7 +276,7 @@ class CFont : public QMainWindow {
     // the preset does not set, and does.
     void OfferUnitConversion(LengthUnit from, LengthUnit to);
     // The status bar line that says what a command did.
-    void ReportDone(const QString& text);
+    void ReportDone(const QString& text) override;
     // The default pitch of a grid of the window's text: DX the widest
     // plate's width plus one Text Height, DY the line spacing times Text
     // Height times the lines. Nothing while the plates cannot be laid out.
@@ -336,6 +350,11 @@ class CFont : public QMainWindow {
     QAction* unitInches_ = nullptr;
     std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
     bool jobRunning_ = false;
+    std::unique_ptr<JobRunner> jobs_;
+    QPointer<QWidget> focusBeforeJob_;
+    bool closeAfterJob_ = false;
+    ConvertCommand convert_{*this};
+    ExportCommand export_{*this};
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

@@ -35,18 +35,6 @@
 
 namespace {
 
-// The time the program takes, as Statistics... tells it, when it can.
-std::optional<double> EstimatedSeconds(const GCodeParams& params, const SegmentList& segments,
-                                       const Toolpath& toolpath, double rapidRate) {
-    const Result<ToolpathStatistics> statistics =
-        ComputeStatistics(params, segments, toolpath, rapidRate);
-    return statistics ? statistics.Value().Seconds : std::nullopt;
-}
-
-}  // namespace
-
-namespace {
-
 constexpr char kProgramFolder[] = "ProgramFolder";
 constexpr char kDrawingFolder[] = "DrawingFolder";
 constexpr char kFontFolder[] = "FontFolder";
@@ -77,66 +65,40 @@ std::optional<QString> CFont::AskProgramFile() {
 
 void CFont::ConvertToGCode() {
     const MessageSubject subject(subject_, QStringLiteral("Convert To G-Code"));
-    const std::optional<QString> path = AskProgramFile();
-    if (!path)
-        return;
+    if (const std::optional<QString> path = AskProgramFile())
+        convert_.Run(*path);
+}
 
-    // The program is made from the fields as they stand now, never from a
-    // drawing that an earlier value left behind.
-    if (!Regenerate(QStringLiteral("The G-code program was not written.\r\n\r\n")))
-        return;
-
-    const std::optional<GCodeParams> params = ReadGCodeParams();
-    if (!params || !PreflightAccepted(*params))
-        return;
-
-    // The whole program exists before the file is touched, and replaces it
-    // only once complete: a failure leaves an existing program as it was.
-    // It is made and written on a worker, behind a progress dialog with
-    // Cancel should it take long; the drawing and the boxes are read here.
-    const SegmentList segments = drawing_.Segments;
-    const std::string header = HeaderText();
-    const std::string footer = FooterText();
-    std::optional<Result<std::string>> program;
-    std::optional<Status> written;
-    std::optional<double> seconds;
-    bool cancelled = false;
-    const std::optional<QString> escaped =
-        RunJob(QStringLiteral("Writing the G-code program..."), 1, [&](JobProgress& progress) {
-            Toolpath toolpath;
-            program = ProgramFor(*params, segments, header, footer, &toolpath);
-            if (!*program)
-                return;
-            if (progress.Cancelled) {
-                cancelled = true;
-                return;
-            }
-            written = WriteChosenFile(*path, program->Value());
-            if (*written)
-                seconds = EstimatedSeconds(*params, segments, toolpath, toolpathOptions_.RapidRate);
-            progress.Done = 1;
-        });
-    if (escaped) {
-        Warn(QStringLiteral("The G-code program was not written.\r\n\r\n") + *escaped);
-        return;
+std::optional<Job> CFont::TakeJob(const QString& context, bool withParams) {
+    const Result<TextPlacement> placement = ReadPlacement();
+    if (!placement) {
+        Warn(context + QString::fromStdString(placement.Error().Description));
+        return std::nullopt;
     }
-    if (!*program) {
-        WarnFailure(kGeometryToGCodeFailureHeading, program->Error());
-        return;
+    Job job;
+    if (withParams) {
+        const std::optional<GCodeParams> params = ReadGCodeParams();
+        if (!params)
+            return std::nullopt;
+        job.Params = *params;
+    } else {
+        job.Params.ZDepth = ZDepthShown();
     }
-    if (cancelled) {
-        Message(QStringLiteral("Cancelled: the G-code program was not written."));
-        return;
-    }
-    if (!*written) {
-        Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
-                 .arg(QDir::toNativeSeparators(*path),
-                      QString::fromStdString(written->Error().Description)));
-        return;
-    }
-    ReportDone(WroteProgramText(QFileInfo(*path).fileName(), LineCount(program->Value()), seconds));
-    // What made a program is kept, should the window not close normally.
-    SaveSettings();
+    KeepProgramEnds();
+    job.Placement = placement.Value();
+    job.Utf8Text = RawText(*txtString_).toUtf8().toStdString();
+    job.Text = LayoutText(RawText(*txtString_).toStdString());
+    job.Layout = layout_;
+    job.TextFont = font_;
+    job.FontLoaded = fontLoaded_;
+    job.Toolpath = toolpathOptions_;
+    job.Header = preflightHeader_;
+    job.Footer = preflightFooter_;
+    job.Unit = Unit();
+    job.Export.Unit = inches_->isChecked()        ? DrawingUnit::Inches
+                      : millimetres_->isChecked() ? DrawingUnit::Millimetres
+                                                  : ProgramUnitOf(job.Header);
+    return job;
 }
 
 Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
@@ -207,77 +169,13 @@ void CFont::ExportDrawing() {
     if (!path)
         return;
     KeepFolder(kDrawingFolder, *path);
-    if (!Regenerate(QStringLiteral("The drawing was not exported.\r\n\r\n")))
-        return;
 
     // A typed .svg or .dxf says what the file is; any other name goes by the
     // filter chosen.
     QString kind = QFileInfo(*path).suffix().toLower();
     if (kind != QLatin1String("svg") && kind != QLatin1String("dxf"))
         kind = FilterSuffix(drawingDlg_.SelectedFilter);
-    auto cannotExport = [this](const Failure& failure) {
-        Warn(QStringLiteral("The drawing cannot be exported: ") +
-             QString::fromStdString(failure.Description));
-    };
-    ExportOptions options;
-    options.Unit = inches_->isChecked()        ? DrawingUnit::Inches
-                   : millimetres_->isChecked() ? DrawingUnit::Millimetres
-                                               : ProgramUnitOf(RawText(*rtHeader_).toStdString());
-    // Ordered, made and written on a worker, behind a progress dialog with
-    // Cancel should it take long; the drawing and the fields are read here.
-    const SegmentList segments = drawing_.Segments;
-    const double zDepth = ZDepthShown();
-    std::optional<Failure> failure;
-    std::optional<Status> written;
-    std::size_t chainCount = 0;
-    bool cancelled = false;
-    const std::optional<QString> escaped =
-        RunJob(QStringLiteral("Exporting the drawing..."), 1, [&](JobProgress& progress) {
-            const Result<Toolpath> order = CuttingOrder(segments, toolpathOptions_, zDepth);
-            if (!order) {
-                failure = order.Error();
-                return;
-            }
-            const std::vector<std::vector<Point3D>> chains =
-                ChainPointLists(segments, order.Value());
-            chainCount = chains.size();
-            const Result<std::string> file = kind == QLatin1String("dxf")
-                                                 ? DrawingToDxf(chains, options)
-                                                 : DrawingToSvg(chains, options);
-            if (!file) {
-                failure = file.Error();
-                return;
-            }
-            if (progress.Cancelled) {
-                cancelled = true;
-                return;
-            }
-            written = WriteChosenFile(*path, file.Value());
-            progress.Done = 1;
-        });
-    if (escaped) {
-        cannotExport(Failure{escaped->toStdString()});
-        return;
-    }
-    if (failure) {
-        cannotExport(*failure);
-        return;
-    }
-    if (cancelled) {
-        Message(QStringLiteral("Cancelled: the drawing was not exported."));
-        return;
-    }
-    if (!*written) {
-        Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
-                 .arg(QDir::toNativeSeparators(*path),
-                      QString::fromStdString(written->Error().Description)));
-        return;
-    }
-    ReportDone(QStringLiteral("Wrote %1: %2 %3")
-                   .arg(QFileInfo(*path).fileName(), Grouped(static_cast<long long>(chainCount)),
-                        chainCount == 1 ? QStringLiteral("chain of strokes")
-                                        : QStringLiteral("chains of strokes")));
-    SaveSettings();
+    export_.Run(*path, kind == QLatin1String("dxf") ? DrawingKind::Dxf : DrawingKind::Svg);
 }
 
 PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
@@ -307,23 +205,6 @@ PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std
 void CFont::KeepProgramEnds() {
     preflightHeader_ = HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
     preflightFooter_ = WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
-}
-
-bool CFont::PreflightAccepted(const GCodeParams& params) {
-    const Result<double> height = FieldValue(*txtHeight_, QStringLiteral("Text Height"));
-    const std::string text = RawText(*txtString_).toUtf8().toStdString();
-    KeepProgramEnds();
-    std::vector<PreflightFinding> findings = PreflightFindings(
-        PreflightFor(params, height ? height.Value() : 0.0, text, drawing_.Segments));
-    // Convert engraves a placeholder as it is typed; a series numbers it.
-    const Result<SeriesTemplate> series = ParseSeriesTemplate(text);
-    if (series && HasNumber(series.Value())) {
-        findings.push_back(
-            {"The text holds a plate number's placeholder ({n}), which Convert "
-             "engraves as it is, braces and all. File > Convert Series writes "
-             "numbered plates in its place."});
-    }
-    return FindingsAccepted(findings);
 }
 
 bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {

@@ -5,7 +5,7 @@ PreflightInput JobPreflight(const Job& job, std::string_view utf8Text, std::size
     PreflightInput input;
     input.PlateWidth = plate.Width();
     input.PlateHeight = plate.Height();
-    input.FontLoaded = true;
+    input.FontLoaded = job.FontLoaded;
     input.Strokes = strokes;
     input.Params = job.Params;
     input.Height = job.Placement.Height;

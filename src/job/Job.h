@@ -37,6 +37,9 @@ struct Job {
     TextPlacement Placement;
     TextLayout Layout;
     Font TextFont;
+    // Whether the font the user chose could be loaded: a job of a font
+    // that could not is checked for it before it is written.
+    bool FontLoaded = true;
     GCodeParams Params;
     ToolpathOptions Toolpath;
     std::string Header;  // line ends already CR LF

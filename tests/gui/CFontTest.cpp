@@ -532,6 +532,7 @@ class CFontTest : public QObject {
             const QString path = f.folder.filePath(QStringLiteral("plate.nc"));
             f.answers = {path};
             w.ConvertToGCode();
+            [&] { QVERIFY(JobsDone(w)); }();
             [&] { QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n'))); }();
             return ReadAll(path);
         };

@@ -36,6 +36,7 @@ class CommandsTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("out.nc"));
         f.answers = {path};
         f.window->findChild<QPushButton*>(QStringLiteral("cmdConvertFont"))->click();
+        QVERIFY(JobsDone(*f.window));
 
         // The header's last line is ended before the body, so that nothing
         // on it runs on into the first retract; the footer gets one more
@@ -67,7 +68,9 @@ class CommandsTest : public QObject {
         f.Field("txtZRetract")->setText(QStringLiteral("1"));
         f.answers = {path, path};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         // Empty header and footer: the body, then one empty line.
         QCOMPARE(ReadAll(path), QByteArray("G00Z1.0\r\n\r\n"));
         QCOMPARE(f.requests[1].StartPath, path);
@@ -80,6 +83,7 @@ class CommandsTest : public QObject {
         Write(path, "previous program");
         f.answers = {std::nullopt};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(ReadAll(path), QByteArray("previous program"));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}).size(), 1);
@@ -155,6 +159,7 @@ class CommandsTest : public QObject {
             QApplication::sendEvent(height, &drop);
         };
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(f.Field("txtHeight")->text(), QStringLiteral("21"));
         QVERIFY2(ReadAll(path).contains(kWorkedBody), ReadAll(path).constData());
         QVERIFY(f.warnings.isEmpty());
@@ -178,6 +183,7 @@ class CommandsTest : public QObject {
             warningsDuringJob = f.warnings.size();
         };
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(warningsDuringJob, 0);
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].contains(QStringLiteral("Text Height")), qPrintable(f.warnings[0]));
@@ -214,6 +220,7 @@ class CommandsTest : public QObject {
         QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("folder.nc")));
         f.answers = {f.folder.filePath(target)};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].contains(mentions), qPrintable(f.warnings[0]));
         QCOMPARE(ReadAll(f.folder.filePath(QStringLiteral("keep.nc"))),
@@ -234,6 +241,7 @@ class CommandsTest : public QObject {
         QFile::setPermissions(path, QFile::ReadOwner);
         f.answers = {path};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(ReadAll(path), QByteArray("previous program"));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY(f.warnings[0].contains(QStringLiteral("locked.nc")));
@@ -422,6 +430,7 @@ class CommandsTest : public QObject {
                 f.window->ExportDrawing();
             else
                 f.window->ChooseFont();
+            QVERIFY(JobsDone(*f.window));
         };
         f.answers = {folder + QLatin1Char('/') + name};
         run();
@@ -447,8 +456,10 @@ class CommandsTest : public QObject {
         const QString program = f.folder.filePath(QStringLiteral("plate.nc"));
         f.answers = {program, std::nullopt, program};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         w.ChooseFont();
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.requests.size(), 3u);
         QCOMPARE(f.requests[1].StartPath, QDir::homePath());
         QCOMPARE(f.requests[2].StartPath, program);
@@ -475,6 +486,7 @@ class CommandsTest : public QObject {
         f.UseWorkedExample();
         f.answers = {f.folder.filePath(typed)};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY(QFileInfo::exists(f.folder.filePath(written)));
         QCOMPARE(f.requests[0].DefaultSuffix, QStringLiteral("nc"));
         if (typed != written)
@@ -492,16 +504,17 @@ class CommandsTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("moved.nc"));
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY(ReadAll(path).startsWith("G00Z0.1\r\nX51.0Y0.5\r\n"));
     }
 
-    // After a failed regeneration nothing is written, and the warning
-    // names the failure.
+    // A drawing that cannot be made is never written, and the warning names
+    // the failure.
     void failedDrawingIsNeverWritten() {
         WindowFixture f;
         CFont& w = f.Open();
         f.UseWorkedExample();
-        f.Field("txtHeight")->setText(QStringLiteral("1e153"));
+        f.Field("txtHeight")->setText(QStringLiteral("1e308"));
         f.Field("txtAngle")->setText(QStringLiteral("1"));
         QVERIFY(f.Settle());
         QVERIFY(f.BluePixels() == 0);
@@ -509,6 +522,7 @@ class CommandsTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("never.nc"));
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The G-code program was not written.")),
                  qPrintable(f.warnings[0]));
@@ -603,6 +617,7 @@ class CommandsTest : public QObject {
         f.yesNoAnswers = {false};
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         if (mentions.isEmpty()) {
             QVERIFY(f.questions.isEmpty());
             QVERIFY(QFileInfo::exists(path));
@@ -618,6 +633,7 @@ class CommandsTest : public QObject {
         // Yes writes it after all.
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY(QFileInfo::exists(path));
     }
 

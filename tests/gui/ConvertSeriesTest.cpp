@@ -115,6 +115,7 @@ class ConvertSeriesTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("single.out"));
         f.answers = {path};
         f.window->ConvertToGCode();
+        [&] { QVERIFY(JobsDone(*f.window)); }();
         f.Field<QPlainTextEdit>("txtString")->setPlainText(typed);
         const QByteArray program = ReadAll(path);
         QFile::remove(path);
@@ -429,6 +430,7 @@ class ConvertSeriesTest : public QObject {
             w.ConvertToGCode();
         else
             w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(dialogs, 1);
         QCOMPARE(text->toPlainText().size(), 20000);
         QVERIFY(!closed);

@@ -161,6 +161,7 @@ class GCodeMenuTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("options.nc"));
         f.answers = {asAlways};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         const Result<std::string> drawnBody = BuildGCodeBody(WorkedParams(), f.drawing.Segments);
         QVERIFY(drawnBody);
         QCOMPARE(ReadAll(asAlways), QByteArray::fromStdString(drawnBody.Value() + "\r\n"));
@@ -171,6 +172,7 @@ class GCodeMenuTest : public QObject {
         Action(f, QStringLiteral("mnuPassDepth"))->trigger();
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
 
         const std::vector<double> depths = PassDepths(-0.005, passDepth.toDouble()).Value();
         Result<Toolpath> toolpath = shortest ? ShortestToolpath(f.drawing.Segments, depths.size())
@@ -200,6 +202,7 @@ class GCodeMenuTest : public QObject {
         QFile::remove(path);
         f.answers = {path};
         again.ConvertToGCode();
+        QVERIFY(JobsDone(again));
         QCOMPARE(ReadAll(path), program);
         QVERIFY(f.warnings.isEmpty());
     }
@@ -247,6 +250,7 @@ class GCodeMenuTest : public QObject {
         const QString svg = f.folder.filePath(QStringLiteral("h.svg"));
         f.answers = {svg};
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QVERIFY2(ReadAll(svg).contains("width=\"") && ReadAll(svg).contains(unit),
                  ReadAll(svg).constData());
         QVERIFY(w.close());
@@ -463,6 +467,7 @@ class GCodeMenuTest : public QObject {
         f.answers = {f.folder.filePath(typed)};
         f.filterAnswers = {filters[filter]};
         Action(f, QStringLiteral("mnuExportDrawing"))->trigger();
+        QVERIFY(JobsDone(*f.window));
 
         QCOMPARE(f.requests.size(), 1u);
         QVERIFY(f.requests[0].Mode == FileDialogRequest::Kind::Save);
@@ -505,9 +510,11 @@ class GCodeMenuTest : public QObject {
         ExportOptions inches;
         inches.Unit = DrawingUnit::Inches;
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(ReadAll(svg), QByteArray::fromStdString(DrawingToSvg(cut, inches).Value()));
         QVERIFY(ReadAll(svg).contains("in\""));
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(ReadAll(dxf), QByteArray::fromStdString(DrawingToDxf(cut, inches).Value()));
         QCOMPARE(f.filtersShown[1], QStringLiteral("SVG Drawing (*.svg)"));
         QCOMPARE(f.requests[1].StartPath, svg);
@@ -554,6 +561,7 @@ class GCodeMenuTest : public QObject {
         f.warnings.clear();
         f.answers = {f.folder.filePath(target)};
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].contains(mentions), qPrintable(f.warnings[0]));
         for (const char* kept : {"keep.svg", "locked.svg"})

@@ -92,6 +92,7 @@ class InputsTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("plate.nc"));
         f.answers = {path};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QVERIFY(f.questions.isEmpty());
         const QByteArray program = ReadAll(path);
         QVERIFY(QFile::remove(path));
@@ -101,6 +102,7 @@ class InputsTest : public QObject {
         f.answers = {path};
         f.yesNoAnswers = {false};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(f.questions.size(), 1);
         for (const QString words : {"Text Height \"21,5\" is not wholly a number: read as 21.",
                                     "Feedrate \"12.5 mm\" is not wholly a number: read as "
@@ -111,6 +113,7 @@ class InputsTest : public QObject {
         // Yes writes what the fields were read as.
         f.answers = {path};
         f.window->ConvertToGCode();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(ReadAll(path), program);
     }
 
@@ -172,11 +175,13 @@ class InputsTest : public QObject {
         QCOMPARE(f.Stored(QStringLiteral("txtHeight")), QStringLiteral("<absent>"));
         f.answers = {f.folder.filePath(QStringLiteral("a.nc"))};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.Stored(QStringLiteral("txtHeight")), QStringLiteral("21"));
 
         f.Field("txtHeight")->setText(QStringLiteral("22"));
         f.answers = {f.folder.filePath(QStringLiteral("a.svg"))};
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.Stored(QStringLiteral("txtHeight")), QStringLiteral("22"));
 
         f.Field("txtHeight")->setText(QStringLiteral("23"));
@@ -200,6 +205,7 @@ class InputsTest : public QObject {
         f.Field("txtHeight")->setText(QStringLiteral("24"));
         f.answers = {std::nullopt};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.Stored(QStringLiteral("txtHeight")), QStringLiteral("23"));
     }
 
@@ -213,6 +219,7 @@ class InputsTest : public QObject {
         const QString path = f.folder.filePath(QStringLiteral("a.nc"));
         f.answers = {path};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].startsWith(QStringLiteral("The settings could not be saved")) &&
@@ -249,6 +256,7 @@ class InputsTest : public QObject {
         f.answers = {f.folder.filePath(typed)};
         f.yesNoAnswers = {answer};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.questions.size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(f.questions[0], QDir::toNativeSeparators(target) +
@@ -279,6 +287,7 @@ class InputsTest : public QObject {
         QVERIFY(QDir().mkpath(jobs));
         f.answers = {jobs + QStringLiteral("/first.nc")};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY(QFileInfo::exists(jobs + QStringLiteral("/first.nc")));
         Write(jobs + QStringLiteral("/tag1.nc"), "old");
         f.questions.clear();

@@ -186,6 +186,7 @@ class ReadableWindowTest : public QObject {
         const QString program = f.folder.filePath(QStringLiteral("job.nc"));
         f.answers = {program};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
         const long long lines = LineCount(ReadAll(program).toStdString());
         QVERIFY(lines > 5);
@@ -194,6 +195,7 @@ class ReadableWindowTest : public QObject {
 
         f.answers = {f.folder.filePath(QStringLiteral("drawing.svg"))};
         w.ExportDrawing();
+        QVERIFY(JobsDone(w));
         QCOMPARE(w.statusBar()->currentMessage(),
                  QStringLiteral("Wrote drawing.svg: 2 chains of strokes"));
 
@@ -266,6 +268,7 @@ class ReadableWindowTest : public QObject {
         QCOMPARE(f.titles, (QStringList{"Preview"}));
         f.answers = {f.folder.filePath(QStringLiteral("job.nc"))};
         w.ConvertToGCode();
+        QVERIFY(JobsDone(w));
         QCOMPARE(f.titles, (QStringList{"Preview", "Convert To G-Code"}));
         QVERIFY2(f.warnings.last().startsWith(
                      QStringLiteral("The G-code program was not written.\r\n\r\n")),

@@ -36,6 +36,12 @@ inline void Write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Waits (at most 30 s) until the window's command has ended: its long jobs
+// run on a worker and end by a signal.
+[[nodiscard]] inline bool JobsDone(CFont& window) {
+    return QTest::qWaitFor([&window] { return !window.Jobs().Running(); }, 30000);
+}
+
 // The main window against a settings file and a tool folder of its own
 // (holding a made-up default.chr); messages, file dialogs and the text
 // viewer are scripted and recorded instead of shown.

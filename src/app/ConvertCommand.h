@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "app/WindowSeam.h"
+
+// Convert To G-Code: the program for the fields as they stand, laid out,
+// checked, planned and written on the worker. The window waits for none of
+// it; each stage's end starts the next.
+class ConvertCommand {
+  public:
+    explicit ConvertCommand(WindowSeam& window) : window_(window) {}
+
+    // Writes the program to `path` (chosen by the user).
+    void Run(const QString& path);
+
+  private:
+    struct State;
+    void Write(const std::shared_ptr<State>& state);
+
+    WindowSeam& window_;
+};
+
+// The findings a job's text and drawing raise before it is written; a text
+// holding a plate number's placeholder among them.
+std::vector<PreflightFinding> ConvertFindings(const Job& job, std::size_t strokes,
+                                              const DrawingReach& reach);

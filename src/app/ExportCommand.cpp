@@ -1,0 +1,95 @@
+#include "app/ExportCommand.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "app/ChosenFile.h"
+#include "app/JobLayout.h"
+#include "app/StatusText.h"
+#include "job/Plan.h"
+
+namespace {
+
+const QString kNotExported = QStringLiteral("The drawing was not exported.\r\n\r\n");
+
+struct ExportState {
+    Job Work;
+    QString Path;
+    DrawingKind Kind = DrawingKind::Svg;
+    std::optional<QString> LayoutFailure;
+    std::optional<Failure> Failed;
+    std::optional<Status> Written;
+    std::size_t Chains = 0;
+};
+
+void Export(ExportState& state, JobProgress& progress) {
+    SegmentList segments;
+    state.LayoutFailure = LayOutForWindow(state.Work, segments);
+    if (state.LayoutFailure || progress.Cancelled)
+        return;
+    // The chains as the program cuts them, for the passes Z Depth shows.
+    const Result<Toolpath> order =
+        CuttingOrder(segments, state.Work.Toolpath, state.Work.Params.ZDepth);
+    if (!order) {
+        state.Failed = order.Error();
+        return;
+    }
+    if (progress.Cancelled)
+        return;
+    const Result<std::string> file =
+        ExportText(state.Work, segments, order.Value(), state.Kind, &state.Chains);
+    if (!file) {
+        state.Failed = file.Error();
+        return;
+    }
+    if (progress.Cancelled)
+        return;
+    state.Written = WriteChosenFile(state.Path, file.Value());
+    progress.Done = 1;
+}
+
+}  // namespace
+
+void ExportCommand::Run(const QString& path, DrawingKind kind) {
+    std::optional<Job> job = window_.TakeJob(kNotExported, false);
+    if (!job)
+        return;
+    auto state = std::make_shared<ExportState>();
+    state->Work = std::move(*job);
+    state->Path = path;
+    state->Kind = kind;
+    BackgroundJob exporting;
+    exporting.Title = QStringLiteral("Export Drawing");
+    exporting.Label = QStringLiteral("Exporting the drawing...");
+    exporting.Work = [state](JobProgress& progress) { Export(*state, progress); };
+    exporting.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
+        if (state->LayoutFailure) {
+            window_.Warn(kNotExported + *state->LayoutFailure);
+            return;
+        }
+        if (escaped || state->Failed) {
+            window_.Warn(QStringLiteral("The drawing cannot be exported: ") +
+                         (escaped ? *escaped : QString::fromStdString(state->Failed->Description)));
+            return;
+        }
+        if (!state->Written) {
+            if (cancelled)
+                window_.Message(QStringLiteral("Cancelled: the drawing was not exported."));
+            return;
+        }
+        if (!*state->Written) {
+            window_.Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
+                             .arg(QDir::toNativeSeparators(state->Path),
+                                  QString::fromStdString(state->Written->Error().Description)));
+            return;
+        }
+        window_.ReportDone(QStringLiteral("Wrote %1: %2 %3")
+                               .arg(QFileInfo(state->Path).fileName(),
+                                    Grouped(static_cast<long long>(state->Chains)),
+                                    state->Chains == 1 ? QStringLiteral("chain of strokes")
+                                                       : QStringLiteral("chains of strokes")));
+        window_.KeepSettings();
+    };
+    window_.StartJob(std::move(exporting));
+}

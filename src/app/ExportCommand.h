@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include "app/WindowSeam.h"
+#include "job/Report.h"
+
+// Export Drawing: the drawing for the fields as they stand, as SVG or DXF in
+// the cutting order, laid out, ordered and written on the worker.
+class ExportCommand {
+  public:
+    explicit ExportCommand(WindowSeam& window) : window_(window) {}
+
+    // Writes the drawing of `kind` to `path` (chosen by the user).
+    void Run(const QString& path, DrawingKind kind);
+
+  private:
+    WindowSeam& window_;
+};
