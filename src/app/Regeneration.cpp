@@ -193,8 +193,8 @@ void HandLayoutFailure(LaidOutText& text, std::uint64_t inputsGeneration, const 
     }
 }
 
-// The quick picture, or a blank one for no text; returns the picture
-// handed, which the travel moves are added to when they come.
+// Hands over the picture, or a blank for no text; returns the picture (none
+// for no text), which the travel moves are added to when they come.
 DrawingStep HandPicture(const DrawingInputs& in, const LaidOutText& text,
                         const ViewRequest& request, bool withTravel, const Hand& hand) {
     DrawingStep shown;
