@@ -20,95 +20,118 @@ bool IsWriteProtected(const QString& path) {
     return !QFileInfo(file.absolutePath()).isWritable();
 }
 
+// A message box with an OK button.
+std::function<void(MessageIcon, const QString&)> DesktopMessage(QWidget* parent,
+                                                                std::function<QString()> title) {
+    return [parent, title = std::move(title)](MessageIcon icon, const QString& text) {
+        const QMessageBox::Icon shown = icon == MessageIcon::Warning ? QMessageBox::Warning
+                                        : icon == MessageIcon::Information
+                                            ? QMessageBox::Information
+                                            : QMessageBox::NoIcon;
+        QMessageBox box(shown, title(), text, QMessageBox::Ok, parent);
+        box.exec();
+    };
+}
+
+// One round of the file dialog: the chosen path, or nothing on cancel.
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    // Qt asks before overwriting an existing file in a save dialog, for the
+    // name with its default suffix added.
+    QFileDialog dialog(parent, request.Title, request.StartPath,
+                       request.Filters.join(QStringLiteral(";;")));
+    const bool save = request.Mode == FileDialogRequest::Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.SelectedFilter && request.Filters.contains(*request.SelectedFilter))
+        dialog.selectNameFilter(*request.SelectedFilter);
+    // The suffix Qt adds (and asks about overwriting with) follows the
+    // filter, so that "DXF Drawing (*.dxf)" gives a .dxf name.
+    const auto followFilter = [&dialog, &request](const QString& filter) {
+        const QString suffix = FilterSuffix(filter);
+        dialog.setDefaultSuffix(suffix.isEmpty() ? request.DefaultSuffix : suffix);
+    };
+    if (!request.DefaultSuffix.isEmpty()) {
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    if (request.SelectedFilter)
+        *request.SelectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The file dialog, asked again while the user picks a save target that
+// cannot be written and the request refuses those.
+std::function<std::optional<QString>(const FileDialogRequest&)> DesktopFileDialog(QWidget* parent) {
+    return [parent](const FileDialogRequest& request) -> std::optional<QString> {
+        for (;;) {
+            const std::optional<QString> chosen = RunFileDialog(parent, request);
+            if (!chosen)
+                return std::nullopt;
+            if (request.Mode == FileDialogRequest::Kind::Save &&
+                (request.Flags & kRefuseReadOnly) != 0 && IsWriteProtected(*chosen)) {
+                QMessageBox::warning(parent, request.Title,
+                                     QStringLiteral("%1\nThe file is read-only or lies in a "
+                                                    "write-protected folder.\nChoose another "
+                                                    "name.")
+                                         .arg(*chosen));
+                continue;
+            }
+            return chosen;
+        }
+    };
+}
+
+// A Yes/No question with a warning icon and `byDefault` the default button.
+std::function<bool(const QString&)> DesktopQuestion(QWidget* parent, std::function<QString()> title,
+                                                    QMessageBox::StandardButton byDefault) {
+    return [parent, title = std::move(title), byDefault](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(byDefault);
+        return box.exec() == QMessageBox::Yes;
+    };
+}
+
+// The help viewer.
+std::function<void(const QString&, const QString&)> DesktopTextViewer(QWidget* parent) {
+    return [parent](const QString& title, const QString& text) {
+        // A window of its own that the main window owns and closes; the
+        // help texts line up their columns, so a fixed-width font.
+        const QString name = QStringLiteral("HelpViewer ") + title;
+        auto* viewer = parent->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
+        if (!viewer) {
+            viewer = new QTextBrowser(parent);
+            viewer->setObjectName(name);
+            viewer->setWindowFlag(Qt::Window);
+            viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            viewer->resize(640, 520);
+        }
+        viewer->setWindowTitle(title);
+        viewer->setPlainText(text);
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+    };
+}
+
 }  // namespace
 
 Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
     if (!prompts.Title)
         prompts.Title = [] { return QStringLiteral("Tracelyne"); };
-    if (!prompts.ShowMessage) {
-        prompts.ShowMessage = [parent, title = prompts.Title](MessageIcon icon,
-                                                              const QString& text) {
-            const QMessageBox::Icon shown = icon == MessageIcon::Warning ? QMessageBox::Warning
-                                            : icon == MessageIcon::Information
-                                                ? QMessageBox::Information
-                                                : QMessageBox::NoIcon;
-            QMessageBox box(shown, title(), text, QMessageBox::Ok, parent);
-            box.exec();
-        };
-    }
-    if (!prompts.AskForFile) {
-        prompts.AskForFile = [parent](const FileDialogRequest& request) -> std::optional<QString> {
-            const QString filters = request.Filters.join(QStringLiteral(";;"));
-            for (;;) {
-                // Qt asks before overwriting an existing file in a save
-                // dialog, for the name with its default suffix added.
-                QFileDialog dialog(parent, request.Title, request.StartPath, filters);
-                const bool save = request.Mode == FileDialogRequest::Kind::Save;
-                dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-                dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-                if (request.SelectedFilter && request.Filters.contains(*request.SelectedFilter))
-                    dialog.selectNameFilter(*request.SelectedFilter);
-                // The suffix Qt adds (and asks about overwriting with) follows
-                // the filter, so that "DXF Drawing (*.dxf)" gives a .dxf name.
-                const auto followFilter = [&dialog, &request](const QString& filter) {
-                    const QString suffix = FilterSuffix(filter);
-                    dialog.setDefaultSuffix(suffix.isEmpty() ? request.DefaultSuffix : suffix);
-                };
-                if (!request.DefaultSuffix.isEmpty()) {
-                    followFilter(dialog.selectedNameFilter());
-                    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
-                }
-                if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                    return std::nullopt;
-                const QString chosen = dialog.selectedFiles().constFirst();
-                if (request.SelectedFilter)
-                    *request.SelectedFilter = dialog.selectedNameFilter();
-                if (request.Mode == FileDialogRequest::Kind::Save &&
-                    (request.Flags & kRefuseReadOnly) != 0 && IsWriteProtected(chosen)) {
-                    QMessageBox::warning(parent, request.Title,
-                                         QStringLiteral("%1\nThe file is read-only or lies in a "
-                                                        "write-protected folder.\nChoose another "
-                                                        "name.")
-                                             .arg(chosen));
-                    continue;
-                }
-                return chosen;
-            }
-        };
-    }
-    auto question = [parent, title = prompts.Title](QMessageBox::StandardButton byDefault) {
-        return [parent, title, byDefault](const QString& text) {
-            QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes | QMessageBox::No,
-                            parent);
-            box.setDefaultButton(byDefault);
-            return box.exec() == QMessageBox::Yes;
-        };
-    };
+    if (!prompts.ShowMessage)
+        prompts.ShowMessage = DesktopMessage(parent, prompts.Title);
+    if (!prompts.AskForFile)
+        prompts.AskForFile = DesktopFileDialog(parent);
     if (!prompts.AskYesNo)
-        prompts.AskYesNo = question(QMessageBox::No);
+        prompts.AskYesNo = DesktopQuestion(parent, prompts.Title, QMessageBox::No);
     if (!prompts.AskYesNoYesDefault)
-        prompts.AskYesNoYesDefault = question(QMessageBox::Yes);
+        prompts.AskYesNoYesDefault = DesktopQuestion(parent, prompts.Title, QMessageBox::Yes);
     if (!prompts.RunDialog)
         prompts.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
-    if (!prompts.ShowText) {
-        prompts.ShowText = [parent](const QString& title, const QString& text) {
-            // A window of its own that the main window owns and closes; the
-            // help texts line up their columns, so a fixed-width font.
-            const QString name = QStringLiteral("HelpViewer ") + title;
-            auto* viewer = parent->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
-            if (!viewer) {
-                viewer = new QTextBrowser(parent);
-                viewer->setObjectName(name);
-                viewer->setWindowFlag(Qt::Window);
-                viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-                viewer->resize(640, 520);
-            }
-            viewer->setWindowTitle(title);
-            viewer->setPlainText(text);
-            viewer->show();
-            viewer->raise();
-            viewer->activateWindow();
-        };
-    }
+    if (!prompts.ShowText)
+        prompts.ShowText = DesktopTextViewer(parent);
     return prompts;
 }

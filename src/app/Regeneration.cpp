@@ -179,45 +179,39 @@ DrawingStep FailureStep(const QString& text) {
     return step;
 }
 
-// The regeneration's steps for one snapshot and window, handed over as they
-// are made; gives up between steps once `superseded` says so.
-void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
-                 std::uint64_t inputsGeneration, LaidOutText& text,
-                 const std::function<bool()>& superseded, const Hand& hand) {
-    if (!text.Matches(in))
-        LayOut(in, text);
-    if (text.Failure) {
-        hand(FailureStep(*text.Failure));
-        // The drawing holds what was laid out before the failure, as the
-        // program's chain leaves it.
-        if (text.ExactFor != inputsGeneration) {
-            DrawingStep part;
-            part.What = DrawingStep::Kind::Exact;
-            part.Exact = text.Strokes;
-            text.ExactFor = inputsGeneration;
-            hand(std::move(part));
-        }
-        return;
+// A layout that failed: the failure, then once per generation of the inputs
+// the drawing as what was laid out before the failure, as the program's
+// chain leaves it.
+void HandLayoutFailure(LaidOutText& text, std::uint64_t inputsGeneration, const Hand& hand) {
+    hand(FailureStep(*text.Failure));
+    if (text.ExactFor != inputsGeneration) {
+        DrawingStep part;
+        part.What = DrawingStep::Kind::Exact;
+        part.Exact = text.Strokes;
+        text.ExactFor = inputsGeneration;
+        hand(std::move(part));
     }
-    const bool travelReady = in.ShowTravel && text.TravelFits(in);
-    // The picture handed, which the travel moves are added to when they come.
+}
+
+// Hands over the picture, or a blank for no text; returns the picture (none
+// for no text), which the travel moves are added to when they come.
+DrawingStep HandPicture(const DrawingInputs& in, const LaidOutText& text,
+                        const ViewRequest& request, bool withTravel, const Hand& hand) {
     DrawingStep shown;
     if (in.TextEmpty) {
         DrawingStep blank;
         blank.What = DrawingStep::Kind::Blank;
         hand(std::move(blank));
     } else {
-        shown = PictureOf(in, text, request, travelReady);
+        shown = PictureOf(in, text, request, withTravel);
         hand(DrawingStep(shown));
     }
-    const bool needExact = text.ExactFor != inputsGeneration;
-    const bool needTravel = in.ShowTravel && !travelReady;
-    if (!needExact && !needTravel)
-        return;
-    if (superseded())
-        return;
-    // The program's arithmetic: every point turned exactly, those the last
-    // turn shares taken from it.
+    return shown;
+}
+
+// The program's arithmetic: every point turned exactly into the last turn,
+// those it shares with the turn before taken from it.
+Status TurnExactly(const DrawingInputs& in, LaidOutText& text) {
     LastTurn& turn = text.Turn;
     std::size_t kept = 0;
     if (turn.Valid && turn.Centre == in.Placement.Anchor && turn.Angle == in.Placement.Angle)
@@ -226,15 +220,67 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
     turn.Valid = false;
     if (const Status turned = RotateGeometryInto(in.Placement.Anchor, in.Placement.Angle,
                                                  text.Strokes, kept, turn.Turned);
-        !turned) {
-        hand(FailureStep(DrawingFailureText(turned.Error())));
-        return;
-    }
+        !turned)
+        return turned;
     turn.FromStrokes = true;
     turn.Centre = in.Placement.Anchor;
     turn.Angle = in.Placement.Angle;
     turn.Valid = true;
-    const SegmentList& exact = turn.Turned;
+    return {};
+}
+
+// The travel moves of the exact drawing in cutting order, kept with what
+// they were planned for.
+Status PlanTravel(const DrawingInputs& in, const SegmentList& exact, LaidOutText& text) {
+    const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
+    if (!order)
+        return order.Error();
+    text.Travel = TravelMoves(exact, order.Value());
+    text.TravelShortest = in.Options.ShortestTravel;
+    text.TravelPassDepth = in.Options.PassDepth;
+    text.TravelZDepth = in.ZDepth;
+    return {};
+}
+
+// The exact drawing, copied into the memory of one the window let go of.
+DrawingStep ExactStep(const DrawingInputs& in, const SegmentList& exact, const Extents& bounds,
+                      LaidOutText& text) {
+    DrawingStep step;
+    step.What = DrawingStep::Kind::Exact;
+    step.Exact = std::move(text.Spare);
+    step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
+    text.Spare = SegmentList{};
+    step.Bounds = bounds;
+    step.HasBounds = true;
+    if (in.ShowTravel && text.Travel)
+        step.Travel = *text.Travel;
+    return step;
+}
+
+// The regeneration's steps for one snapshot and window, handed over as they
+// are made; gives up between steps once `superseded` says so.
+void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
+                 std::uint64_t inputsGeneration, LaidOutText& text,
+                 const std::function<bool()>& superseded, const Hand& hand) {
+    if (!text.Matches(in))
+        LayOut(in, text);
+    if (text.Failure) {
+        HandLayoutFailure(text, inputsGeneration, hand);
+        return;
+    }
+    const bool travelReady = in.ShowTravel && text.TravelFits(in);
+    DrawingStep shown = HandPicture(in, text, request, travelReady, hand);
+    const bool needExact = text.ExactFor != inputsGeneration;
+    const bool needTravel = in.ShowTravel && !travelReady;
+    if (!needExact && !needTravel)
+        return;
+    if (superseded())
+        return;
+    if (const Status turned = TurnExactly(in, text); !turned) {
+        hand(FailureStep(DrawingFailureText(turned.Error())));
+        return;
+    }
+    const SegmentList& exact = text.Turn.Turned;
     Extents bounds;
     if (const Status measured = ComputeExtents(exact, bounds); !measured) {
         hand(FailureStep(DrawingFailureText(measured.Error())));
@@ -243,15 +289,10 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
     if (needTravel) {
         if (superseded())
             return;
-        const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
-        if (!order) {
-            hand(FailureStep(DrawingFailureText(order.Error())));
+        if (const Status planned = PlanTravel(in, exact, text); !planned) {
+            hand(FailureStep(DrawingFailureText(planned.Error())));
             return;
         }
-        text.Travel = TravelMoves(exact, order.Value());
-        text.TravelShortest = in.Options.ShortestTravel;
-        text.TravelPassDepth = in.Options.PassDepth;
-        text.TravelZDepth = in.ZDepth;
         if (!in.TextEmpty) {
             shown.Picture = WithTravelMoves(
                 shown.Picture, *text.Travel,
@@ -260,15 +301,7 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
         }
     }
     if (needExact) {
-        DrawingStep step;
-        step.What = DrawingStep::Kind::Exact;
-        step.Exact = std::move(text.Spare);
-        step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
-        text.Spare = SegmentList{};
-        step.Bounds = bounds;
-        step.HasBounds = true;
-        if (in.ShowTravel && text.Travel)
-            step.Travel = *text.Travel;
+        DrawingStep step = ExactStep(in, exact, bounds, text);
         text.ExactFor = inputsGeneration;
         hand(std::move(step));
     }

@@ -171,6 +171,39 @@ std::vector<std::string_view> Names(std::string_view list) {
     return names;
 }
 
+// The first child of `node` named `name`; an empty node when there is none.
+pugi::xml_node FirstChildNamed(const pugi::xml_node& node, const char* name) {
+    for (const pugi::xml_node child : node.children()) {
+        if (Named(child, name))
+            return child;
+    }
+    return {};
+}
+
+// Kerning goes by character: a glyph is shaped only as the first of its
+// character, so a name stands for that character when it names such a
+// glyph, and for nothing otherwise.
+struct KerningNames {
+    std::unordered_map<std::string, std::uint32_t> GlyphByName;
+    std::vector<char32_t> CharacterOf;  // by glyph, kNoCharacter for none
+};
+
+// One side of an <hkern>: the characters its `characters` attribute lists
+// and those its `glyphs` attribute names, joined.
+Runs KerningSide(const pugi::xml_node& kern, const char* characters, const char* glyphs,
+                 const KerningNames& names) {
+    Runs runs = KerningCharacters(kern.attribute(characters).value());
+    for (const std::string_view n : Names(kern.attribute(glyphs).value())) {
+        if (const auto found = names.GlyphByName.find(std::string(n));
+            found != names.GlyphByName.end()) {
+            if (const char32_t c = names.CharacterOf[found->second]; c != kNoCharacter)
+                runs.emplace_back(c, c);
+        }
+    }
+    Join(runs);
+    return runs;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
@@ -184,13 +217,7 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
         xml.find_node([](const pugi::xml_node& node) { return Named(node, "font"); });
     if (!font)
         return Failure{"the SVG document holds no <font>"};
-    pugi::xml_node face;
-    for (const pugi::xml_node child : font.children()) {
-        if (Named(child, "font-face")) {
-            face = child;
-            break;
-        }
-    }
+    const pugi::xml_node face = FirstChildNamed(font, "font-face");
     const double unitsPerEm = NumberAttribute(face, "units-per-em").value_or(1000.0);
     std::string family = face.attribute("font-family").value();
     if (family.empty())
@@ -199,7 +226,7 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
     svg->capHeight_ = NumberAttribute(face, "cap-height");
     const double defaultAdvance = NumberAttribute(font, "horiz-adv-x").value_or(0.0);
 
-    std::unordered_map<std::string, std::uint32_t> byName;
+    KerningNames names;
     std::vector<pugi::xml_node> kerns;
     for (const pugi::xml_node child : font.children()) {
         if (Named(child, "hkern")) {
@@ -221,63 +248,55 @@ Result<std::shared_ptr<const SvgFont>> SvgFont::Read(std::string_view document,
         if (!missing)
             svg->byCharacter_.emplace(unicode[0], id);  // the first glyph of a character counts
         if (const char* glyphName = child.attribute("glyph-name").value(); *glyphName != '\0')
-            byName.emplace(glyphName, id);
+            names.GlyphByName.emplace(glyphName, id);
     }
-    // Kerning goes by character: a glyph is shaped only as the first of its
-    // character, so a name stands for that character when it names such a
-    // glyph, and for nothing otherwise.
-    std::vector<char32_t> characterOf(svg->glyphs_.size(), kNoCharacter);
+    names.CharacterOf.assign(svg->glyphs_.size(), kNoCharacter);
     std::vector<char32_t> characters;
     characters.reserve(svg->byCharacter_.size());
     for (const auto& [c, id] : svg->byCharacter_) {
-        characterOf[id] = c;
+        names.CharacterOf[id] = c;
         characters.push_back(c);
     }
     std::sort(characters.begin(), characters.end());
     std::size_t listed = 0;
     for (std::uint32_t rule = 0; rule < kerns.size(); ++rule) {
         const pugi::xml_node& kern = kerns[rule];
-        const std::optional<double> k = NumberAttribute(kern, "k");
-        if (!k)
-            continue;
-        auto side = [&](const char* u, const char* g) {
-            Runs runs = KerningCharacters(kern.attribute(u).value());
-            for (const std::string_view n : Names(kern.attribute(g).value())) {
-                if (const auto found = byName.find(std::string(n)); found != byName.end()) {
-                    if (const char32_t c = characterOf[found->second]; c != kNoCharacter)
-                        runs.emplace_back(c, c);
-                }
-            }
-            Join(runs);
-            return runs;
-        };
-        Runs left = side("u1", "g1");
-        Runs right = side("u2", "g2");
-        const std::size_t lefts = CountIn(left, characters);
-        const std::size_t rights = CountIn(right, characters);
-        if (lefts == 0 || rights == 0)
-            continue;
-        if (lefts > kMostListedPerRule / rights || listed + lefts * rights > kMostListed) {
-            svg->wide_.push_back({rule, std::move(left), std::move(right), *k});
-            continue;
+        if (const std::optional<double> k = NumberAttribute(kern, "k")) {
+            svg->AddKerningRule(rule, KerningSide(kern, "u1", "g1", names),
+                                KerningSide(kern, "u2", "g2", names), *k, characters, listed);
         }
-        listed += lefts * rights;
-        ForEachIn(left, characters, [&](char32_t l) {
-            ForEachIn(right, characters, [&](char32_t r) {
-                svg->pairs_.push_back({PairKey(l, r), rule, *k});
-            });
-        });
     }
-    // The first rule of each pair stays.
-    std::sort(svg->pairs_.begin(), svg->pairs_.end(), [](const auto& a, const auto& b) {
-        return a.Pair != b.Pair ? a.Pair < b.Pair : a.Rule < b.Rule;
-    });
-    svg->pairs_.erase(std::unique(svg->pairs_.begin(), svg->pairs_.end(),
-                                  [](const auto& a, const auto& b) { return a.Pair == b.Pair; }),
-                      svg->pairs_.end());
-    svg->pairs_.shrink_to_fit();
+    svg->KeepFirstRuleOfEachPair();
     svg->Prepare();
     return std::shared_ptr<const SvgFont>(std::move(svg));
+}
+
+void SvgFont::AddKerningRule(std::uint32_t rule, Runs left, Runs right, double k,
+                             const std::vector<char32_t>& characters, std::size_t& listed) {
+    const std::size_t lefts = CountIn(left, characters);
+    const std::size_t rights = CountIn(right, characters);
+    if (lefts == 0 || rights == 0)
+        return;
+    if (lefts > kMostListedPerRule / rights || listed + lefts * rights > kMostListed) {
+        wide_.push_back({rule, std::move(left), std::move(right), k});
+        return;
+    }
+    listed += lefts * rights;
+    ForEachIn(left, characters, [&](char32_t l) {
+        ForEachIn(right, characters, [&](char32_t r) {
+            pairs_.push_back({PairKey(l, r), rule, k});
+        });
+    });
+}
+
+void SvgFont::KeepFirstRuleOfEachPair() {
+    std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+        return a.Pair != b.Pair ? a.Pair < b.Pair : a.Rule < b.Rule;
+    });
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                             [](const auto& a, const auto& b) { return a.Pair == b.Pair; }),
+                 pairs_.end());
+    pairs_.shrink_to_fit();
 }
 
 bool SvgFont::HasCharacter(char32_t c) const {

@@ -55,6 +55,13 @@ class SvgFont final : public OutlineFont {
 
     std::optional<double> KerningOf(char32_t left, char32_t right) const;
 
+    // Read's kerning: a rule's pairs over the font's `characters` (sorted),
+    // listed one by one while `listed` stays within bounds, else kept whole.
+    void AddKerningRule(std::uint32_t rule, Runs left, Runs right, double k,
+                        const std::vector<char32_t>& characters, std::size_t& listed);
+    // Sorts the listed pairs, keeping the first rule of each.
+    void KeepFirstRuleOfEachPair();
+
     std::vector<Glyph> glyphs_;
     std::unordered_map<char32_t, std::uint32_t> byCharacter_;
     // Kerning is kept as the rules hold it, each pair listed only for rules

@@ -290,6 +290,50 @@ Result<int> CopyOfDescriptor(int descriptor, const std::string& path) {
     return copy;
 }
 
+// A FIFO or a character device, written as it is: no truncation, no new
+// file. A FIFO's open waits here for a reader.
+Result<int> OpenAsItIs(const std::string& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return FileFailure("cannot open", path, errno);
+    return fd;
+}
+
+// A file the user may not write is not replaced behind its back, even where
+// the folder would allow it: the shell refuses it too.
+Status UserMayWrite(const std::string& target, const std::string& name) {
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return {};
+    if (errno == EACCES)
+        return Failure{"cannot write " + name + ": permission denied"};
+    return FileFailure("cannot write", name, errno);
+}
+
+// The temporary file beside a target: its name, descriptor and note for
+// the signal handler, or the errno of its failed creation.
+struct StagingFile {
+    std::string Name;
+    int Fd = -1;
+    int Note = -1;
+    int Error = 0;
+};
+
+StagingFile CreateStagingFile(const std::string& target) {
+    StagingFile staging;
+    staging.Name = StagingPattern(target);
+    // Created and noted together, so that an interrupting signal finds
+    // every staged file it has to remove.
+    const TerminationSignalsHeld held;
+    staging.Fd = ::mkostemp(staging.Name.data(), O_CLOEXEC);
+    staging.Error = errno;
+    if (staging.Fd >= 0)
+        staging.Note = NoteStagedFile(staging.Name);
+    return staging;
+}
+
 }  // namespace
 
 Result<OutputFile> OutputFile::Open(const std::string& path) {
@@ -310,15 +354,10 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     if (exists && S_ISDIR(found.st_mode))
         return Failure{path + " is a folder"};
     if (exists && (S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode))) {
-        // Written as it is: no truncation, no new file. A FIFO's open waits
-        // here for a reader.
-        int fd = -1;
-        do {
-            fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return FileFailure("cannot open", path, errno);
-        return OutputFile(Way::Direct, fd, path, path, {}, -1);
+        const Result<int> fd = OpenAsItIs(path);
+        if (!fd)
+            return fd.Error();
+        return OutputFile(Way::Direct, fd.Value(), path, path, {}, -1);
     }
     if (exists && !S_ISREG(found.st_mode))
         return Failure{path + " is neither a file, a FIFO nor a character device"};
@@ -345,34 +384,21 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
             return FileFailure("cannot open", path, ENOENT);
         return inPlace(path, path);
     }
-    // A file the user may not write is not replaced behind its back, even
-    // where the folder would allow it: the shell refuses it too.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        if (errno == EACCES)
-            return Failure{"cannot write " + name + ": permission denied"};
-        return FileFailure("cannot write", name, errno);
+    if (exists) {
+        if (Status writable = UserMayWrite(target, name); !writable)
+            return writable.Error();
     }
 
-    std::string staging = StagingPattern(target);
-    int fd = -1;
-    int note = -1;
-    int error = 0;
-    {
-        // Created and noted together, so that an interrupting signal finds
-        // every staged file it has to remove.
-        const TerminationSignalsHeld held;
-        fd = ::mkostemp(staging.data(), O_CLOEXEC);
-        error = errno;
-        if (fd >= 0)
-            note = NoteStagedFile(staging);
-    }
-    if (fd < 0) {
+    StagingFile staging = CreateStagingFile(target);
+    if (staging.Fd < 0) {
         // A writable file in a folder that takes no new file.
+        const int error = staging.Error;
         if (exists && (error == EACCES || error == EPERM || error == EROFS))
             return inPlace(target, name);
         return FileFailure("cannot create a file beside", name, error);
     }
-    OutputFile file(Way::Staged, fd, name, target, std::move(staging), note);
+    const int fd = staging.Fd;
+    OutputFile file(Way::Staged, fd, name, target, std::move(staging.Name), staging.Note);
     // Owner first: a change of owner clears the set-user-ID bits.
     if (exists)
         KeepOwner(fd, found);
