@@ -122,6 +122,8 @@ class Regeneration : public QObject {
     // itself, once its box has its size.
     void AddView(PreviewView& view);
     void RemoveView(PreviewView& view);
+    // The views drawn for, the main one included.
+    std::size_t ViewCount() const { return viewers_.size(); }
 
     // The inputs changed: a new drawing, made on the worker. A field that
     // does not read is warned about at once and clears the preview.

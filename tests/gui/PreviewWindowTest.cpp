@@ -270,15 +270,20 @@ class PreviewWindowTest : public QObject {
         f.UseWorkedExample();
         QPointer<PreviewWindow> window = Open(f);
         QVERIFY(window != nullptr);
+        QCOMPARE(f.window->Pipeline().ViewCount(), std::size_t{2});
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("HLT"));
         window->close();
         QTRY_VERIFY(window.isNull());
+        QCOMPARE(f.window->Pipeline().ViewCount(), std::size_t{1});
+        QVERIFY(f.Settle());
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("TLH"));
         QVERIFY(f.Settle());
         QVERIFY(f.BluePixels() > 0);
         QVERIFY(f.warnings.isEmpty());
 
         window = Open(f);
         QVERIFY(window != nullptr);
+        QCOMPARE(f.window->Pipeline().ViewCount(), std::size_t{2});
         QVERIFY(SizedLikeMain(f, *window));
         QVERIFY(window->Box().RetainedPicture() == f.Pic1().RetainedPicture());
     }
