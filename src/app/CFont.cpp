@@ -476,7 +476,8 @@ void CFont::BuildViewMenu() {
     showTravel_ = AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves",
                              [this] { InputsChanged(); });
     showTravel_->setCheckable(true);
-    // The same drawing in a window of its own, as large as the screen allows.
+    // The same drawing in a window of its own, which may be made as large as
+    // the screen.
     QAction* previewWindow = AddCommand(view, QStringLiteral("Preview Window"), "mnuPreviewWindow",
                                         [this] { ShowPreviewWindow(); });
     previewWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
