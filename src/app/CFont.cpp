@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "app/Guarded.h"
 #include "app/LayoutSettings.h"
 #include "app/MessageSubject.h"
+#include "app/PreviewWindow.h"
 #include "app/SpacingDialog.h"
 #include "app/TabPages.h"
 #include "app/TextBoxes.h"
@@ -377,30 +379,39 @@ void CFont::SetTabOrder() {
         setTabOrder(order[i], order[i + 1]);
 }
 
+void CFont::GuardPreview(const std::function<void()>& action) {
+    const MessageSubject subject(subject_, QStringLiteral("Preview"));
+    try {
+        action();
+    } catch (const std::exception& error) {
+        WarnDrawingFailure(Failure{error.what()});
+    } catch (...) {
+        WarnDrawingFailure(Failure{"an unexpected error"});
+    }
+}
+
 void CFont::ConnectPreview() {
     // The preview's keys and pointer drive the navigation. A failure of the
     // pass a pan asks for ends that move with a warning, never the tool.
-    auto guarded = [this](auto action) {
-        return [this, action](auto... arguments) {
-            const MessageSubject subject(subject_, QStringLiteral("Preview"));
-            try {
-                action(arguments...);
-            } catch (const std::exception& error) {
-                WarnDrawingFailure(Failure{error.what()});
-            } catch (...) {
-                WarnDrawingFailure(Failure{"an unexpected error"});
-            }
-        };
-    };
-    connect(pic1_, &PreviewBox::CharacterTyped, this,
-            guarded([this](QChar c) { navigation_->KeyTyped(c); }));
-    connect(pic1_, &PreviewBox::PointerDown, this,
-            guarded([this](int b, float x, float y) { navigation_->PointerDown(b, x, y); }));
-    connect(pic1_, &PreviewBox::PointerMove, this,
-            guarded([this](float x, float y) { navigation_->PointerMove(x, y); }));
-    connect(pic1_, &PreviewBox::PointerUp, this,
-            guarded([this](int b, float x, float y) { navigation_->PointerUp(b, x, y); }));
-    connect(pic1_, &PreviewBox::EscapePressed, this, guarded([this] { navigation_->Escape(); }));
+    ConnectNavigation(*pic1_, *navigation_, this,
+                      [this](const std::function<void()>& action) { GuardPreview(action); });
+}
+
+void CFont::ShowPreviewWindow() {
+    if (previewWindow_ == nullptr) {
+        previewWindow_ = new PreviewWindow(
+            drawing_, *regeneration_,
+            {[this](const std::function<void()>& action) { GuardPreview(action); },
+             [this](const QString& text) {
+                 const MessageSubject subject(subject_, QStringLiteral("Preview"));
+                 Warn(text);
+             }});
+        previewWindow_->Box().setToolTip(pic1_->toolTip());
+        previewWindow_->setWindowIcon(windowIcon());
+    }
+    previewWindow_->show();
+    previewWindow_->raise();
+    previewWindow_->activateWindow();
 }
 
 QAction* CFont::AddCommand(QMenu* menu, const QString& text, const char* name,
@@ -508,6 +519,11 @@ void CFont::BuildViewMenu() {
     showTravel_ = AddCommand(view, QStringLiteral("Show Travel Moves"), "mnuShowTravelMoves",
                              [this] { InputsChanged(); });
     showTravel_->setCheckable(true);
+    // The same drawing in a window of its own, which may be made as large as
+    // the screen.
+    QAction* previewWindow = AddCommand(view, QStringLiteral("Preview Window"), "mnuPreviewWindow",
+                                        [this] { ShowPreviewWindow(); });
+    previewWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     BuildUnitsMenu(view);
 }
 
@@ -617,6 +633,8 @@ CFont::~CFont() {
         fontLister_->wait();
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
+    // It draws through the pipeline and the drawing, which go next.
+    delete previewWindow_.data();
     // The worker finishes its job before the drawing it writes to goes.
     regeneration_.reset();
 }
@@ -689,7 +707,7 @@ void CFont::ShowCaption() {
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
-    view_->ZoomBy(deltaW > 0 ? 1.333 : 0.75);
+    navigation_->WheelRolled(deltaW);
 }
 
 QList<QWidget*> CFont::TextFields() const {
@@ -837,6 +855,9 @@ void CFont::closeEvent(QCloseEvent* event) {
     }
     SaveSettings();
     event->accept();
+    // The preview window goes with the window it shows.
+    if (previewWindow_ != nullptr)
+        previewWindow_->close();
     if (wheelHooked_) {
         RemoveWheelHook(pic1_);
         wheelHooked_ = false;

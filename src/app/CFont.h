@@ -53,6 +53,7 @@ class TabPages;
 class QMenu;
 class QAction;
 class QLabel;
+class PreviewWindow;
 
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
@@ -139,6 +140,10 @@ class CFont : public QMainWindow, private WindowSeam {
     void BuildTabPages(QWidget* client);
     void SetTabOrder();
     void ConnectPreview();
+    // Runs a navigation step of a preview: a failure is warned about.
+    void GuardPreview(const std::function<void()>& action);
+    // View > Preview Window: opens it, or raises it when open.
+    void ShowPreviewWindow();
     void BuildMenus();
     void BuildLayoutMenu();
     // The save dialog for a program (".nc" added to a name without one).
@@ -309,6 +314,8 @@ class CFont : public QMainWindow, private WindowSeam {
     std::unique_ptr<PreviewView> view_;
     std::unique_ptr<PreviewNavigation> navigation_;
     std::unique_ptr<Regeneration> regeneration_;
+    // Open while shown: it deletes itself on closing.
+    QPointer<PreviewWindow> previewWindow_;
     // The loaded font as the drawings share it: never changed, replaced.
     // A character file's is a copy of the drawing's glyph table.
     Font font_;

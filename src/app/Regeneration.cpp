@@ -146,6 +146,7 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
                       bool withTravel) {
     DrawingStep step;
     step.What = DrawingStep::Kind::Picture;
+    step.Viewer = request.Viewer;
     step.View = request.View;
     step.Centre = request.Centre;
     if (request.Fit) {
@@ -179,39 +180,50 @@ DrawingStep FailureStep(const QString& text) {
     return step;
 }
 
-// A layout that failed: the failure, then once per generation of the inputs
-// the drawing as what was laid out before the failure, as the program's
-// chain leaves it.
-void HandLayoutFailure(LaidOutText& text, std::uint64_t inputsGeneration, const Hand& hand) {
-    hand(FailureStep(*text.Failure));
-    if (text.ExactFor != inputsGeneration) {
-        DrawingStep part;
-        part.What = DrawingStep::Kind::Exact;
-        part.Exact = text.Strokes;
-        text.ExactFor = inputsGeneration;
-        hand(std::move(part));
+// The regeneration's steps for one snapshot and the windows of the views,
+// handed over as they are made; gives up between steps once `superseded`
+// says so.
+void MakeDrawing(const DrawingInputs& in, std::span<const ViewRequest> requests,
+                 std::uint64_t inputsGeneration, LaidOutText& text,
+                 const std::function<bool()>& superseded, const Hand& hand) {
+    if (!text.Matches(in))
+        LayOut(in, text);
+    if (text.Failure) {
+        hand(FailureStep(*text.Failure));
+        // The drawing holds what was laid out before the failure, as the
+        // program's chain leaves it.
+        if (text.ExactFor != inputsGeneration) {
+            DrawingStep part;
+            part.What = DrawingStep::Kind::Exact;
+            part.Exact = text.Strokes;
+            text.ExactFor = inputsGeneration;
+            hand(std::move(part));
+        }
+        return;
     }
-}
-
-// Hands over the picture, or a blank for no text; returns the picture (none
-// for no text), which the travel moves are added to when they come.
-DrawingStep HandPicture(const DrawingInputs& in, const LaidOutText& text,
-                        const ViewRequest& request, bool withTravel, const Hand& hand) {
-    DrawingStep shown;
+    const bool travelReady = in.ShowTravel && text.TravelFits(in);
+    // The pictures handed, which the travel moves are added to when they come.
+    std::vector<DrawingStep> shown;
     if (in.TextEmpty) {
         DrawingStep blank;
         blank.What = DrawingStep::Kind::Blank;
         hand(std::move(blank));
     } else {
-        shown = PictureOf(in, text, request, withTravel);
-        hand(DrawingStep(shown));
+        for (const ViewRequest& request : requests) {
+            if (!shown.empty() && superseded())
+                return;
+            shown.push_back(PictureOf(in, text, request, travelReady));
+            hand(DrawingStep(shown.back()));
+        }
     }
-    return shown;
-}
-
-// The program's arithmetic: every point turned exactly into the last turn,
-// those it shares with the turn before taken from it.
-Status TurnExactly(const DrawingInputs& in, LaidOutText& text) {
+    const bool needExact = text.ExactFor != inputsGeneration;
+    const bool needTravel = in.ShowTravel && !travelReady;
+    if (!needExact && !needTravel)
+        return;
+    if (superseded())
+        return;
+    // The program's arithmetic: every point turned exactly, those the last
+    // turn shares taken from it.
     LastTurn& turn = text.Turn;
     std::size_t kept = 0;
     if (turn.Valid && turn.Centre == in.Placement.Anchor && turn.Angle == in.Placement.Angle)
@@ -220,67 +232,15 @@ Status TurnExactly(const DrawingInputs& in, LaidOutText& text) {
     turn.Valid = false;
     if (const Status turned = RotateGeometryInto(in.Placement.Anchor, in.Placement.Angle,
                                                  text.Strokes, kept, turn.Turned);
-        !turned)
-        return turned;
+        !turned) {
+        hand(FailureStep(DrawingFailureText(turned.Error())));
+        return;
+    }
     turn.FromStrokes = true;
     turn.Centre = in.Placement.Anchor;
     turn.Angle = in.Placement.Angle;
     turn.Valid = true;
-    return {};
-}
-
-// The travel moves of the exact drawing in cutting order, kept with what
-// they were planned for.
-Status PlanTravel(const DrawingInputs& in, const SegmentList& exact, LaidOutText& text) {
-    const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
-    if (!order)
-        return order.Error();
-    text.Travel = TravelMoves(exact, order.Value());
-    text.TravelShortest = in.Options.ShortestTravel;
-    text.TravelPassDepth = in.Options.PassDepth;
-    text.TravelZDepth = in.ZDepth;
-    return {};
-}
-
-// The exact drawing, copied into the memory of one the window let go of.
-DrawingStep ExactStep(const DrawingInputs& in, const SegmentList& exact, const Extents& bounds,
-                      LaidOutText& text) {
-    DrawingStep step;
-    step.What = DrawingStep::Kind::Exact;
-    step.Exact = std::move(text.Spare);
-    step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
-    text.Spare = SegmentList{};
-    step.Bounds = bounds;
-    step.HasBounds = true;
-    if (in.ShowTravel && text.Travel)
-        step.Travel = *text.Travel;
-    return step;
-}
-
-// The regeneration's steps for one snapshot and window, handed over as they
-// are made; gives up between steps once `superseded` says so.
-void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
-                 std::uint64_t inputsGeneration, LaidOutText& text,
-                 const std::function<bool()>& superseded, const Hand& hand) {
-    if (!text.Matches(in))
-        LayOut(in, text);
-    if (text.Failure) {
-        HandLayoutFailure(text, inputsGeneration, hand);
-        return;
-    }
-    const bool travelReady = in.ShowTravel && text.TravelFits(in);
-    DrawingStep shown = HandPicture(in, text, request, travelReady, hand);
-    const bool needExact = text.ExactFor != inputsGeneration;
-    const bool needTravel = in.ShowTravel && !travelReady;
-    if (!needExact && !needTravel)
-        return;
-    if (superseded())
-        return;
-    if (const Status turned = TurnExactly(in, text); !turned) {
-        hand(FailureStep(DrawingFailureText(turned.Error())));
-        return;
-    }
-    const SegmentList& exact = text.Turn.Turned;
+    const SegmentList& exact = turn.Turned;
     Extents bounds;
     if (const Status measured = ComputeExtents(exact, bounds); !measured) {
         hand(FailureStep(DrawingFailureText(measured.Error())));
@@ -289,19 +249,33 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
     if (needTravel) {
         if (superseded())
             return;
-        if (const Status planned = PlanTravel(in, exact, text); !planned) {
-            hand(FailureStep(DrawingFailureText(planned.Error())));
+        const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
+        if (!order) {
+            hand(FailureStep(DrawingFailureText(order.Error())));
             return;
         }
-        if (!in.TextEmpty) {
-            shown.Picture = WithTravelMoves(
-                shown.Picture, *text.Travel,
-                {shown.View, 2.0 * shown.Centre.Y, request.Drawable, request.Margin});
-            hand(std::move(shown));
+        text.Travel = TravelMoves(exact, order.Value());
+        text.TravelShortest = in.Options.ShortestTravel;
+        text.TravelPassDepth = in.Options.PassDepth;
+        text.TravelZDepth = in.ZDepth;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            DrawingStep& picture = shown[i];
+            picture.Picture = WithTravelMoves(
+                picture.Picture, *text.Travel,
+                {picture.View, 2.0 * picture.Centre.Y, requests[i].Drawable, requests[i].Margin});
+            hand(std::move(picture));
         }
     }
     if (needExact) {
-        DrawingStep step = ExactStep(in, exact, bounds, text);
+        DrawingStep step;
+        step.What = DrawingStep::Kind::Exact;
+        step.Exact = std::move(text.Spare);
+        step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
+        text.Spare = SegmentList{};
+        step.Bounds = bounds;
+        step.HasBounds = true;
+        if (in.ShowTravel && text.Travel)
+            step.Travel = *text.Travel;
         text.ExactFor = inputsGeneration;
         hand(std::move(step));
     }
@@ -309,12 +283,12 @@ void MakeDrawing(const DrawingInputs& in, const ViewRequest& request,
 
 // MakeDrawing with every exception turned into a failure step: none may
 // leave a worker or reach the event loop.
-void MakeDrawingGuarded(const DrawingInputs& in, const ViewRequest& request,
+void MakeDrawingGuarded(const DrawingInputs& in, std::span<const ViewRequest> requests,
                         std::uint64_t inputsGeneration, LaidOutText& text,
                         const std::function<bool()>& superseded, const Hand& hand) {
     std::optional<std::string> failure;
     try {
-        MakeDrawing(in, request, inputsGeneration, text, superseded, hand);
+        MakeDrawing(in, requests, inputsGeneration, text, superseded, hand);
     } catch (const std::exception& error) {
         failure = error.what();
     } catch (...) {
@@ -343,12 +317,13 @@ Regeneration::Regeneration(Drawing& drawing, PreviewView& view, Hooks hooks, QOb
       hooks_(std::move(hooks)),
       newest_(std::make_shared<std::atomic<std::uint64_t>>(0)),
       laidOut_(std::make_shared<LaidOutText>()) {
-    view_.PassRequested = [this] { ViewChanged(); };
+    AddView(view_);
     worker_ = std::thread([this] { Work(); });
 }
 
 Regeneration::~Regeneration() {
-    view_.PassRequested = nullptr;
+    for (const Viewer& viewer : viewers_)
+        viewer.View->PassRequested = nullptr;
     newest_->store(~std::uint64_t{0});
     {
         const std::lock_guard<std::mutex> lock(slotMutex_);
@@ -383,17 +358,45 @@ void Regeneration::Work() {
     }
 }
 
-ViewRequest Regeneration::CurrentView() const {
-    const PreviewBox& box = view_.Box();
-    ViewRequest request;
-    request.Fit = view_.AutoFit;
-    request.View = box.View();
-    request.Centre = view_.ViewCentre;
-    request.BoxSize = box.size();
-    request.Drawable = box.DrawableSize();
-    // Half the box beyond each edge: a pan of that much shows strokes.
-    request.Margin = std::max(request.Drawable.width(), request.Drawable.height()) / 2;
-    return request;
+void Regeneration::AddView(PreviewView& view) {
+    const std::uint64_t id = ++lastViewerId_;
+    view.PassRequested = [this, id] { ViewChanged(id); };
+    viewers_.push_back({id, &view, false});
+}
+
+void Regeneration::RemoveView(PreviewView& view) {
+    // The main view stays for the pipeline's life.
+    if (&view == &view_)
+        return;
+    view.PassRequested = nullptr;
+    // Its steps still on their way find no view and are dropped.
+    std::erase_if(viewers_, [&](const Viewer& viewer) { return viewer.View == &view; });
+}
+
+std::vector<ViewRequest> Regeneration::WaitingViews() const {
+    std::vector<ViewRequest> requests;
+    for (const Viewer& viewer : viewers_) {
+        if (!viewer.Waiting)
+            continue;
+        PreviewView& view = *viewer.View;
+        const PreviewBox& box = view.Box();
+        ViewRequest request;
+        request.Viewer = viewer.Id;
+        request.Fit = view.AutoFit;
+        request.View = box.View();
+        request.Centre = view.ViewCentre;
+        request.BoxSize = box.size();
+        request.Drawable = box.DrawableSize();
+        // Half the box beyond each edge: a pan of that much shows strokes.
+        request.Margin = std::max(request.Drawable.width(), request.Drawable.height()) / 2;
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+void Regeneration::ClearAllViews() {
+    for (const Viewer& viewer : viewers_)
+        viewer.View->Box().Clear();
 }
 
 bool Regeneration::TakeSnapshot() {
@@ -402,9 +405,11 @@ bool Regeneration::TakeSnapshot() {
     ++generation_;
     newest_->store(generation_);
     failed_ = static_cast<bool>(inputs_->FieldFailure);
+    for (Viewer& viewer : viewers_)
+        viewer.Waiting = !failed_;
     if (failed_) {
         settled_ = generation_;
-        view_.Box().Clear();
+        ClearAllViews();
     }
     return !failed_;
 }
@@ -420,9 +425,17 @@ void Regeneration::InputsChanged() {
 }
 
 void Regeneration::ViewChanged() {
+    ViewChanged(viewers_.front().Id);
+}
+
+void Regeneration::ViewChanged(std::uint64_t viewer) {
     const Stopwatch watch(uiTime_);
     if (failed_ || !inputs_)
         return;
+    for (Viewer& each : viewers_) {
+        if (each.Id == viewer)
+            each.Waiting = true;
+    }
     ++generation_;
     newest_->store(generation_);
     Start();
@@ -437,14 +450,13 @@ void Regeneration::Supersede() {
 void Regeneration::Start() {
     const std::uint64_t generation = generation_;
     const std::uint64_t inputsGeneration = inputsGeneration_;
-    const ViewRequest request = CurrentView();
-    auto job = [this, inputs = inputs_, request, generation, inputsGeneration, newest = newest_,
-                text = laidOut_] {
+    auto job = [this, inputs = inputs_, requests = WaitingViews(), generation, inputsGeneration,
+                newest = newest_, text = laidOut_] {
         const auto superseded = [&] { return newest->load() != generation; };
         if (superseded())
             return;
         MakeDrawingGuarded(
-            *inputs, request, inputsGeneration, *text, superseded, [&](DrawingStep&& made) {
+            *inputs, requests, inputsGeneration, *text, superseded, [&](DrawingStep&& made) {
                 auto step = std::make_shared<DrawingStep>(std::move(made));
                 step->Generation = generation;
                 step->InputsGeneration = inputsGeneration;
@@ -466,7 +478,7 @@ std::optional<QString> Regeneration::RunNow() {
     LaidOutText text;
     std::optional<QString> failure;
     MakeDrawingGuarded(
-        *inputs_, CurrentView(), inputsGeneration_, text, [] { return false; },
+        *inputs_, WaitingViews(), inputsGeneration_, text, [] { return false; },
         [&](DrawingStep&& step) {
             step.Generation = generation_;
             step.InputsGeneration = inputsGeneration_;
@@ -485,7 +497,7 @@ void Regeneration::TakeGuarded(DrawingStep& step) {
     } catch (...) {
         failed_ = true;
         try {
-            view_.Box().Clear();
+            ClearAllViews();
             if (hooks_.Warn)
                 hooks_.Warn(DrawingFailureText(Failure{"the preview could not be shown"}));
         } catch (...) {
@@ -497,28 +509,21 @@ void Regeneration::Take(DrawingStep& step, bool warn) {
     const bool newest = step.Generation == generation_;
     switch (step.What) {
         case DrawingStep::Kind::Picture:
-            // A fit that the user's zoom or pan overtook is not shown.
-            if (!newest || failed_ || (step.Fitted && !view_.AutoFit))
+            if (!newest || failed_)
                 return;
-            if (step.Fitted) {
-                view_.Box().SetView(step.View);
-                view_.ViewCentre = step.Centre;
-            }
-            view_.Box().ShowPicture(std::move(step.Picture), step.View, step.Margin);
-            view_.Anchor = inputs_->Placement.Anchor;
-            ++view_.PassCount;
+            TakePicture(step);
             return;
         case DrawingStep::Kind::Blank:
             if (!newest || failed_)
                 return;
-            view_.Box().Clear();
+            ClearAllViews();
             return;
         case DrawingStep::Kind::Failure:
             if (!newest || failed_)
                 return;
             failed_ = true;
             // Never leave the drawing of earlier fields on show.
-            view_.Box().Clear();
+            ClearAllViews();
             if (warn && hooks_.Warn)
                 hooks_.Warn(step.FailureText);
             return;
@@ -535,13 +540,35 @@ void Regeneration::Take(DrawingStep& step, bool warn) {
             slotReady_.notify_one();
             if (step.HasBounds)
                 drawing_.Bounds = step.Bounds;
+            // The other views are drawn here only, moves and all.
             view_.TravelMoves = std::move(step.Travel);
             return;
         case DrawingStep::Kind::Done:
             if (!newest)
                 return;
+            for (Viewer& viewer : viewers_)
+                viewer.Waiting = false;
             settled_ = generation_;
             emit Settled();
             return;
     }
+}
+
+void Regeneration::TakePicture(DrawingStep& step) {
+    const auto viewer = std::find_if(viewers_.begin(), viewers_.end(),
+                                     [&](const Viewer& each) { return each.Id == step.Viewer; });
+    // A view closed meanwhile.
+    if (viewer == viewers_.end())
+        return;
+    PreviewView& view = *viewer->View;
+    // A fit that the user's zoom or pan overtook is not shown.
+    if (step.Fitted && !view.AutoFit)
+        return;
+    if (step.Fitted) {
+        view.Box().SetView(step.View);
+        view.ViewCentre = step.Centre;
+    }
+    view.Box().ShowPicture(std::move(step.Picture), step.View, step.Margin);
+    view.Anchor = inputs_->Placement.Anchor;
+    ++view.PassCount;
 }

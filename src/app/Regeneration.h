@@ -50,6 +50,7 @@ struct DrawingInputs {
 
 // The window a picture is drawn at: fitted to the drawing, or the user's.
 struct ViewRequest {
+    std::uint64_t Viewer = 0;  // the view the picture is for
     bool Fit = true;
     ViewWindow View;
     Point3D Centre;
@@ -59,15 +60,17 @@ struct ViewRequest {
 };
 
 // One step of what a regeneration made, handed from the worker to the
-// window in the order they are made: a picture (or a blank, or a failure)
-// first, a picture with the travel moves when they are shown, the exact
-// drawing that the program is made from, and Done.
+// window in the order they are made: a picture for each view asking for one
+// (or a blank, or a failure, for all of them) first, the pictures with the
+// travel moves when they are shown, the exact drawing that the program is
+// made from, and Done.
 struct DrawingStep {
     enum class Kind { Picture, Blank, Failure, Exact, Done };
     Kind What = Kind::Done;
     std::uint64_t Generation = 0;
     std::uint64_t InputsGeneration = 0;
     QString FailureText;
+    std::uint64_t Viewer = 0;  // the view a picture is for
     QImage Picture;
     ViewWindow View;
     Point3D Centre;
@@ -93,7 +96,10 @@ QString LayoutFailureText(const Failure& failure);
 // the travel moves. The window shows a step only when it belongs to the
 // newest generation, and drops the rest; the UI thread never waits for the
 // worker. Convert's drawing is made at once on the UI thread by RunNow,
-// through the same steps.
+// through the same steps. Further views of the same drawing (the preview
+// window) get their pictures from the same worker, each at its own window:
+// a new drawing is drawn for all views, a zoom or pan for the view that
+// moved (and any still waiting for its picture).
 class Regeneration : public QObject {
     Q_OBJECT
   public:
@@ -104,11 +110,20 @@ class Regeneration : public QObject {
     Regeneration(Drawing& drawing, PreviewView& view, Hooks hooks, QObject* parent = nullptr);
     ~Regeneration() override;
 
+    // Another view of the drawing, from now until RemoveView (which must
+    // come before the view goes): its passes are asked of the worker, and
+    // every new drawing is drawn for it too. It asks for its first picture
+    // itself, once its box has its size.
+    void AddView(PreviewView& view);
+    void RemoveView(PreviewView& view);
+    // The views drawn for, the main one included.
+    std::size_t ViewCount() const { return viewers_.size(); }
+
     // The inputs changed: a new drawing, made on the worker. A field that
     // does not read is warned about at once and clears the preview.
     void InputsChanged();
-    // The window changed (a zoom, the end of a pan, a fit): a new picture
-    // of the same drawing. Nothing after a failed regeneration.
+    // The main view's window changed (a zoom, the end of a pan, a fit): a
+    // new picture of the same drawing. Nothing after a failed regeneration.
     void ViewChanged();
     // The whole chain here and now, from a fresh snapshot: the drawing, the
     // picture and the travel moves. The failure's warning text, if any; it
@@ -135,12 +150,26 @@ class Regeneration : public QObject {
     bool TakeSnapshot();
     void Start();
     void Take(DrawingStep& step, bool warn);
+    void TakePicture(DrawingStep& step);
     // Take for a step from the worker, with nothing let out to the event loop.
     void TakeGuarded(DrawingStep& step);
-    ViewRequest CurrentView() const;
+
+    // A view and whether a picture for it is on its way (or due): a job
+    // that supersedes another draws for every view still waiting.
+    struct Viewer {
+        std::uint64_t Id = 0;
+        PreviewView* View = nullptr;
+        bool Waiting = false;
+    };
+    void ViewChanged(std::uint64_t viewer);
+    // The windows of the views waiting for a picture, the main view first.
+    std::vector<ViewRequest> WaitingViews() const;
+    void ClearAllViews();
 
     Drawing& drawing_;
-    PreviewView& view_;
+    PreviewView& view_;  // the main view, also viewers_.front()
+    std::vector<Viewer> viewers_;
+    std::uint64_t lastViewerId_ = 0;
     Hooks hooks_;
     std::uint64_t generation_ = 0;
     std::uint64_t inputsGeneration_ = 0;

@@ -4,6 +4,8 @@ namespace {
 
 constexpr double kZoomIn = 1.1;
 constexpr double kZoomOut = 0.91;
+constexpr double kWheelIn = 1.333;
+constexpr double kWheelOut = 0.75;
 const QColor kRubberBandColour(Qt::black);
 
 }  // namespace
@@ -105,4 +107,27 @@ void PreviewNavigation::PointerUp(int button, float x, float y) {
         FollowPointer(x, y);
         view_.DrawSegments();
     }
+}
+
+void PreviewNavigation::WheelRolled(std::int32_t deltaW) {
+    view_.ZoomBy(deltaW > 0 ? kWheelIn : kWheelOut);
+}
+
+void ConnectNavigation(PreviewBox& box, PreviewNavigation& navigation, const QObject* context,
+                       std::function<void(const std::function<void()>&)> guard) {
+    QObject::connect(&box, &PreviewBox::CharacterTyped, context,
+                     [guard, &navigation](QChar c) { guard([&] { navigation.KeyTyped(c); }); });
+    QObject::connect(&box, &PreviewBox::PointerDown, context,
+                     [guard, &navigation](int b, float x, float y) {
+                         guard([&] { navigation.PointerDown(b, x, y); });
+                     });
+    QObject::connect(
+        &box, &PreviewBox::PointerMove, context,
+        [guard, &navigation](float x, float y) { guard([&] { navigation.PointerMove(x, y); }); });
+    QObject::connect(&box, &PreviewBox::PointerUp, context,
+                     [guard, &navigation](int b, float x, float y) {
+                         guard([&] { navigation.PointerUp(b, x, y); });
+                     });
+    QObject::connect(&box, &PreviewBox::EscapePressed, context,
+                     [guard, &navigation] { guard([&] { navigation.Escape(); }); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QChar>
+#include <cstdint>
+#include <functional>
 
 #include "geometry/Point3D.h"
 #include "preview/PreviewView.h"
@@ -28,6 +30,9 @@ class PreviewNavigation {
     void PointerDown(int button, float x, float y);
     void PointerMove(float x, float y);
     void PointerUp(int button, float x, float y);
+    // One notch of the wheel, as the wheel hook gives it: a positive
+    // distance in the upper 16 bits zooms in, anything else out.
+    void WheelRolled(std::int32_t deltaW);
 
   private:
     void SetPointer(Qt::CursorShape shape);
@@ -36,3 +41,9 @@ class PreviewNavigation {
 
     PreviewView& view_;
 };
+
+// The box's keys and pointer drive `navigation` for as long as `context`
+// lives; each of them runs inside `guard`, which turns a failure into a
+// warning.
+void ConnectNavigation(PreviewBox& box, PreviewNavigation& navigation, const QObject* context,
+                       std::function<void(const std::function<void()>&)> guard);

@@ -180,6 +180,7 @@ void PreviewBox::resizeEvent(QResizeEvent* event) {
         picture_ = resized;
         margin_ = 0;
     }
+    emit Resized(event->oldSize());
 }
 
 void PreviewBox::paintEvent(QPaintEvent*) {

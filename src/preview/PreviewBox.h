@@ -76,6 +76,8 @@ class PreviewBox : public QWidget {
     void PointerUp(int button, float x, float y);
     void CharacterTyped(QChar character);
     void EscapePressed();
+    // The box's size changed from `oldSize` (invalid on the first showing).
+    void Resized(QSize oldSize);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

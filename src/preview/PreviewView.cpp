@@ -182,6 +182,30 @@ bool PreviewView::ZoomExtents() {
     return true;
 }
 
+void PreviewView::BoxResized(QSize oldSize) {
+    const QSize now = box_.DrawableSize();
+    if (now.isEmpty())
+        return;
+    if (AutoFit) {
+        if (!ZoomExtents())
+            DrawNow();
+        return;
+    }
+    const QSize before = oldSize.shrunkBy(QMargins(PreviewBox::kBorder, PreviewBox::kBorder,
+                                                   PreviewBox::kBorder, PreviewBox::kBorder));
+    if (before.width() > 0 && before.height() > 0) {
+        const ViewWindow& v = box_.View();
+        const Point3D centre = GetViewCentre();
+        const double width = static_cast<double>(v.Width) * now.width() / before.width();
+        const double height = static_cast<double>(v.Height) * now.height() / before.height();
+        // ViewCentre, the Y the drawing is flipped about, stays: the drawing
+        // does not move under the window's centre.
+        box_.SetView({Single(centre.X - width / 2.0), Single(centre.Y - height / 2.0),
+                      Single(width), Single(height)});
+    }
+    DrawSegments();
+}
+
 void PreviewView::ResetView() {
     extents_.Min = {-10.0, -10.0, 0.0};
     extents_.Max = {10.0, 10.0, 0.0};

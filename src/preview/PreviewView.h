@@ -66,6 +66,11 @@ class PreviewView {
     // False when the drawing has no extent and nothing changed.
     bool ZoomExtents();
     void ResetView();
+    // After the box changed size from `oldSize` (border included): a view
+    // that follows the drawing fits it again; one the user zoomed or panned
+    // keeps its centre and its scale, so that a larger box shows more
+    // around the same point. Then a pass.
+    void BoxResized(QSize oldSize);
 
     PreviewBox& Box() { return box_; }
 

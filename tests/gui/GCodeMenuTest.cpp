@@ -121,8 +121,9 @@ class GCodeMenuTest : public QObject {
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuGCode"))),
                  (QStringList{"Shortest Travel", "Depth per Pass (0.0)...", "Statistics...", "-",
                               "Machine Preset", "Save Preset..."}));
-        QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuView"))),
-                 (QStringList{"Show Origin and Size", "Show Travel Moves", "Units"}));
+        QCOMPARE(
+            Texts(*w.findChild<QMenu*>(QStringLiteral("mnuView"))),
+            (QStringList{"Show Origin and Size", "Show Travel Moves", "Preview Window", "Units"}));
         // Everything new starts off: the program is the one it always was.
         for (const char* name : {"mnuShortestTravel", "mnuShowTravelMoves", "mnuInches"})
             QVERIFY(!Action(f, QLatin1String(name))->isChecked());

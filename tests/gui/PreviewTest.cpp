@@ -8,6 +8,7 @@
 #include "geometry/Geometry.h"
 #include "preview/Picture.h"
 #include "preview/PreviewView.h"
+#include "preview/ViewFit.h"
 
 // The view operations on a preview box of the window's size, 385 x 229
 // (aspect 5775 : 3435), with a drawing of its own.
@@ -43,6 +44,10 @@ class PreviewTest : public QObject {
             return blue;
         }
     };
+
+    static bool SameWindow(const ViewWindow& a, const ViewWindow& b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
+    }
 
   private slots:
     void initialViewFollowsTheAspect() {
@@ -369,6 +374,69 @@ class PreviewTest : public QObject {
         QVERIFY(!f.view.AutoFit);
         QVERIFY(f.view.ZoomExtents());
         QVERIFY(f.view.AutoFit);
+    }
+
+    // A box that changes size (the preview window's): a view that follows
+    // the drawing fits it again, a zoomed one keeps its centre and scale;
+    // either way a pass follows, asked of the worker when one draws. An
+    // empty box draws nothing.
+    void resizedBoxFitsOrKeepsTheScale_data() {
+        QTest::addColumn<bool>("zoomed");
+        QTest::addColumn<bool>("worker");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("following, wider") << false << false << QSize(585, 229);
+        QTest::newRow("following, taller, worker") << false << true << QSize(385, 429);
+        QTest::newRow("zoomed, wider") << true << false << QSize(585, 229);
+        QTest::newRow("zoomed, smaller, worker") << true << true << QSize(185, 129);
+        QTest::newRow("zoomed, empty") << true << false << QSize(4, 4);
+    }
+    void resizedBoxFitsOrKeepsTheScale() {
+        QFETCH(bool, zoomed);
+        QFETCH(bool, worker);
+        QFETCH(QSize, size);
+        Fixture f;
+        f.Add(0, 0, 10, 5);
+        QVERIFY(f.view.ZoomExtents());
+        if (zoomed)
+            f.view.ZoomBy(1.333);
+        int requests = 0;
+        if (worker)
+            f.view.PassRequested = [&] { ++requests; };
+        const ViewWindow before = f.V();
+        const Point3D centre = f.view.GetViewCentre();
+        const Point3D flipAbout = f.view.ViewCentre;
+        const QSize oldSize = f.box.size();
+        const QSize oldDrawable = f.box.DrawableSize();
+        const std::size_t passes = f.view.PassCount;
+        f.box.resize(size);
+        f.view.BoxResized(oldSize);
+
+        const QSize drawable = f.box.DrawableSize();
+        if (drawable.isEmpty()) {
+            QCOMPARE(f.view.PassCount, passes);
+            QVERIFY(SameWindow(f.V(), before));
+            return;
+        }
+        QCOMPARE(requests, worker ? 1 : 0);
+        QCOMPARE(f.view.PassCount, passes + (worker ? 0 : 1));
+        QCOMPARE(f.view.AutoFit, !zoomed);
+        if (zoomed) {
+            const Point3D now = f.view.GetViewCentre();
+            QVERIFY(std::fabs(now.X - centre.X) < 1e-5 && std::fabs(now.Y - centre.Y) < 1e-5);
+            QVERIFY(std::fabs(f.V().Width / drawable.width() - before.Width / oldDrawable.width()) <
+                    1e-6);
+            QVERIFY(std::fabs(f.V().Height / drawable.height() -
+                              before.Height / oldDrawable.height()) < 1e-6);
+            QCOMPARE(f.view.ViewCentre, flipAbout);
+        } else if (!worker) {
+            // Fitted to the new box: its aspect is the box's.
+            const std::optional<ViewWindow> fitted =
+                WindowFitting(f.extents, f.view.Anchor, f.box.size(), drawable);
+            QVERIFY(fitted);
+            QVERIFY(SameWindow(f.V(), *fitted));
+        }
+        if (!worker)
+            QVERIFY(f.BluePixels() > 0);
     }
 
     // The preview's own arithmetic (the turn fused into the conversion to
