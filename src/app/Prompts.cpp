@@ -4,13 +4,17 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextBrowser>
 
+#include "app/DialogPlacement.h"
 #include "app/FileDialog.h"
 
 namespace {
 
 constexpr int kRefuseReadOnly = 32768;
+// The help viewer's size where the screen has room for it.
+constexpr QSize kViewerSize(640, 520);
 
 // A save target that exists read-only, or whose folder cannot be written.
 bool IsWriteProtected(const QString& path) {
@@ -96,12 +100,27 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
             // help texts line up their columns, so a fixed-width font.
             const QString name = QStringLiteral("HelpViewer ") + title;
             auto* viewer = parent->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
-            if (!viewer) {
+            const bool made = viewer == nullptr;
+            if (made) {
                 viewer = new QTextBrowser(parent);
                 viewer->setObjectName(name);
                 viewer->setWindowFlag(Qt::Window);
                 viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-                viewer->resize(640, 520);
+            }
+            // Never larger than the screen the window is on, nor off it: a
+            // small screen hid the viewer's title bar and edges. One shown
+            // again keeps the size and place it was given while they fit.
+            const QScreen* screen = parent->screen();
+            const QRect available = screen ? screen->availableGeometry() : QRect();
+            if (made)
+                viewer->resize(kViewerSize);
+            if (available.isValid() && (made || !available.contains(viewer->geometry()))) {
+                const QPoint centre = !made                 ? viewer->geometry().center()
+                                      : parent->isVisible() ? parent->frameGeometry().center()
+                                                            : available.center();
+                const QRect placed = FitOnScreen(viewer->size(), centre, available);
+                viewer->resize(placed.size());
+                viewer->move(placed.topLeft());
             }
             viewer->setWindowTitle(title);
             viewer->setPlainText(text);
