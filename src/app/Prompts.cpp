@@ -24,6 +24,17 @@ bool IsWriteProtected(const QString& path) {
     return !QFileInfo(file.absolutePath()).isWritable();
 }
 
+// Sizes and moves a window of the tool so that its frame lies within
+// `available`, centred on `centre` as far as it can be.
+void FitOnScreen(QWidget& window, const QRect& available, QPoint centre) {
+    if (!available.isValid())
+        return;
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QRect placed = FitOnScreen(window.size() + frame, centre, available);
+    window.resize(placed.size() - frame);
+    window.move(placed.topLeft());
+}
+
 }  // namespace
 
 Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
@@ -112,19 +123,18 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
             // again keeps the size and place it was given while they fit.
             const QScreen* screen = parent->screen();
             const QRect available = screen ? screen->availableGeometry() : QRect();
-            if (made)
+            if (made) {
                 viewer->resize(kViewerSize);
-            if (available.isValid() && (made || !available.contains(viewer->geometry()))) {
-                const QPoint centre = !made                 ? viewer->geometry().center()
-                                      : parent->isVisible() ? parent->frameGeometry().center()
-                                                            : available.center();
-                const QRect placed = FitOnScreen(viewer->size(), centre, available);
-                viewer->resize(placed.size());
-                viewer->move(placed.topLeft());
+                FitOnScreen(
+                    *viewer, available,
+                    parent->isVisible() ? parent->frameGeometry().center() : available.center());
             }
             viewer->setWindowTitle(title);
             viewer->setPlainText(text);
             viewer->show();
+            // Its frame is known once it is shown.
+            if (made || !available.contains(viewer->frameGeometry()))
+                FitOnScreen(*viewer, available, viewer->frameGeometry().center());
             viewer->raise();
             viewer->activateWindow();
         };
