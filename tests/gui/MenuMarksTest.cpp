@@ -67,6 +67,8 @@ class MenuMarksTest : public QObject {
     // lacks), and a font chosen is named in the status line; a font
     // restored at the start is marked without a word.
     void theFontInUseIsMarked_data() {
+        // "menu <entry>", "dialog <file of the tool's folder>", "system" or
+        // "restore <key>=<value>"; <elsewhere> is the SVG font the list lacks.
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("marked");
         QTest::addColumn<QString>("status");
