@@ -663,6 +663,7 @@ void CFont::LoadFont(const QString& name) {
     fontLoaded_ = loaded.HasValue();
     fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
     ShowCaption();
+    SyncFontMenu();
     if (!fontLoaded_ && !name.isEmpty()) {
         Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
                  .arg(name, fontFailure_));
@@ -686,6 +687,7 @@ void CFont::LoadOtherFont(const QString& value) {
     else
         characterFileName_ = QFileInfo(value).fileName();
     ShowCaption();
+    SyncFontMenu();
     if (!fontLoaded_)
         Warn(QStringLiteral("The font %1 could not be loaded:\n%2").arg(value, fontFailure_));
 }
@@ -753,6 +755,7 @@ void CFont::SaveSettings() {
                                                       : QStringLiteral("auto"));
     settings_.Save(QStringLiteral("Units"),
                    chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
+    settings_.Save(QStringLiteral("MachinePreset"), lastPreset_);
     SyncSettings();
 }
 

@@ -19,6 +19,7 @@
 #include "app/Drawing.h"
 #include "app/ExportCommand.h"
 #include "app/FileDialog.h"
+#include "app/FontMenuMarks.h"
 #include "app/LayoutSettings.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
@@ -172,6 +173,16 @@ class CFont : public QMainWindow, private WindowSeam {
     // Whether a chosen file lies in the tool's own folder.
     bool InToolFolder(const QString& path) const;
     void BuildFontMenu();
+    // A font chosen (from the Font menu, the file dialog or the system font
+    // chooser) in place of the one in use, kept for the next start and
+    // named in the status line. One that does not load is warned about as
+    // "The <what> <value> could not be loaded" and the font in use stays.
+    void UseCharacterFile(const QString& name);
+    void UseOtherFont(const QString& value, const QString& what);
+    // The Font menu's marks follow the font in use, however it changed.
+    void SyncFontMenu();
+    // The Machine Preset menu marks the preset last applied (or saved).
+    void SyncPresetMenu();
     // The text as the loaded font reads it: Latin-1 for a character file.
     std::string LayoutText(const std::string& utf8) const;
     void ShowCaption();
@@ -331,6 +342,16 @@ class CFont : public QMainWindow, private WindowSeam {
     QAction* showTravel_ = nullptr;
     QAction* shortestTravel_ = nullptr;
     QMenu* presetMenu_ = nullptr;
+    // The stem of the preset last applied or saved, kept across starts as
+    // the fields it set are.
+    QString lastPreset_;
+    QMenu* fontMenu_ = nullptr;
+    QAction* systemFont_ = nullptr;
+    // The font file in use when the list holds no entry of it (one chosen
+    // from another folder).
+    QAction* fontFileInUse_ = nullptr;
+    // The Font menu's list, filled once the fonts are found.
+    std::vector<std::pair<QAction*, FontEntry>> fontEntries_;
     // File > Export Units: the program's unit, millimetres or inches.
     QAction* automaticUnits_ = nullptr;
     QAction* millimetres_ = nullptr;

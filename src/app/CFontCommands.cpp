@@ -270,19 +270,10 @@ void CFont::ChooseFont() {
         const Result<Font> opened = OpenFontFile(chosenPath);
         outlines = opened && opened.Value().Outlines() != nullptr;
     }
+    // A font that does not open leaves the one in use drawn and named, as a
+    // character file that does not load does.
     if (outlines) {
-        // A font that does not open leaves the one in use drawn and named,
-        // as a character file that does not load does.
-        if (const Result<Font> trial = OpenFontFile(chosenPath); !trial) {
-            Warn(QStringLiteral("The font %1 could not be loaded:\n%2")
-                     .arg(QDir::toNativeSeparators(*chosen),
-                          QString::fromStdString(trial.Error().Description)));
-            return;
-        }
-        settings_.Save(QStringLiteral("Font"), *chosen);
-        SyncSettings();
-        LoadOtherFont(*chosen);
-        Regenerate();
+        UseOtherFont(*chosen, QStringLiteral("font"));
         return;
     }
     // A character file in the tool's folder keeps its bare name under its
@@ -290,32 +281,45 @@ void CFont::ChooseFont() {
     // path under the key the other fonts use. A file that does not load (one
     // that defines no characters among them) leaves the font in use, its
     // name and the settings as they are.
-    if (InToolFolder(*chosen)) {
-        const QString name = QFileInfo(*chosen).fileName();
-        GlyphTable trial = drawing_.Glyphs;
-        if (const Status read =
-                ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
-            !read) {
-            Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                     .arg(name, QString::fromStdString(read.Error().Description)));
-            return;
-        }
-        settings_.Save(QStringLiteral("Character File"), name);
-        settings_.Save(QStringLiteral("Font"), QString());
-        SyncSettings();
-        LoadFont(name);
-    } else {
-        if (const Result<Font> read = OpenFontFile(chosenPath); !read) {
-            Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                     .arg(QDir::toNativeSeparators(*chosen),
-                          QString::fromStdString(read.Error().Description)));
-            return;
-        }
-        settings_.Save(QStringLiteral("Font"), *chosen);
-        SyncSettings();
-        LoadOtherFont(*chosen);
+    if (InToolFolder(*chosen))
+        UseCharacterFile(QFileInfo(*chosen).fileName());
+    else
+        UseOtherFont(*chosen, QStringLiteral("character file"));
+}
+
+void CFont::UseCharacterFile(const QString& name) {
+    GlyphTable trial = drawing_.Glyphs;
+    if (const Status read =
+            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
+        !read) {
+        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
+                 .arg(name, QString::fromStdString(read.Error().Description)));
+        SyncFontMenu();
+        return;
     }
+    settings_.Save(QStringLiteral("Character File"), name);
+    settings_.Save(QStringLiteral("Font"), QString());
+    SyncSettings();
+    LoadFont(name);
     Regenerate();
+    ReportDone(QStringLiteral("Font: ") + characterFileName_);
+}
+
+void CFont::UseOtherFont(const QString& value, const QString& what) {
+    if (const Result<Font> trial =
+            OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
+        !trial) {
+        Warn(QStringLiteral("The %1 %2 could not be loaded:\n%3")
+                 .arg(what, QDir::toNativeSeparators(value),
+                      QString::fromStdString(trial.Error().Description)));
+        SyncFontMenu();
+        return;
+    }
+    settings_.Save(QStringLiteral("Font"), value);
+    SyncSettings();
+    LoadOtherFont(value);
+    Regenerate();
+    ReportDone(QStringLiteral("Font: ") + characterFileName_);
 }
 
 bool CFont::InToolFolder(const QString& path) const {
@@ -336,19 +340,50 @@ void CFont::ChooseSystemFont() {
     const bool family =
         !otherFont_.isEmpty() && !NamesFontFile(QFile::encodeName(otherFont_).toStdString());
     SystemFontDialog dialog(family ? otherFont_ : QString(), WarnHook(), this);
-    if (prompts_.RunDialog(dialog) != QDialog::Accepted)
+    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
+        UseOtherFont(dialog.Chosen(), QStringLiteral("font"));
+}
+
+void CFont::SyncFontMenu() {
+    if (fontMenu_ == nullptr)
         return;
-    settings_.Save(QStringLiteral("Font"), dialog.Chosen());
-    SyncSettings();
-    LoadOtherFont(dialog.Chosen());
-    Regenerate();
+    const FontInUse font{characterFileName_, otherFont_, fontLoaded_};
+    const bool family = SystemFamilyInUse(font);
+    systemFont_->setChecked(family);
+    bool listed = false;
+    for (const auto& [action, entry] : fontEntries_) {
+        const bool inUse = IsFontInUse(entry, font);
+        action->setChecked(inUse);
+        listed = listed || inUse;
+    }
+    // A font file from elsewhere has no entry of its own in the list: this
+    // one names it, so that the menu always shows what is in use.
+    const bool unlisted = font.Loaded && !font.Other.isEmpty() && !family && !listed;
+    fontFileInUse_->setText(unlisted ? QDir::toNativeSeparators(otherFont_) : QString());
+    fontFileInUse_->setVisible(unlisted);
+    fontFileInUse_->setChecked(unlisted);
 }
 
 void CFont::BuildFontMenu() {
     QMenu* menu = AddMenu(QStringLiteral("Font"), "mnuFont");
-    AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont",
-               [this] { ChooseSystemFont(); });
+    fontMenu_ = menu;
+    // Checked while a system family is in use. A command's own toggle is
+    // undone by the marks made afresh, whatever the chooser's outcome.
+    systemFont_ = AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont", [this] {
+        ChooseSystemFont();
+        SyncFontMenu();
+    });
+    systemFont_->setCheckable(true);
     menu->addSeparator();
+    fontFileInUse_ = AddCommand(menu, QString(), "mnuFontFileInUse", [this] {
+        const QString value = otherFont_;
+        UseOtherFont(value,
+                     KindOfFontFile(QFile::encodeName(value).toStdString()) == FontFileKind::Chr
+                         ? QStringLiteral("character file")
+                         : QStringLiteral("font"));
+    });
+    fontFileInUse_->setCheckable(true);
+    fontFileInUse_->setVisible(false);
     // Telling single-line fonts from outline fonts reads them: the list is
     // made on a thread of its own and fills the menu when done.
     // A failure on the thread is kept for the window to tell: no exception
@@ -380,21 +415,20 @@ void CFont::BuildFontMenu() {
                     const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
                     const QString value = QString::fromStdString(chr ? font.Name : font.Path);
                     QAction* action = menu->addAction(QString::fromStdString(font.Name));
+                    action->setCheckable(true);
+                    fontEntries_.emplace_back(action, FontEntry{value, chr});
+                    const QString what = font.Kind == "chr" ? QStringLiteral("character file")
+                                                            : QStringLiteral("font");
                     connect(action, &QAction::triggered, this,
-                            Guarded(WarnHook(), [this, value, chr] {
-                                if (chr) {
-                                    settings_.Save(QStringLiteral("Character File"), value);
-                                    settings_.Save(QStringLiteral("Font"), QString());
-                                    SyncSettings();
-                                    LoadFont(value);
-                                } else {
-                                    settings_.Save(QStringLiteral("Font"), value);
-                                    SyncSettings();
-                                    LoadOtherFont(value);
-                                }
-                                Regenerate();
+                            Guarded(WarnHook(), [this, value, chr, what] {
+                                const MessageSubject subject(subject_, QStringLiteral("Font"));
+                                if (chr)
+                                    UseCharacterFile(value);
+                                else
+                                    UseOtherFont(value, what);
                             }));
                 }
+                SyncFontMenu();
             }));
     worker->start();
 }

@@ -60,6 +60,8 @@ void CFont::BuildGCodeMenu() {
     // Files added or changed while the window is open show the next time.
     connect(presetMenu_, &QMenu::aboutToShow, this,
             Guarded(WarnHook(), [this] { FillPresetMenu(); }));
+    // Restored here rather than with the fields: the menu is filled now.
+    lastPreset_ = settings_.Get(QStringLiteral("MachinePreset"), QString());
     FillPresetMenu();
     AddCommand(gcode, QStringLiteral("Save Preset..."), "mnuSavePreset",
                [this] { SaveMachinePreset(); });
@@ -81,9 +83,16 @@ void CFont::FillPresetMenu() {
         QAction* action = presetMenu_->addAction(
             FromUtf8(preset.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setObjectName(QStringLiteral("mnuPreset_") + FromUtf8(preset.Stem));
-        connect(action, &QAction::triggered, this,
-                Guarded(WarnHook(), [this, preset] { ApplyPreset(preset); }));
+        action->setData(FromUtf8(preset.Stem));
+        action->setCheckable(true);
+        // The marks are made afresh after the command, which a No to its
+        // question leaves as they were.
+        connect(action, &QAction::triggered, this, Guarded(WarnHook(), [this, preset] {
+                    ApplyPreset(preset);
+                    SyncPresetMenu();
+                }));
     }
+    SyncPresetMenu();
     if (listing.Presets.empty())
         presetMenu_->addAction(QStringLiteral("(no presets)"))->setEnabled(false);
     if (listing.Problems.empty())
@@ -101,6 +110,13 @@ void CFont::FillPresetMenu() {
                 const MessageSubject subject(subject_, QStringLiteral("Machine Preset"));
                 Warn(text);
             }));
+}
+
+void CFont::SyncPresetMenu() {
+    for (QAction* action : presetMenu_->actions()) {
+        if (action->isCheckable())
+            action->setChecked(action->data().toString() == lastPreset_);
+    }
 }
 
 void CFont::ApplyPreset(const Preset& preset) {
@@ -133,6 +149,11 @@ void CFont::ApplyPreset(const Preset& preset) {
     rtFooter_->setPlainText(footer);
     for (const auto& [field, value] : fields)
         field->setText(FieldText(value));
+    // The mark stays when the fields are changed afterwards: the preset
+    // still names the machine they were set for, and changing a rate or a
+    // depth for one job does not make it another machine's.
+    lastPreset_ = FromUtf8(preset.Stem);
+    SyncPresetMenu();
     if (Unit() != unitBefore)
         OfferUnitConversion(unitBefore, Unit());
     SaveSettings();
@@ -212,6 +233,8 @@ void CFont::SaveMachinePreset() {
         cannotSave(saved.Error());
         return;
     }
+    // The fields are the saved preset's now, as if it had been applied.
+    lastPreset_ = FromUtf8(stem);
     FillPresetMenu();
     ReportDone(QStringLiteral("Saved the preset \"%1\" as %2")
                    .arg(dialog.Chosen().trimmed(),
@@ -221,7 +244,7 @@ void CFont::SaveMachinePreset() {
 void CFont::ChoosePassDepth() {
     const MessageSubject subject(subject_, QStringLiteral("Depth per Pass"));
     PassDepthDialog dialog(
-        toolpathOptions_, [this](const QString& text) { Warn(text); }, this);
+        toolpathOptions_, [this](const QString& text) { Warn(text); }, this, Unit());
     if (prompts_.RunDialog(dialog) == QDialog::Accepted)
         SetToolpathOptions(dialog.Chosen());
 }

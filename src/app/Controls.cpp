@@ -1,6 +1,7 @@
 #include "app/Controls.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,4 +89,15 @@ QLineEdit* NumberField(QWidget* parent, const char* name, double value) {
     auto* field = new QLineEdit(ShortestText(value), parent);
     field->setObjectName(QLatin1String(name));
     return field;
+}
+
+QWidget* WithUnit(QLineEdit* field, const QString& unit) {
+    auto* row = new QWidget(field->parentWidget());
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    auto* label = new QLabel(unit, row);
+    label->setObjectName(QStringLiteral("lblUnit_") + field->objectName());
+    layout->addWidget(label);
+    return row;
 }

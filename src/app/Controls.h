@@ -30,3 +30,6 @@ QPlainTextEdit* PlaceTextBox(QPlainTextEdit* box, const char* name, QRect geomet
                              const QFont& font);
 // A field for a number of a dialog, showing `value` in its shortest form.
 QLineEdit* NumberField(QWidget* parent, const char* name, double value);
+// `field` of a dialog with the label "lblUnit_<its name>" that names its
+// unit beside it, for a form's row.
+QWidget* WithUnit(QLineEdit* field, const QString& unit);

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kGap = 8;
+// The share of the screen a window may take each way, leaving room for
+// its frame and a glimpse of what lies behind.
+constexpr double kScreenShare = 0.9;
 
 // The top-left corner that keeps a rectangle of `size` at `at` on `screen`
 // as far as it fits.
@@ -44,4 +47,12 @@ QPoint PlaceBeside(const QRect& window, const QRect& keepClear, const QSize& siz
             break;
     }
     return best;
+}
+
+QRect FitOnScreen(const QSize& wanted, const QPoint& centre, const QRect& screen) {
+    const QSize largest(static_cast<int>(screen.width() * kScreenShare),
+                        static_cast<int>(screen.height() * kScreenShare));
+    const QSize size = wanted.boundedTo(largest).expandedTo(QSize(1, 1));
+    const QPoint corner(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+    return {OnScreen(corner, size, screen), size};
 }

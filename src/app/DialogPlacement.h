@@ -12,3 +12,8 @@
 // covers some, the one that covers least.
 QPoint PlaceBeside(const QRect& window, const QRect& keepClear, const QSize& size,
                    const QRect& screen);
+
+// Where a window that would be `wanted` large goes on `screen` (its
+// available part, in screen coordinates): at most 90 % of the screen each
+// way, centred on `centre` as far as it then stays wholly on the screen.
+QRect FitOnScreen(const QSize& wanted, const QPoint& centre, const QRect& screen);

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "app/SettingsStore.h"
 #include "app/Units.h"
+#include "base/Numbers.h"
 #include "font/LayoutLimits.h"
 
 QString AlignWord(HorizontalAlign align) {
@@ -52,9 +54,12 @@ std::optional<VerticalAlign> VAlignFromWord(const QString& word) {
 }
 
 QString ShortestText(double value) {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
+    // Never "-0": a field typed "-0,2" is read as 0, not as a minus zero.
+    ShortestDecimal form;
+    form.ZeroUnsigned = true;
+    std::string shown;
+    AppendShortestDecimal(shown, value, form);
+    return QString::fromStdString(shown);
 }
 
 std::optional<double> ReadShortest(const QString& text) {

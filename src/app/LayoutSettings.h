@@ -43,7 +43,8 @@ QString VAlignWord(VerticalAlign align);
 std::optional<HorizontalAlign> AlignFromWord(const QString& word);
 std::optional<VerticalAlign> VAlignFromWord(const QString& word);
 
-// A number in its shortest form that reads back to the same double.
+// A number in its shortest form that reads back to the same double; -0 is
+// written "0".
 QString ShortestText(double value);
 // A number stored that way; nothing when it is not one finite number.
 std::optional<double> ReadShortest(const QString& text);

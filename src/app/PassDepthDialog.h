@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/ToolpathOptions.h"
+#include "base/LengthUnit.h"
 
 class QLineEdit;
 
@@ -13,8 +14,9 @@ class QLineEdit;
 class PassDepthDialog : public QDialog {
     Q_OBJECT
   public:
+    // `unit` is the window's: the depth is shown in it, the rate per minute.
     PassDepthDialog(const ToolpathOptions& options, std::function<void(const QString&)> warn,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, LengthUnit unit = LengthUnit::Millimetres);
 
     // The options with the dialog's values; valid once accepted.
     ToolpathOptions Chosen() const { return chosen_; }

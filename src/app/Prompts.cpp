@@ -4,13 +4,17 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextBrowser>
 
+#include "app/DialogPlacement.h"
 #include "app/FileDialog.h"
 
 namespace {
 
 constexpr int kRefuseReadOnly = 32768;
+// The help viewer's size where the screen has room for it.
+constexpr QSize kViewerSize(640, 520);
 
 // A save target that exists read-only, or whose folder cannot be written.
 bool IsWriteProtected(const QString& path) {
@@ -94,6 +98,17 @@ std::function<bool(const QString&)> DesktopQuestion(QWidget* parent, std::functi
     };
 }
 
+// Sizes and moves a window of the tool so that its frame lies within
+// `available`, centred on `centre` as far as it can be.
+void FitOnScreen(QWidget& window, const QRect& available, QPoint centre) {
+    if (!available.isValid())
+        return;
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QRect placed = FitOnScreen(window.size() + frame, centre, available);
+    window.resize(placed.size() - frame);
+    window.move(placed.topLeft());
+}
+
 // The help viewer.
 std::function<void(const QString&, const QString&)> DesktopTextViewer(QWidget* parent) {
     return [parent](const QString& title, const QString& text) {
@@ -101,16 +116,30 @@ std::function<void(const QString&, const QString&)> DesktopTextViewer(QWidget* p
         // help texts line up their columns, so a fixed-width font.
         const QString name = QStringLiteral("HelpViewer ") + title;
         auto* viewer = parent->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
-        if (!viewer) {
+        const bool made = viewer == nullptr;
+        if (made) {
             viewer = new QTextBrowser(parent);
             viewer->setObjectName(name);
             viewer->setWindowFlag(Qt::Window);
             viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-            viewer->resize(640, 520);
+        }
+        // Never larger than the screen the window is on, nor off it: a
+        // small screen hid the viewer's title bar and edges. One shown
+        // again keeps the size and place it was given while they fit.
+        const QScreen* screen = parent->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (made) {
+            viewer->resize(kViewerSize);
+            FitOnScreen(
+                *viewer, available,
+                parent->isVisible() ? parent->frameGeometry().center() : available.center());
         }
         viewer->setWindowTitle(title);
         viewer->setPlainText(text);
         viewer->show();
+        // Its frame is known once it is shown.
+        if (made || !available.contains(viewer->frameGeometry()))
+            FitOnScreen(*viewer, available, viewer->frameGeometry().center());
         viewer->raise();
         viewer->activateWindow();
     };

@@ -33,14 +33,18 @@ SpacingDialog::SpacingDialog(const TextLayout& layout, std::function<void(const 
     arcRadius_ = NumberField(this, "txtArcRadius", layout.ArcRadius);
     form->addRow(QStringLiteral("Line spacing (times the height)"), lineSpacing_);
     form->addRow(QStringLiteral("Letter spacing (times the height)"), letterSpacing_);
-    form->addRow(QStringLiteral("Arc radius (0: straight)"), arcRadius_);
+    // The spacings are fractions of the height; the radius and the
+    // tolerance are lengths in the window's unit.
+    form->addRow(QStringLiteral("Arc radius (0: straight)"),
+                 WithUnit(arcRadius_, LengthUnitText(unit)));
     curveTolerance_ = NumberField(this, "txtCurveTolerance", layout.ChordTolerance);
     curveTolerance_->setToolTip(
         QStringLiteral("How far the cut may stray from the curves of outline and SVG fonts, and "
                        "from the arc that text on an arc is bent along, in %1 (the program's "
                        "unit); 0.01 mm unless you change it.")
             .arg(LengthUnitName(unit)));
-    form->addRow(QStringLiteral("Curve tolerance (outline and SVG fonts)"), curveTolerance_);
+    form->addRow(QStringLiteral("Curve tolerance (outline and SVG fonts)"),
+                 WithUnit(curveTolerance_, LengthUnitText(unit)));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded(warn_, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &SpacingDialog::reject);

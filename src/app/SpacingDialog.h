@@ -16,7 +16,8 @@ class SpacingDialog : public QDialog {
     Q_OBJECT
   public:
     // `height` is the text height the arc radius is weighed against;
-    // `unit` the program's, which the curve tolerance is shown in.
+    // `unit` the window's, which the arc radius and the curve tolerance are
+    // shown in.
     SpacingDialog(const TextLayout& layout, std::function<void(const QString&)> warn,
                   QWidget* parent = nullptr, double height = 0.0,
                   LengthUnit unit = LengthUnit::Millimetres);

@@ -62,6 +62,11 @@ class InputsTest : public QObject {
                                      << "read as 12";
         QTest::newRow("unit") << "-1.5mm"
                               << "read as -1.5";
+        // A minus zero is never shown: "-0,2" is 0.
+        QTest::newRow("minus zero, decimal comma") << "-0,2"
+                                                   << "read as 0";
+        QTest::newRow("minus zero, unit") << "-0.00mm"
+                                          << "read as 0";
         QTest::newRow("number") << "2.5" << QString();
         QTest::newRow("blanks around") << " .5e1 " << QString();
     }

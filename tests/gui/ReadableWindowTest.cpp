@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -402,6 +403,84 @@ class ReadableWindowTest : public QObject {
             PlaceBeside(QRect(100, 100, 600, 400), QRect(320, 180, 380, 230), dialog, screen);
         QCOMPARE(placed, at);
         QVERIFY(screen.contains(QRect(placed, dialog)));
+    }
+
+    // A window of 640 x 520 wanted, centred on (500, 400).
+    void helpViewerFitsTheScreen_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("room enough") << QRect(0, 0, 1400, 900) << QRect(180, 140, 640, 520);
+        QTest::newRow("small: 90 % of it") << QRect(0, 0, 600, 400) << QRect(60, 40, 540, 360);
+        QTest::newRow("centre near the edge: moved on")
+            << QRect(0, 0, 800, 500) << QRect(160, 50, 640, 450);
+        QTest::newRow("a second screen to the left")
+            << QRect(-1000, 100, 700, 500) << QRect(-930, 150, 630, 450);
+    }
+    void helpViewerFitsTheScreen() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, placed);
+        const QRect fitted = FitOnScreen(QSize(640, 520), QPoint(500, 400), screen);
+        QCOMPARE(fitted, placed);
+        QVERIFY(screen.contains(fitted));
+    }
+
+    // The lengths of Spacing and Arc and of Depth per Pass show the
+    // window's unit beside them; the spacings, fractions of the height,
+    // show none.
+    void dialogsNameTheirUnits_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("inchesChosen");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("millimetres, as at first") << "" << false << "mm";
+        QTest::newRow("inches chosen in View > Units") << "" << true << "in";
+        QTest::newRow("the header's G20 over a choice of mm") << "G20" << false << "in";
+        QTest::newRow("the header's G21 over a choice of inches") << "G21" << true << "mm";
+    }
+    void dialogsNameTheirUnits() {
+        QFETCH(QString, header);
+        QFETCH(bool, inchesChosen);
+        QFETCH(QString, unit);
+        WindowFixture f;
+        f.Open();
+        if (inchesChosen)
+            Action(f, QStringLiteral("mnuUnitsInches"))->trigger();
+        f.Field<QPlainTextEdit>("rtHeader")->setPlainText(header);
+        QMap<QString, QString> shown;  // field: the unit beside it, "-" for none
+        f.runDialog = [&](QDialog& dialog) {
+            for (const QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+                const auto* label =
+                    dialog.findChild<QLabel*>(QStringLiteral("lblUnit_") + field->objectName());
+                shown[field->objectName()] = label ? label->text() : QStringLiteral("-");
+            }
+            return static_cast<int>(QDialog::Rejected);
+        };
+        Action(f, QStringLiteral("mnuSpacingAndArc"))->trigger();
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        const QMap<QString, QString> expected{
+            {"txtLineSpacing", "-"}, {"txtLetterSpacing", "-"},
+            {"txtArcRadius", unit},  {"txtCurveTolerance", unit},
+            {"txtPassDepth", unit},  {"txtRapidRate", unit + QStringLiteral("/min")}};
+        QCOMPARE(shown, expected);
+    }
+
+    // A minus zero kept in the settings is shown as 0 in the dialogs.
+    void dialogsNeverShowMinusZero() {
+        WindowFixture f;
+        for (const char* key : {"PassDepth", "LetterSpacing", "ArcRadius"})
+            f.Store(QLatin1String(key), QStringLiteral("-0"));
+        f.Open();
+        QStringList texts;
+        f.runDialog = [&](QDialog& dialog) {
+            for (const char* name : {"txtPassDepth", "txtLetterSpacing", "txtArcRadius"}) {
+                if (const auto* field = dialog.findChild<QLineEdit*>(QLatin1String(name)))
+                    texts << field->text();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        };
+        Action(f, QStringLiteral("mnuSpacingAndArc"))->trigger();
+        Action(f, QStringLiteral("mnuPassDepth"))->trigger();
+        QCOMPARE(texts, (QStringList{"0", "0", "0"}));
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
     }
 
     void browsedNameKeepsTheNumber_data() {
