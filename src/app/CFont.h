@@ -25,6 +25,7 @@
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
 #include "app/SettingsStore.h"
+#include "app/StatisticsCommand.h"
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
 #include "app/WindowSeam.h"
@@ -383,6 +384,7 @@ class CFont : public QMainWindow, private WindowSeam {
     bool closeAfterJob_ = false;
     ConvertCommand convert_{*this};
     ExportCommand export_{*this};
+    StatisticsCommand statistics_{*this};
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

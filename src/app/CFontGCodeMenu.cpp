@@ -259,38 +259,5 @@ void CFont::SetToolpathOptions(const ToolpathOptions& options) {
 
 void CFont::ShowStatistics() {
     const MessageSubject subject(subject_, QStringLiteral("Statistics"));
-    // Figures for the fields as they stand, like the program Convert writes.
-    if (!Regenerate(QStringLiteral("No statistics can be given.\r\n\r\n")))
-        return;
-    const std::optional<GCodeParams> params = ReadGCodeParams();
-    if (!params)
-        return;
-    auto cannotCount = [this](const Failure& failure) {
-        Warn(QStringLiteral("No statistics can be given:\n") + FromUtf8(failure.Description));
-    };
-    const Result<Toolpath> toolpath = PlanToolpath(drawing_.Segments, *params, toolpathOptions_);
-    if (!toolpath) {
-        cannotCount(toolpath.Error());
-        return;
-    }
-    const Result<ToolpathStatistics> statistics =
-        ComputeStatistics(*params, drawing_.Segments, toolpath.Value(), toolpathOptions_.RapidRate);
-    if (!statistics) {
-        cannotCount(statistics.Error());
-        return;
-    }
-    const Result<std::vector<std::string>> lines =
-        StatisticsLines(statistics.Value(), LengthUnitText(Unit()).toStdString());
-    if (!lines) {
-        cannotCount(lines.Error());
-        return;
-    }
-    QStringList text;
-    for (const std::string& line : lines.Value())
-        text << FromUtf8(line);
-    prompts_.ShowMessage(
-        MessageIcon::Information,
-        text.join(QLatin1Char('\n')) +
-            QStringLiteral("\n\nRapid moves are timed at %1 %2 (G-Code > Depth per Pass).")
-                .arg(FieldText(toolpathOptions_.RapidRate), RateUnitText(Unit())));
+    statistics_.Run();
 }

@@ -333,6 +333,7 @@ class GCodeMenuTest : public QObject {
         f.runDialog = FillAndAccept({{"txtPassDepth", passDepth}, {"txtRapidRate", rapidRate}});
         Action(f, QStringLiteral("mnuPassDepth"))->trigger();
         Action(f, QStringLiteral("mnuStatistics"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(f.messages, QStringList{shown});
         QVERIFY(f.warnings.isEmpty());
 
@@ -366,6 +367,7 @@ class GCodeMenuTest : public QObject {
         f.Field("txtHeight")->setText(height);
         f.warnings.clear();
         w.ShowStatistics();
+        QVERIFY(JobsDone(w));
         QVERIFY(f.messages.isEmpty());
         QCOMPARE(f.warnings.size(), 1);
         QVERIFY2(f.warnings[0].startsWith(QStringLiteral("No statistics can be given")),

@@ -80,6 +80,7 @@ class ReadableWindowTest : public QObject {
         QCOMPARE(inches->isChecked(), unit == QLatin1String("in"));
         f.messages.clear();
         Action(f, QStringLiteral("mnuStatistics"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(f.messages.size(), 1);
         QVERIFY2(f.messages[0].contains(QStringLiteral("cutting ")) &&
                      f.messages[0].contains(QLatin1Char(' ') + unit + QStringLiteral("\nrapid ")) &&
