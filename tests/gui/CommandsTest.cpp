@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
@@ -506,6 +507,46 @@ class CommandsTest : public QObject {
         w.ConvertToGCode();
         QVERIFY(JobsDone(w));
         QVERIFY(ReadAll(path).startsWith("G00Z0.1\r\nX51.0Y0.5\r\n"));
+    }
+
+    // Cancel while the program is being made (its second stage, after the
+    // text was laid out and checked) leaves the old program and says so; the
+    // window is itself again at once.
+    void cancelWhileWritingLeavesTheOldProgram() {
+        WindowFixture f;
+        CFont& w = f.Open();
+        f.UseWorkedExample();
+        for (const char* name : {"mnuShortestTravel", "mnuShowTravelMoves"})
+            w.findChild<QAction*>(QLatin1String(name))->trigger();
+        QString text;
+        for (int line = 0; line < 300; ++line)
+            text += QString(100, QLatin1Char(line % 2 ? 'W' : 'V')) + QLatin1Char('\n');
+        f.Field<QPlainTextEdit>("txtString")->setPlainText(text);
+        QVERIFY(f.Settle());
+        const QString path = f.folder.filePath(QStringLiteral("kept.nc"));
+        Write(path, "previous");
+        f.answers = {path};
+        QStringList stages;
+        QElapsedTimer sinceCancel;
+        f.watchProgress = [&](QProgressDialog& dialog) {
+            stages << dialog.labelText();
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Convert To G-Code"));
+            if (stages.size() == 2) {
+                sinceCancel.start();
+                dialog.cancel();
+            }
+        };
+        w.ConvertToGCode();
+        QVERIFY(!w.centralWidget()->isEnabled());
+        QVERIFY(JobsDone(w));
+        qInfo("the job ended %lld ms after Cancel", static_cast<long long>(sinceCancel.elapsed()));
+        QCOMPARE(stages, (QStringList{QStringLiteral("Laying out the text..."),
+                                      QStringLiteral("Writing the G-code program...")}));
+        QCOMPARE(ReadAll(path), QByteArray("previous"));
+        QCOMPARE(f.messages,
+                 QStringList{QStringLiteral("Cancelled: the G-code program was not written.")});
+        QVERIFY(w.centralWidget()->isEnabled());
+        QVERIFY(w.menuBar()->isEnabled());
     }
 
     // A drawing that cannot be made is never written, and the warning names
