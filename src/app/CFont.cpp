@@ -814,19 +814,34 @@ std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPla
 DrawingInputs CFont::Snapshot() const {
     DrawingInputs inputs;
     if (const Result<TextPlacement> placement = ReadPlacement())
-        inputs.Placement = placement.Value();
+        inputs.Work = FieldsJob(placement.Value());
     else
         inputs.FieldFailure = QString::fromStdString(placement.Error().Description);
-    inputs.Text = LayoutText(RawText(*txtString_).toStdString());
+    inputs.Work.Params.ZDepth = ZDepthShown();
     inputs.TextEmpty = txtString_->document()->isEmpty();
-    inputs.Layout = layout_;
-    inputs.TextFont = font_;
-    inputs.Options = toolpathOptions_;
-    inputs.ZDepth = ZDepthShown();
     inputs.ShowTravel = showTravel_->isChecked();
     inputs.ShowMarks = view_->ShowMarks;
     inputs.UnitText = view_->UnitText;
     return inputs;
+}
+
+Job CFont::FieldsJob(const TextPlacement& placement) const {
+    Job job;
+    job.Placement = placement;
+    const QString typed = RawText(*txtString_);
+    job.Utf8Text = typed.toUtf8().toStdString();
+    job.Text = LayoutText(job.Utf8Text);
+    job.Layout = layout_;
+    job.TextFont = font_;
+    job.FontLoaded = fontLoaded_;
+    job.Toolpath = toolpathOptions_;
+    job.Header = HeaderText();
+    job.Footer = FooterText();
+    job.Unit = Unit();
+    job.Export.Unit = inches_->isChecked()        ? DrawingUnit::Inches
+                      : millimetres_->isChecked() ? DrawingUnit::Millimetres
+                                                  : ProgramUnitOf(job.Header);
+    return job;
 }
 
 void CFont::InputsChanged() {

@@ -193,6 +193,9 @@ class CFont : public QMainWindow, private WindowSeam {
     std::optional<QString> RegenerateQuietly();
     // The inputs of the drawing as the window holds them now.
     DrawingInputs Snapshot() const;
+    // The job the fields make at `placement`, its G-code parameters left
+    // for the caller to read.
+    Job FieldsJob(const TextPlacement& placement) const;
     using TextPlacement = ::TextPlacement;
     // A failure's description is the warning that names the field.
     Result<TextPlacement> ReadPlacement() const;

@@ -75,7 +75,7 @@ std::optional<Job> CFont::TakeJob(const QString& context, bool withParams) {
         Warn(context + QString::fromStdString(placement.Error().Description));
         return std::nullopt;
     }
-    Job job;
+    Job job = FieldsJob(placement.Value());
     if (withParams) {
         const std::optional<GCodeParams> params = ReadGCodeParams();
         if (!params)
@@ -85,19 +85,6 @@ std::optional<Job> CFont::TakeJob(const QString& context, bool withParams) {
         job.Params.ZDepth = ZDepthShown();
     }
     KeepProgramEnds();
-    job.Placement = placement.Value();
-    job.Utf8Text = RawText(*txtString_).toUtf8().toStdString();
-    job.Text = LayoutText(RawText(*txtString_).toStdString());
-    job.Layout = layout_;
-    job.TextFont = font_;
-    job.FontLoaded = fontLoaded_;
-    job.Toolpath = toolpathOptions_;
-    job.Header = preflightHeader_;
-    job.Footer = preflightFooter_;
-    job.Unit = Unit();
-    job.Export.Unit = inches_->isChecked()        ? DrawingUnit::Inches
-                      : millimetres_->isChecked() ? DrawingUnit::Millimetres
-                                                  : ProgramUnitOf(job.Header);
     return job;
 }
 

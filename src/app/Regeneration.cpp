@@ -58,16 +58,17 @@ struct LaidOutText {
     SegmentList Spare;
 
     bool TravelFits(const DrawingInputs& in) const {
-        return Travel && TravelShortest == in.Options.ShortestTravel &&
-               TravelPassDepth == in.Options.PassDepth && TravelZDepth == in.ZDepth;
+        return Travel && TravelShortest == in.Work.Toolpath.ShortestTravel &&
+               TravelPassDepth == in.Work.Toolpath.PassDepth &&
+               TravelZDepth == in.Work.Params.ZDepth;
     }
 
     bool Matches(const DrawingInputs& in) const {
-        const TextLayout& l = in.Layout;
-        return Valid && TextFont.Table() == in.TextFont.Table() &&
-               TextFont.Outlines() == in.TextFont.Outlines() && Text == in.Text &&
-               Height == in.Placement.Height && Anchor == in.Placement.Anchor &&
-               Angle == in.Placement.Angle && Layout.Align == l.Align &&
+        const TextLayout& l = in.Work.Layout;
+        return Valid && TextFont.Table() == in.Work.TextFont.Table() &&
+               TextFont.Outlines() == in.Work.TextFont.Outlines() && Text == in.Work.Text &&
+               Height == in.Work.Placement.Height && Anchor == in.Work.Placement.Anchor &&
+               Angle == in.Work.Placement.Angle && Layout.Align == l.Align &&
                Layout.VAlign == l.VAlign && Layout.LineSpacing == l.LineSpacing &&
                Layout.LetterSpacing == l.LetterSpacing && Layout.Mirror == l.Mirror &&
                Layout.ArcRadius == l.ArcRadius && Layout.ChordTolerance == l.ChordTolerance;
@@ -126,20 +127,22 @@ void LayOut(const DrawingInputs& in, LaidOutText& text) {
     text.Turn = std::move(turn);
     text.Spare = std::move(spare);
     text.Strokes = std::move(strokes);
-    text.Text = in.Text;
-    text.Height = in.Placement.Height;
-    text.Anchor = in.Placement.Anchor;
-    text.Angle = in.Placement.Angle;
-    text.Layout = in.Layout;
-    text.TextFont = in.TextFont;
+    text.Text = in.Work.Text;
+    text.Height = in.Work.Placement.Height;
+    text.Anchor = in.Work.Placement.Anchor;
+    text.Angle = in.Work.Placement.Angle;
+    text.Layout = in.Work.Layout;
+    text.TextFont = in.Work.TextFont;
     text.Valid = true;
-    if (const Status laid = LayOutText(in.Text, in.Placement.Height, in.Placement.Anchor.X,
-                                       in.Placement.Anchor.Y, in.Layout, in.TextFont, text.Strokes);
+    if (const Status laid =
+            LayOutText(in.Work.Text, in.Work.Placement.Height, in.Work.Placement.Anchor.X,
+                       in.Work.Placement.Anchor.Y, in.Work.Layout, in.Work.TextFont, text.Strokes);
         !laid) {
         text.Failure = LayoutFailureText(laid.Error());
         return;
     }
-    text.Turned = TurnedExtents(RealStrokes(text.Strokes), in.Placement.Angle, in.Placement.Anchor);
+    text.Turned =
+        TurnedExtents(RealStrokes(text.Strokes), in.Work.Placement.Angle, in.Work.Placement.Anchor);
 }
 
 DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const ViewRequest& request,
@@ -151,7 +154,7 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
     step.Centre = request.Centre;
     if (request.Fit) {
         if (const std::optional<ViewWindow> fitted = WindowFitting(
-                text.Turned, in.Placement.Anchor, request.BoxSize, request.Drawable)) {
+                text.Turned, in.Work.Placement.Anchor, request.BoxSize, request.Drawable)) {
             step.View = *fitted;
             step.Centre = CentreOf(*fitted);
             step.Fitted = true;
@@ -160,12 +163,12 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
     step.Margin = request.Margin;
     PictureScene scene;
     scene.Strokes = RealStrokes(text.Strokes);
-    scene.Angle = in.Placement.Angle;
-    scene.Centre = in.Placement.Anchor;
+    scene.Angle = in.Work.Placement.Angle;
+    scene.Centre = in.Work.Placement.Anchor;
     if (withTravel && text.Travel)
         scene.Travel = *text.Travel;
     scene.ShowMarks = in.ShowMarks;
-    scene.Anchor = in.Placement.Anchor;
+    scene.Anchor = in.Work.Placement.Anchor;
     if (in.ShowMarks && !scene.Strokes.empty())
         scene.SizeText = SizeText(text.Turned, in.UnitText);
     step.Picture =
@@ -226,19 +229,20 @@ void MakeDrawing(const DrawingInputs& in, std::span<const ViewRequest> requests,
     // turn shares taken from it.
     LastTurn& turn = text.Turn;
     std::size_t kept = 0;
-    if (turn.Valid && turn.Centre == in.Placement.Anchor && turn.Angle == in.Placement.Angle)
+    if (turn.Valid && turn.Centre == in.Work.Placement.Anchor &&
+        turn.Angle == in.Work.Placement.Angle)
         kept = turn.FromStrokes ? RealSegmentCount(text.Strokes)
                                 : SameLeadingSegments(turn.Source, text.Strokes);
     turn.Valid = false;
-    if (const Status turned = RotateGeometryInto(in.Placement.Anchor, in.Placement.Angle,
+    if (const Status turned = RotateGeometryInto(in.Work.Placement.Anchor, in.Work.Placement.Angle,
                                                  text.Strokes, kept, turn.Turned);
         !turned) {
         hand(FailureStep(DrawingFailureText(turned.Error())));
         return;
     }
     turn.FromStrokes = true;
-    turn.Centre = in.Placement.Anchor;
-    turn.Angle = in.Placement.Angle;
+    turn.Centre = in.Work.Placement.Anchor;
+    turn.Angle = in.Work.Placement.Angle;
     turn.Valid = true;
     const SegmentList& exact = turn.Turned;
     Extents bounds;
@@ -249,15 +253,15 @@ void MakeDrawing(const DrawingInputs& in, std::span<const ViewRequest> requests,
     if (needTravel) {
         if (superseded())
             return;
-        const Result<Toolpath> order = CuttingOrder(exact, in.Options, in.ZDepth);
+        const Result<Toolpath> order = CuttingOrder(exact, in.Work.Toolpath, in.Work.Params.ZDepth);
         if (!order) {
             hand(FailureStep(DrawingFailureText(order.Error())));
             return;
         }
         text.Travel = TravelMoves(exact, order.Value());
-        text.TravelShortest = in.Options.ShortestTravel;
-        text.TravelPassDepth = in.Options.PassDepth;
-        text.TravelZDepth = in.ZDepth;
+        text.TravelShortest = in.Work.Toolpath.ShortestTravel;
+        text.TravelPassDepth = in.Work.Toolpath.PassDepth;
+        text.TravelZDepth = in.Work.Params.ZDepth;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             DrawingStep& picture = shown[i];
             picture.Picture = WithTravelMoves(
@@ -569,6 +573,6 @@ void Regeneration::TakePicture(DrawingStep& step) {
         view.ViewCentre = step.Centre;
     }
     view.Box().ShowPicture(std::move(step.Picture), step.View, step.Margin);
-    view.Anchor = inputs_->Placement.Anchor;
+    view.Anchor = inputs_->Work.Placement.Anchor;
     ++view.PassCount;
 }

@@ -33,16 +33,12 @@ struct DrawingInputs {
     // A field that does not read: the warning that names it. Nothing is
     // drawn then.
     std::optional<QString> FieldFailure;
-    TextPlacement Placement;
-    // As the font reads it: Latin-1 for a character file, UTF-8 otherwise.
-    std::string Text;
-    bool TextEmpty = true;
-    TextLayout Layout;
+    // The job the fields make, as Convert would take it; its Z depth is
+    // the one shown (where the passes leave the tool decides the order).
     // Loaded fonts never change: Open Font File makes a new one, and a
     // worker keeps the one its snapshot holds.
-    Font TextFont;
-    ToolpathOptions Options;
-    double ZDepth = 0.0;  // where the passes leave the tool decides the order
+    Job Work;
+    bool TextEmpty = true;
     bool ShowTravel = false;
     bool ShowMarks = false;
     QString UnitText;  // after the size: "mm", "in"
