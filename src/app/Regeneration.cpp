@@ -183,6 +183,97 @@ DrawingStep FailureStep(const QString& text) {
     return step;
 }
 
+// A layout that failed: the failure, then once per generation of the inputs
+// the drawing as what was laid out before the failure, as the program's
+// chain leaves it.
+void HandLayoutFailure(LaidOutText& text, std::uint64_t inputsGeneration, const Hand& hand) {
+    hand(FailureStep(*text.Failure));
+    if (text.ExactFor != inputsGeneration) {
+        DrawingStep part;
+        part.What = DrawingStep::Kind::Exact;
+        part.Exact = text.Strokes;
+        text.ExactFor = inputsGeneration;
+        hand(std::move(part));
+    }
+}
+
+// Hands over a picture for every view (a blank for no text) and returns
+// them, which the travel moves are added to when they come. Empty when
+// superseded part way.
+std::vector<DrawingStep> HandPictures(const DrawingInputs& in, const LaidOutText& text,
+                                      std::span<const ViewRequest> requests, bool withTravel,
+                                      const std::function<bool()>& superseded, const Hand& hand,
+                                      bool& stopped) {
+    std::vector<DrawingStep> shown;
+    if (in.TextEmpty) {
+        DrawingStep blank;
+        blank.What = DrawingStep::Kind::Blank;
+        hand(std::move(blank));
+        return shown;
+    }
+    for (const ViewRequest& request : requests) {
+        if (!shown.empty() && superseded()) {
+            stopped = true;
+            return shown;
+        }
+        shown.push_back(PictureOf(in, text, request, withTravel));
+        hand(DrawingStep(shown.back()));
+    }
+    return shown;
+}
+
+// The program's arithmetic: every point turned exactly into the last turn,
+// those it shares with the turn before taken from it.
+Status TurnExactly(const DrawingInputs& in, LaidOutText& text) {
+    const TextPlacement& at = in.Work.Placement;
+    LastTurn& turn = text.Turn;
+    std::size_t kept = 0;
+    if (turn.Valid && turn.Centre == at.Anchor && turn.Angle == at.Angle)
+        kept = turn.FromStrokes ? RealSegmentCount(text.Strokes)
+                                : SameLeadingSegments(turn.Source, text.Strokes);
+    turn.Valid = false;
+    if (const Status turned =
+            RotateGeometryInto(at.Anchor, at.Angle, text.Strokes, kept, turn.Turned);
+        !turned)
+        return turned;
+    turn.FromStrokes = true;
+    turn.Centre = at.Anchor;
+    turn.Angle = at.Angle;
+    turn.Valid = true;
+    return {};
+}
+
+// Orders the travel moves of the exact drawing, kept with what they were
+// ordered for.
+Status PlanTravel(const DrawingInputs& in, const SegmentList& exact, LaidOutText& text) {
+    const Result<Toolpath> order = CuttingOrder(exact, in.Work.Toolpath, in.Work.Params.ZDepth);
+    if (!order)
+        return order.Error();
+    text.Travel = TravelMoves(exact, order.Value());
+    text.TravelShortest = in.Work.Toolpath.ShortestTravel;
+    text.TravelPassDepth = in.Work.Toolpath.PassDepth;
+    text.TravelZDepth = in.Work.Params.ZDepth;
+    return {};
+}
+
+// The exact drawing the program is made from, handed once per generation of
+// the inputs; it takes the memory of the last one handed.
+DrawingStep ExactStep(const DrawingInputs& in, LaidOutText& text, const Extents& bounds,
+                      std::uint64_t inputsGeneration) {
+    const SegmentList& exact = text.Turn.Turned;
+    DrawingStep step;
+    step.What = DrawingStep::Kind::Exact;
+    step.Exact = std::move(text.Spare);
+    step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
+    text.Spare = SegmentList{};
+    step.Bounds = bounds;
+    step.HasBounds = true;
+    if (in.ShowTravel && text.Travel)
+        step.Travel = *text.Travel;
+    text.ExactFor = inputsGeneration;
+    return step;
+}
+
 // The regeneration's steps for one snapshot and the windows of the views,
 // handed over as they are made; gives up between steps once `superseded`
 // says so.
@@ -192,76 +283,33 @@ void MakeDrawing(const DrawingInputs& in, std::span<const ViewRequest> requests,
     if (!text.Matches(in))
         LayOut(in, text);
     if (text.Failure) {
-        hand(FailureStep(*text.Failure));
-        // The drawing holds what was laid out before the failure, as the
-        // program's chain leaves it.
-        if (text.ExactFor != inputsGeneration) {
-            DrawingStep part;
-            part.What = DrawingStep::Kind::Exact;
-            part.Exact = text.Strokes;
-            text.ExactFor = inputsGeneration;
-            hand(std::move(part));
-        }
+        HandLayoutFailure(text, inputsGeneration, hand);
         return;
     }
     const bool travelReady = in.ShowTravel && text.TravelFits(in);
-    // The pictures handed, which the travel moves are added to when they come.
-    std::vector<DrawingStep> shown;
-    if (in.TextEmpty) {
-        DrawingStep blank;
-        blank.What = DrawingStep::Kind::Blank;
-        hand(std::move(blank));
-    } else {
-        for (const ViewRequest& request : requests) {
-            if (!shown.empty() && superseded())
-                return;
-            shown.push_back(PictureOf(in, text, request, travelReady));
-            hand(DrawingStep(shown.back()));
-        }
-    }
+    bool stopped = false;
+    std::vector<DrawingStep> shown =
+        HandPictures(in, text, requests, travelReady, superseded, hand, stopped);
     const bool needExact = text.ExactFor != inputsGeneration;
     const bool needTravel = in.ShowTravel && !travelReady;
-    if (!needExact && !needTravel)
+    if (stopped || (!needExact && !needTravel) || superseded())
         return;
-    if (superseded())
-        return;
-    // The program's arithmetic: every point turned exactly, those the last
-    // turn shares taken from it.
-    LastTurn& turn = text.Turn;
-    std::size_t kept = 0;
-    if (turn.Valid && turn.Centre == in.Work.Placement.Anchor &&
-        turn.Angle == in.Work.Placement.Angle)
-        kept = turn.FromStrokes ? RealSegmentCount(text.Strokes)
-                                : SameLeadingSegments(turn.Source, text.Strokes);
-    turn.Valid = false;
-    if (const Status turned = RotateGeometryInto(in.Work.Placement.Anchor, in.Work.Placement.Angle,
-                                                 text.Strokes, kept, turn.Turned);
-        !turned) {
+    if (const Status turned = TurnExactly(in, text); !turned) {
         hand(FailureStep(DrawingFailureText(turned.Error())));
         return;
     }
-    turn.FromStrokes = true;
-    turn.Centre = in.Work.Placement.Anchor;
-    turn.Angle = in.Work.Placement.Angle;
-    turn.Valid = true;
-    const SegmentList& exact = turn.Turned;
     Extents bounds;
-    if (const Status measured = ComputeExtents(exact, bounds); !measured) {
+    if (const Status measured = ComputeExtents(text.Turn.Turned, bounds); !measured) {
         hand(FailureStep(DrawingFailureText(measured.Error())));
         return;
     }
     if (needTravel) {
         if (superseded())
             return;
-        const Result<Toolpath> order = CuttingOrder(exact, in.Work.Toolpath, in.Work.Params.ZDepth);
-        if (!order) {
-            hand(FailureStep(DrawingFailureText(order.Error())));
+        if (const Status planned = PlanTravel(in, text.Turn.Turned, text); !planned) {
+            hand(FailureStep(DrawingFailureText(planned.Error())));
             return;
         }
-        text.Travel = TravelMoves(exact, order.Value());
-        text.TravelShortest = in.Work.Toolpath.ShortestTravel;
-        text.TravelPassDepth = in.Work.Toolpath.PassDepth;
-        text.TravelZDepth = in.Work.Params.ZDepth;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             DrawingStep& picture = shown[i];
             picture.Picture = WithTravelMoves(
@@ -270,19 +318,8 @@ void MakeDrawing(const DrawingInputs& in, std::span<const ViewRequest> requests,
             hand(std::move(picture));
         }
     }
-    if (needExact) {
-        DrawingStep step;
-        step.What = DrawingStep::Kind::Exact;
-        step.Exact = std::move(text.Spare);
-        step.Exact.Elements.assign(exact.Elements.begin(), exact.Elements.end());
-        text.Spare = SegmentList{};
-        step.Bounds = bounds;
-        step.HasBounds = true;
-        if (in.ShowTravel && text.Travel)
-            step.Travel = *text.Travel;
-        text.ExactFor = inputsGeneration;
-        hand(std::move(step));
-    }
+    if (needExact)
+        hand(ExactStep(in, text, bounds, inputsGeneration));
 }
 
 // MakeDrawing with every exception turned into a failure step: none may
