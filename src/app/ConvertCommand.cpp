@@ -1,6 +1,5 @@
 #include "app/ConvertCommand.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/ChosenFile.h"
@@ -134,9 +133,8 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
             return;
         }
         if (!*state->Written) {
-            window_.Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
-                             .arg(QDir::toNativeSeparators(state->Path),
-                                  QString::fromStdString(state->Written->Error().Description)));
+            window_.Warn(NotWrittenText(QStringLiteral("The G-code program"), state->Path,
+                                        state->Written->Error()));
             return;
         }
         window_.ReportDone(

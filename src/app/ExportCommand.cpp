@@ -1,6 +1,5 @@
 #include "app/ExportCommand.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -79,9 +78,8 @@ void ExportCommand::Run(const QString& path, DrawingKind kind) {
             return;
         }
         if (!*state->Written) {
-            window_.Warn(QStringLiteral("The drawing could not be written to\n%1\n\n%2")
-                             .arg(QDir::toNativeSeparators(state->Path),
-                                  QString::fromStdString(state->Written->Error().Description)));
+            window_.Warn(NotWrittenText(QStringLiteral("The drawing"), state->Path,
+                                        state->Written->Error()));
             return;
         }
         window_.ReportDone(QStringLiteral("Wrote %1: %2 %3")

@@ -1,5 +1,6 @@
 #include "app/StatusText.h"
 
+#include <QDir>
 #include <QLocale>
 #include <algorithm>
 
@@ -22,4 +23,9 @@ QString WroteProgramText(const QString& name, long long lines, std::optional<dou
     if (seconds)
         text += QStringLiteral(", about ") + QString::fromStdString(FormatDuration(*seconds));
     return text;
+}
+
+QString NotWrittenText(const QString& what, const QString& path, const Failure& failure) {
+    return QStringLiteral("%1 could not be written to\n%2\n\n%3")
+        .arg(what, QDir::toNativeSeparators(path), QString::fromStdString(failure.Description));
 }
