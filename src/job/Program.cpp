@@ -68,7 +68,7 @@ std::optional<StepFailure> StreamProgram(const Job& job, const std::vector<Plate
     });
     ReachingSink body(streaming, reach);
     // The writer's failures are the body's; the output's its own.
-    auto stageOfWriter = [&streaming, &outputFailed] {
+    auto stageOfWriter = [&outputFailed] {
         return outputFailed ? JobStage::Output : JobStage::Body;
     };
     for (const Plate& plate : plates) {
