@@ -106,6 +106,15 @@ void CFont::ReportDone(const QString& text) {
     statusBar()->showMessage(text);
 }
 
+MessageSubject CFont::About(QString subject) {
+    return MessageSubject(subject_, std::move(subject));
+}
+
+void CFont::ShowFontName(const QString& caption, const QString& previewTip) {
+    setWindowTitle(caption);
+    tabs_->Strip().setTabToolTip(0, previewTip);
+}
+
 void CFont::AddUnitLabel(FieldEdit* field, UnitKind kind) {
     field->resize(kFieldWidth, field->height());
     QLabel* label = MakeLabel(field->parentWidget(), QString(), field->x() + kFieldWidth + 3,
@@ -449,7 +458,7 @@ void CFont::BuildMenus() {
     automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
-    BuildFontMenu();
+    fonts_.BuildMenu(*AddMenu(QStringLiteral("Font"), "mnuFont"));
     BuildLayoutMenu();
     BuildGCodeMenu();
     BuildViewMenu();
@@ -617,10 +626,7 @@ void CFont::StartUp() {
     automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
                                 exportUnits != QLatin1String("mm"));
     ShowUnits();
-    if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
-        LoadOtherFont(other);
-    else
-        LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
+    fonts_.Restore();
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
@@ -629,8 +635,6 @@ void CFont::StartUp() {
 }
 
 CFont::~CFont() {
-    if (fontLister_ != nullptr)
-        fontLister_->wait();
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
     // It draws through the pipeline and the drawing, which go next.
@@ -639,73 +643,8 @@ CFont::~CFont() {
     regeneration_.reset();
 }
 
-namespace {
-
-// The workers' copy of a glyph table, read in full so that they only ever
-// read it.
-Font SharedTable(const GlyphTable& glyphs) {
-    auto shared = std::make_shared<GlyphTable>(glyphs);
-    ReadEveryGlyph(*shared);
-    return Font::FromTable(std::move(shared));
-}
-
-}  // namespace
-
-void CFont::LoadFont(const QString& name) {
-    const MessageSubject subject(subject_, QStringLiteral("Character File"));
-    characterFileName_ = name;
-    otherFont_.clear();
-    // The folder's name goes to the file system as its own bytes, whatever
-    // their encoding.
-    const Status loaded =
-        ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, drawing_.Glyphs);
-    font_ = SharedTable(drawing_.Glyphs);
-    fontLoaded_ = loaded.HasValue();
-    fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
-    ShowCaption();
-    SyncFontMenu();
-    if (!fontLoaded_ && !name.isEmpty()) {
-        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                 .arg(name, fontFailure_));
-    }
-}
-
-void CFont::LoadOtherFont(const QString& value) {
-    const MessageSubject subject(subject_, QStringLiteral("Font"));
-    otherFont_ = value;
-    Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
-    fontLoaded_ = font.HasValue();
-    fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
-    // A font that did not load leaves the character file's glyphs drawn.
-    font_ = font ? std::move(font).Value() : SharedTable(drawing_.Glyphs);
-    // A character file read by its path is shared with the workers too:
-    // read in full now, so that they only ever read it.
-    if (const GlyphTable* table = font_.Table())
-        ReadEveryGlyph(*table);
-    if (const OutlineFont* outlines = font_.Outlines())
-        characterFileName_ = QString::fromStdString(outlines->Name());
-    else
-        characterFileName_ = QFileInfo(value).fileName();
-    ShowCaption();
-    SyncFontMenu();
-    if (!fontLoaded_)
-        Warn(QStringLiteral("The font %1 could not be loaded:\n%2").arg(value, fontFailure_));
-}
-
 std::string CFont::LayoutText(const std::string& utf8) const {
-    return font_.Outlines() != nullptr ? utf8 : Utf8ToLatin1(utf8);
-}
-
-void CFont::ShowCaption() {
-    if (characterFileName_.isEmpty()) {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - Character File Not Found"));
-    } else if (!fontLoaded_) {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_ +
-                       QStringLiteral(" (not loaded)"));
-    } else {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_);
-    }
-    tabs_->Strip().setTabToolTip(0, QStringLiteral("Font Preview - ") + characterFileName_);
+    return fonts_.InUse().Outlines() != nullptr ? utf8 : Utf8ToLatin1(utf8);
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
@@ -801,8 +740,8 @@ std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPla
                                           SegmentList& segments) const {
     const Point3D& anchor = placement.Anchor;
     // The shared font: the preview and series plates are laid out on a worker.
-    if (const Status laid =
-            LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_, font_, segments);
+    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
+                                       fonts_.InUse(), segments);
         !laid) {
         return LayoutFailureText(laid.Error());
     }
@@ -820,7 +759,7 @@ DrawingInputs CFont::Snapshot() const {
     inputs.Text = LayoutText(RawText(*txtString_).toStdString());
     inputs.TextEmpty = txtString_->document()->isEmpty();
     inputs.Layout = layout_;
-    inputs.TextFont = font_;
+    inputs.TextFont = fonts_.InUse();
     inputs.Options = toolpathOptions_;
     inputs.ZDepth = ZDepthShown();
     inputs.ShowTravel = showTravel_->isChecked();
