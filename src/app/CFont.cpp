@@ -52,9 +52,6 @@
 namespace {
 
 constexpr int kFieldLength = 9;
-// The fields leave this much of their width to the unit label beside them.
-constexpr int kFieldWidth = 58;
-constexpr int kUnitWidth = 40;
 
 const QString kPreviewHelp = QStringLiteral(
     "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
@@ -99,7 +96,7 @@ QString CFont::Subject() const {
 }
 
 LengthUnit CFont::Unit() const {
-    return ShownUnit(RawText(*rtHeader_).toLatin1().toStdString(), chosenUnit_);
+    return units_.Unit();
 }
 
 void CFont::ReportDone(const QString& text) {
@@ -115,26 +112,11 @@ void CFont::ShowFontName(const QString& caption, const QString& previewTip) {
     tabs_->Strip().setTabToolTip(0, previewTip);
 }
 
-void CFont::AddUnitLabel(FieldEdit* field, UnitKind kind) {
-    field->resize(kFieldWidth, field->height());
-    QLabel* label = MakeLabel(field->parentWidget(), QString(), field->x() + kFieldWidth + 3,
-                              field->y() + 3, kUnitWidth, 13);
-    label->setObjectName(QStringLiteral("lblUnit_") + field->objectName());
-    unitLabels_.emplace_back(label, kind);
+QString CFont::ShownHeader() const {
+    return RawText(*rtHeader_);
 }
 
-void CFont::ShowUnits() {
-    const LengthUnit unit = Unit();
-    for (const auto& [label, kind] : unitLabels_) {
-        label->setText(kind == UnitKind::Angle  ? QStringLiteral("\u00B0")
-                       : kind == UnitKind::Rate ? RateUnitText(unit)
-                                                : LengthUnitText(unit));
-    }
-    const bool byHeader = HeaderNamesUnit(RawText(*rtHeader_).toLatin1().toStdString());
-    unitsByHeader_->setVisible(byHeader);
-    unitMillimetres_->setEnabled(!byHeader);
-    unitInches_->setEnabled(!byHeader);
-    (unit == LengthUnit::Inches ? unitInches_ : unitMillimetres_)->setChecked(true);
+void CFont::UnitShown(LengthUnit unit) {
     // The curve tolerance keeps its size: the layout has it in the unit.
     bool changed = false;
     if (const double tolerance = curveTolerance_.In(unit); layout_.ChordTolerance != tolerance) {
@@ -148,27 +130,6 @@ void CFont::ShowUnits() {
     }
     if (changed)
         InputsChanged();
-}
-
-void CFont::BuildUnitsMenu(QMenu* view) {
-    QMenu* units = view->addMenu(QStringLiteral("Units"));
-    units->setObjectName(QStringLiteral("mnuUnits"));
-    unitsByHeader_ = units->addAction(QStringLiteral("Set by the G-code header"));
-    unitsByHeader_->setObjectName(QStringLiteral("mnuUnitsByHeader"));
-    unitsByHeader_->setEnabled(false);
-    auto* group = new QActionGroup(this);
-    auto choose = [this](LengthUnit unit) {
-        chosenUnit_ = unit;
-        ShowUnits();
-    };
-    unitMillimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuUnitsMillimetres",
-                                  [choose] { choose(LengthUnit::Millimetres); });
-    unitInches_ = AddCommand(units, QStringLiteral("Inches"), "mnuUnitsInches",
-                             [choose] { choose(LengthUnit::Inches); });
-    for (QAction* unit : {unitMillimetres_, unitInches_}) {
-        unit->setCheckable(true);
-        group->addAction(unit);
-    }
 }
 
 void CFont::Warn(const QString& text) {
@@ -299,8 +260,8 @@ void CFont::BuildTextFrame(QWidget* client) {
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_})
-        AddUnitLabel(field, UnitKind::Length);
-    AddUnitLabel(txtAngle_, UnitKind::Angle);
+        units_.AddLabel(*field, UnitChoice::Kind::Length);
+    units_.AddLabel(*txtAngle_, UnitChoice::Kind::Angle);
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
@@ -326,9 +287,9 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     MakeLabel(gcode, QStringLiteral("Feedrate"), 12, 132, 85, 13);
     txtFeedrate_ = MakeField(gcode, "txtFeedrate", 100, 128, kFieldLength);
     for (FieldEdit* field : {txtZRetract_, txtZApproach_, txtZDepth_})
-        AddUnitLabel(field, UnitKind::Length);
+        units_.AddLabel(*field, UnitChoice::Kind::Length);
     for (FieldEdit* field : {txtPlungeRate_, txtFeedrate_})
-        AddUnitLabel(field, UnitKind::Rate);
+        units_.AddLabel(*field, UnitChoice::Kind::Rate);
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
@@ -374,10 +335,8 @@ void CFont::BuildTabPages(QWidget* client) {
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
     // The header's G20 or G21 sets the unit every length is shown in.
-    connect(rtHeader_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
-                if (unitsByHeader_)
-                    ShowUnits();
-            }));
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this,
+            Guarded(WarnHook(), [this] { units_.Show(); }));
 }
 
 void CFont::SetTabOrder() {
@@ -533,7 +492,7 @@ void CFont::BuildViewMenu() {
     QAction* previewWindow = AddCommand(view, QStringLiteral("Preview Window"), "mnuPreviewWindow",
                                         [this] { ShowPreviewWindow(); });
     previewWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
-    BuildUnitsMenu(view);
+    units_.BuildMenu(*view);
 }
 
 // The checks of the Layout menu follow the layout, whoever changed it.
@@ -586,10 +545,7 @@ void CFont::StartUp() {
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
     // The unit first: a curve tolerance stored without one was in it.
-    chosenUnit_ =
-        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
-            ? LengthUnit::Inches
-            : LengthUnit::Millimetres;
+    units_.Restore(settings_);
     QStringList refused;
     layout_ = RestoreTextLayout(settings_, &refused);
     curveTolerance_ = RestoreCurveTolerance(settings_, Unit(), &refused);
@@ -625,7 +581,7 @@ void CFont::StartUp() {
     millimetres_->setChecked(exportUnits == QLatin1String("mm"));
     automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
                                 exportUnits != QLatin1String("mm"));
-    ShowUnits();
+    units_.Show();
     fonts_.Restore();
     loaded_ = true;
     Regenerate();
@@ -692,9 +648,8 @@ void CFont::SaveSettings() {
                                                   : millimetres_->isChecked()
                                                       ? QStringLiteral("mm")
                                                       : QStringLiteral("auto"));
-    settings_.Save(QStringLiteral("Units"),
-                   chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
-    settings_.Save(QStringLiteral("MachinePreset"), lastPreset_);
+    units_.Save(settings_);
+    presets_.Save(settings_);
     SyncSettings();
 }
 

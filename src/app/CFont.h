@@ -21,6 +21,7 @@
 #include "app/FileDialog.h"
 #include "app/FontChooser.h"
 #include "app/LayoutSettings.h"
+#include "app/PresetMenu.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
@@ -28,6 +29,7 @@
 #include "app/StatisticsCommand.h"
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
+#include "app/UnitChoice.h"
 #include "app/WindowSeam.h"
 #include "base/Failure.h"
 #include "base/LengthUnit.h"
@@ -60,7 +62,11 @@ class PreviewWindow;
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
 // restore settings, load the character file, regenerate.
-class CFont : public QMainWindow, private WindowSeam, private FontSeam {
+class CFont : public QMainWindow,
+              private WindowSeam,
+              private FontSeam,
+              private PresetSeam,
+              private UnitSeam {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 617;
@@ -104,8 +110,8 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     void ShowStatistics();
     // Sets the header, the footer and the five fields from the preset, after
     // a question when that would replace something of the user's.
-    void ApplyPreset(const Preset& preset);
-    void SaveMachinePreset();
+    void ApplyPreset(const Preset& preset) { presets_.Apply(preset); }
+    void SaveMachinePreset() { presets_.SaveAs(); }
 
     // The unit of the lengths shown: the header's (its last G20 or G21),
     // else the choice of View > Units.
@@ -155,13 +161,8 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
                         const std::function<void()>& command);
     void BuildViewMenu();
     void BuildGCodeMenu();
-    // Lists the presets of the shipped and the user's folder afresh.
-    void FillPresetMenu();
-    std::string ShippedPresets() const;
     void SetLayout(const TextLayout& layout);
     void ChooseSpacingAndArc();
-    // The Machine Preset menu marks the preset last applied (or saved).
-    void SyncPresetMenu();
     // The text as the loaded font reads it: Latin-1 for a character file.
     std::string LayoutText(const std::string& utf8) const;
     // An input of the drawing changed: a new one on the worker.
@@ -219,7 +220,7 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     bool WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                           const GCodeParams& params, const TextPlacement& placement);
     // The five G-code fields; a value beyond a double is warned about.
-    std::optional<GCodeParams> ReadGCodeParams();
+    std::optional<GCodeParams> ReadGCodeParams() override;
     void StartUp();
     QList<QWidget*> TextFields() const;
     // Z Depth as the field reads, 0 when it does not: the passes the travel
@@ -263,16 +264,16 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     void WarnDrawingFailure(const Failure& failure);
     void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
-    enum class UnitKind { Length, Rate, Angle };
-    // A label right of `field` that names its unit; the field makes room.
-    void AddUnitLabel(FieldEdit* field, UnitKind kind);
-    void BuildUnitsMenu(QMenu* view);
-    // The unit labels, View > Units and the preview's size label follow the
-    // unit as it now stands.
-    void ShowUnits();
-    // After a preset changed the unit: asks whether to convert the lengths
-    // the preset does not set, and does.
-    void OfferUnitConversion(LengthUnit from, LengthUnit to);
+    // The seams of the machine presets and the unit shown.
+    MachineFields ShownMachine() const override;
+    void ShowMachine(const MachineFields& fields) override;
+    QString ShownHeader() const override;
+    // The curve tolerance and the preview's size label follow the unit.
+    void UnitShown(LengthUnit unit) override;
+    // The lengths a preset does not set: the text's size and place, the
+    // series pitch, the depth per pass, the rapid rate, the arc radius and
+    // the curve tolerance.
+    void ConvertLengths(LengthUnit from, LengthUnit to, bool convert) override;
     // The status bar line that says what a command did.
     void ReportDone(const QString& text) override;
     // The default pitch of a grid of the window's text: DX the widest
@@ -317,10 +318,6 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     QAction* showMarks_ = nullptr;
     QAction* showTravel_ = nullptr;
     QAction* shortestTravel_ = nullptr;
-    QMenu* presetMenu_ = nullptr;
-    // The stem of the preset last applied or saved, kept across starts as
-    // the fields it set are.
-    QString lastPreset_;
     // File > Export Units: the program's unit, millimetres or inches.
     QAction* automaticUnits_ = nullptr;
     QAction* millimetres_ = nullptr;
@@ -337,11 +334,6 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     // What the messages are about (see MessageSubject); empty outside a
     // command.
     QString subject_;
-    LengthUnit chosenUnit_ = LengthUnit::Millimetres;  // View > Units
-    QAction* unitsByHeader_ = nullptr;
-    QAction* unitMillimetres_ = nullptr;
-    QAction* unitInches_ = nullptr;
-    std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
     bool jobRunning_ = false;
     std::unique_ptr<JobRunner> jobs_;
     QPointer<QWidget> focusBeforeJob_;
@@ -350,6 +342,8 @@ class CFont : public QMainWindow, private WindowSeam, private FontSeam {
     ExportCommand export_{*this};
     StatisticsCommand statistics_{*this};
     FontChooser fonts_{*this, *this, drawing_.Glyphs, toolFolder_, toolFolderBytes_, cDlg_};
+    UnitChoice units_{*this, *this};
+    PresetMenu presets_{*this, units_, *this, toolFolderBytes_};
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;
