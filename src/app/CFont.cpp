@@ -52,9 +52,6 @@
 namespace {
 
 constexpr int kFieldLength = 9;
-// The fields leave this much of their width to the unit label beside them.
-constexpr int kFieldWidth = 58;
-constexpr int kUnitWidth = 40;
 
 const QString kPreviewHelp = QStringLiteral(
     "Click the preview, then: C zooms in, V zooms out, X fits the text, Z and a drag with "
@@ -99,33 +96,27 @@ QString CFont::Subject() const {
 }
 
 LengthUnit CFont::Unit() const {
-    return ShownUnit(RawText(*rtHeader_).toLatin1().toStdString(), chosenUnit_);
+    return units_.Unit();
 }
 
 void CFont::ReportDone(const QString& text) {
     statusBar()->showMessage(text);
 }
 
-void CFont::AddUnitLabel(FieldEdit* field, UnitKind kind) {
-    field->resize(kFieldWidth, field->height());
-    QLabel* label = MakeLabel(field->parentWidget(), QString(), field->x() + kFieldWidth + 3,
-                              field->y() + 3, kUnitWidth, 13);
-    label->setObjectName(QStringLiteral("lblUnit_") + field->objectName());
-    unitLabels_.emplace_back(label, kind);
+MessageSubject CFont::About(QString subject) {
+    return MessageSubject(subject_, std::move(subject));
 }
 
-void CFont::ShowUnits() {
-    const LengthUnit unit = Unit();
-    for (const auto& [label, kind] : unitLabels_) {
-        label->setText(kind == UnitKind::Angle  ? QStringLiteral("\u00B0")
-                       : kind == UnitKind::Rate ? RateUnitText(unit)
-                                                : LengthUnitText(unit));
-    }
-    const bool byHeader = HeaderNamesUnit(RawText(*rtHeader_).toLatin1().toStdString());
-    unitsByHeader_->setVisible(byHeader);
-    unitMillimetres_->setEnabled(!byHeader);
-    unitInches_->setEnabled(!byHeader);
-    (unit == LengthUnit::Inches ? unitInches_ : unitMillimetres_)->setChecked(true);
+void CFont::ShowFontName(const QString& caption, const QString& previewTip) {
+    setWindowTitle(caption);
+    tabs_->Strip().setTabToolTip(0, previewTip);
+}
+
+QString CFont::ShownHeader() const {
+    return RawText(*rtHeader_);
+}
+
+void CFont::UnitShown(LengthUnit unit) {
     // The curve tolerance keeps its size: the layout has it in the unit.
     bool changed = false;
     if (const double tolerance = curveTolerance_.In(unit); layout_.ChordTolerance != tolerance) {
@@ -139,27 +130,6 @@ void CFont::ShowUnits() {
     }
     if (changed)
         InputsChanged();
-}
-
-void CFont::BuildUnitsMenu(QMenu* view) {
-    QMenu* units = view->addMenu(QStringLiteral("Units"));
-    units->setObjectName(QStringLiteral("mnuUnits"));
-    unitsByHeader_ = units->addAction(QStringLiteral("Set by the G-code header"));
-    unitsByHeader_->setObjectName(QStringLiteral("mnuUnitsByHeader"));
-    unitsByHeader_->setEnabled(false);
-    auto* group = new QActionGroup(this);
-    auto choose = [this](LengthUnit unit) {
-        chosenUnit_ = unit;
-        ShowUnits();
-    };
-    unitMillimetres_ = AddCommand(units, QStringLiteral("Millimetres"), "mnuUnitsMillimetres",
-                                  [choose] { choose(LengthUnit::Millimetres); });
-    unitInches_ = AddCommand(units, QStringLiteral("Inches"), "mnuUnitsInches",
-                             [choose] { choose(LengthUnit::Inches); });
-    for (QAction* unit : {unitMillimetres_, unitInches_}) {
-        unit->setCheckable(true);
-        group->addAction(unit);
-    }
 }
 
 void CFont::Warn(const QString& text) {
@@ -290,8 +260,8 @@ void CFont::BuildTextFrame(QWidget* client) {
     MakeLabel(text, QStringLiteral("Text At Angle"), 12, 104);
     txtAngle_ = MakeField(text, "txtAngle", 100, 100, kFieldLength);
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_})
-        AddUnitLabel(field, UnitKind::Length);
-    AddUnitLabel(txtAngle_, UnitKind::Angle);
+        units_.AddLabel(*field, UnitChoice::Kind::Length);
+    units_.AddLabel(*txtAngle_, UnitChoice::Kind::Angle);
     // Every field of the text regenerates, so the preview and the program
     // always show the values as they stand.
     for (FieldEdit* field : {txtHeight_, txtXLoc_, txtYLoc_, txtAngle_}) {
@@ -317,9 +287,9 @@ void CFont::BuildGCodeFrame(QWidget* client) {
     MakeLabel(gcode, QStringLiteral("Feedrate"), 12, 132, 85, 13);
     txtFeedrate_ = MakeField(gcode, "txtFeedrate", 100, 128, kFieldLength);
     for (FieldEdit* field : {txtZRetract_, txtZApproach_, txtZDepth_})
-        AddUnitLabel(field, UnitKind::Length);
+        units_.AddLabel(*field, UnitChoice::Kind::Length);
     for (FieldEdit* field : {txtPlungeRate_, txtFeedrate_})
-        AddUnitLabel(field, UnitKind::Rate);
+        units_.AddLabel(*field, UnitChoice::Kind::Rate);
     cmdConvertFont_ = new QPushButton(QStringLiteral("Convert To &G-Code"), gcode);
     cmdConvertFont_->setObjectName(QStringLiteral("cmdConvertFont"));
     cmdConvertFont_->setGeometry(8, 152, 185, 25);
@@ -365,10 +335,8 @@ void CFont::BuildTabPages(QWidget* client) {
     rtHeader_ = MakeTextBox(&tabs_->Page(1), "rtHeader", QRect(6, 28, 389, 285), CodeFont());
     rtFooter_ = MakeTextBox(&tabs_->Page(2), "rtFooter", QRect(6, 28, 389, 285), CodeFont());
     // The header's G20 or G21 sets the unit every length is shown in.
-    connect(rtHeader_, &QPlainTextEdit::textChanged, this, Guarded(WarnHook(), [this] {
-                if (unitsByHeader_)
-                    ShowUnits();
-            }));
+    connect(rtHeader_, &QPlainTextEdit::textChanged, this,
+            Guarded(WarnHook(), [this] { units_.Show(); }));
 }
 
 void CFont::SetTabOrder() {
@@ -449,7 +417,7 @@ void CFont::BuildMenus() {
     automaticUnits_->setChecked(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit"), "mnuExit", [this] { close(); });
-    BuildFontMenu();
+    fonts_.BuildMenu(*AddMenu(QStringLiteral("Font"), "mnuFont"));
     BuildLayoutMenu();
     BuildGCodeMenu();
     BuildViewMenu();
@@ -524,7 +492,7 @@ void CFont::BuildViewMenu() {
     QAction* previewWindow = AddCommand(view, QStringLiteral("Preview Window"), "mnuPreviewWindow",
                                         [this] { ShowPreviewWindow(); });
     previewWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
-    BuildUnitsMenu(view);
+    units_.BuildMenu(*view);
 }
 
 // The checks of the Layout menu follow the layout, whoever changed it.
@@ -577,10 +545,7 @@ void CFont::StartUp() {
     if (txtHeight_->text() == QLatin1String("0.0"))
         txtHeight_->setText(QStringLiteral("1.0"));
     // The unit first: a curve tolerance stored without one was in it.
-    chosenUnit_ =
-        settings_.Get(QStringLiteral("Units"), QStringLiteral("mm")) == QLatin1String("in")
-            ? LengthUnit::Inches
-            : LengthUnit::Millimetres;
+    units_.Restore(settings_);
     QStringList refused;
     layout_ = RestoreTextLayout(settings_, &refused);
     curveTolerance_ = RestoreCurveTolerance(settings_, Unit(), &refused);
@@ -616,11 +581,8 @@ void CFont::StartUp() {
     millimetres_->setChecked(exportUnits == QLatin1String("mm"));
     automaticUnits_->setChecked(exportUnits != QLatin1String("in") &&
                                 exportUnits != QLatin1String("mm"));
-    ShowUnits();
-    if (const QString other = settings_.Get(QStringLiteral("Font"), QString()); !other.isEmpty())
-        LoadOtherFont(other);
-    else
-        LoadFont(settings_.Get(QStringLiteral("Character File"), QStringLiteral("default.chr")));
+    units_.Show();
+    fonts_.Restore();
     loaded_ = true;
     Regenerate();
     txtHeight_->setFocus();
@@ -629,8 +591,6 @@ void CFont::StartUp() {
 }
 
 CFont::~CFont() {
-    if (fontLister_ != nullptr)
-        fontLister_->wait();
     if (wheelHooked_)
         RemoveWheelHook(pic1_);
     // It draws through the pipeline and the drawing, which go next.
@@ -639,73 +599,8 @@ CFont::~CFont() {
     regeneration_.reset();
 }
 
-namespace {
-
-// The workers' copy of a glyph table, read in full so that they only ever
-// read it.
-Font SharedTable(const GlyphTable& glyphs) {
-    auto shared = std::make_shared<GlyphTable>(glyphs);
-    ReadEveryGlyph(*shared);
-    return Font::FromTable(std::move(shared));
-}
-
-}  // namespace
-
-void CFont::LoadFont(const QString& name) {
-    const MessageSubject subject(subject_, QStringLiteral("Character File"));
-    characterFileName_ = name;
-    otherFont_.clear();
-    // The folder's name goes to the file system as its own bytes, whatever
-    // their encoding.
-    const Status loaded =
-        ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, drawing_.Glyphs);
-    font_ = SharedTable(drawing_.Glyphs);
-    fontLoaded_ = loaded.HasValue();
-    fontFailure_ = loaded ? QString() : QString::fromStdString(loaded.Error().Description);
-    ShowCaption();
-    SyncFontMenu();
-    if (!fontLoaded_ && !name.isEmpty()) {
-        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                 .arg(name, fontFailure_));
-    }
-}
-
-void CFont::LoadOtherFont(const QString& value) {
-    const MessageSubject subject(subject_, QStringLiteral("Font"));
-    otherFont_ = value;
-    Result<Font> font = OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
-    fontLoaded_ = font.HasValue();
-    fontFailure_ = font ? QString() : QString::fromStdString(font.Error().Description);
-    // A font that did not load leaves the character file's glyphs drawn.
-    font_ = font ? std::move(font).Value() : SharedTable(drawing_.Glyphs);
-    // A character file read by its path is shared with the workers too:
-    // read in full now, so that they only ever read it.
-    if (const GlyphTable* table = font_.Table())
-        ReadEveryGlyph(*table);
-    if (const OutlineFont* outlines = font_.Outlines())
-        characterFileName_ = QString::fromStdString(outlines->Name());
-    else
-        characterFileName_ = QFileInfo(value).fileName();
-    ShowCaption();
-    SyncFontMenu();
-    if (!fontLoaded_)
-        Warn(QStringLiteral("The font %1 could not be loaded:\n%2").arg(value, fontFailure_));
-}
-
 std::string CFont::LayoutText(const std::string& utf8) const {
-    return font_.Outlines() != nullptr ? utf8 : Utf8ToLatin1(utf8);
-}
-
-void CFont::ShowCaption() {
-    if (characterFileName_.isEmpty()) {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - Character File Not Found"));
-    } else if (!fontLoaded_) {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_ +
-                       QStringLiteral(" (not loaded)"));
-    } else {
-        setWindowTitle(QStringLiteral("Tracelyne to G-Code - ") + characterFileName_);
-    }
-    tabs_->Strip().setTabToolTip(0, QStringLiteral("Font Preview - ") + characterFileName_);
+    return fonts_.InUse().Outlines() != nullptr ? utf8 : Utf8ToLatin1(utf8);
 }
 
 void CFont::MouseWheelRolled(std::int32_t deltaW) {
@@ -753,9 +648,8 @@ void CFont::SaveSettings() {
                                                   : millimetres_->isChecked()
                                                       ? QStringLiteral("mm")
                                                       : QStringLiteral("auto"));
-    settings_.Save(QStringLiteral("Units"),
-                   chosenUnit_ == LengthUnit::Inches ? QStringLiteral("in") : QStringLiteral("mm"));
-    settings_.Save(QStringLiteral("MachinePreset"), lastPreset_);
+    units_.Save(settings_);
+    presets_.Save(settings_);
     SyncSettings();
 }
 
@@ -801,8 +695,8 @@ std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPla
                                           SegmentList& segments) const {
     const Point3D& anchor = placement.Anchor;
     // The shared font: the preview and series plates are laid out on a worker.
-    if (const Status laid =
-            LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_, font_, segments);
+    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
+                                       fonts_.InUse(), segments);
         !laid) {
         return LayoutFailureText(laid.Error());
     }
@@ -832,8 +726,8 @@ Job CFont::FieldsJob(const TextPlacement& placement) const {
     job.Utf8Text = typed.toUtf8().toStdString();
     job.Text = LayoutText(job.Utf8Text);
     job.Layout = layout_;
-    job.TextFont = font_;
-    job.FontLoaded = fontLoaded_;
+    job.TextFont = fonts_.InUse();
+    job.FontLoaded = fonts_.Loaded();
     job.Toolpath = toolpathOptions_;
     job.Header = HeaderText();
     job.Footer = FooterText();

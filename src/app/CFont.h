@@ -19,8 +19,9 @@
 #include "app/Drawing.h"
 #include "app/ExportCommand.h"
 #include "app/FileDialog.h"
-#include "app/FontMenuMarks.h"
+#include "app/FontChooser.h"
 #include "app/LayoutSettings.h"
+#include "app/PresetMenu.h"
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
@@ -28,6 +29,7 @@
 #include "app/StatisticsCommand.h"
 #include "app/ToolFolderPath.h"
 #include "app/ToolpathOptions.h"
+#include "app/UnitChoice.h"
 #include "app/WindowSeam.h"
 #include "base/Failure.h"
 #include "base/LengthUnit.h"
@@ -60,7 +62,11 @@ class PreviewWindow;
 // The main window: the text and G-code fields, the preview, the header and
 // footer, the menus. Start-up runs in the constructor: initial view,
 // restore settings, load the character file, regenerate.
-class CFont : public QMainWindow, private WindowSeam {
+class CFont : public QMainWindow,
+              private WindowSeam,
+              private FontSeam,
+              private PresetSeam,
+              private UnitSeam {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 617;
@@ -86,7 +92,7 @@ class CFont : public QMainWindow, private WindowSeam {
     void RestoreSettings();
     void SaveSettings();
     // Writes the settings out; a failure is warned about, not thrown.
-    void SyncSettings();
+    void SyncSettings() override;
 
     // The commands of the button and the menus.
     void ConvertToGCode();
@@ -104,8 +110,8 @@ class CFont : public QMainWindow, private WindowSeam {
     void ShowStatistics();
     // Sets the header, the footer and the five fields from the preset, after
     // a question when that would replace something of the user's.
-    void ApplyPreset(const Preset& preset);
-    void SaveMachinePreset();
+    void ApplyPreset(const Preset& preset) { presets_.Apply(preset); }
+    void SaveMachinePreset() { presets_.SaveAs(); }
 
     // The unit of the lengths shown: the header's (its last G20 or G21),
     // else the choice of View > Units.
@@ -117,9 +123,9 @@ class CFont : public QMainWindow, private WindowSeam {
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
-    bool FontLoaded() const { return fontLoaded_; }
+    bool FontLoaded() const { return fonts_.Loaded(); }
     const TextLayout& Layout() const { return layout_; }
-    const QString& CharacterFileName() const { return characterFileName_; }
+    const QString& CharacterFileName() const { return fonts_.Name(); }
     const ToolpathOptions& Options() const { return toolpathOptions_; }
     PreviewView& View() { return *view_; }
     FileDialog& Dialog() { return cDlg_; }
@@ -150,43 +156,15 @@ class CFont : public QMainWindow, private WindowSeam {
     void BuildLayoutMenu();
     // The save dialog for a program (".nc" added to a name without one).
     std::optional<QString> AskProgramFile();
-    // Where a file dialog for one kind of file starts: the folder last used
-    // for that kind (kept under `key`), else the home folder; never the
-    // program's own folder, which an installed tool cannot write to.
-    QString LastFolder(const char* key) const;
-    void KeepFolder(const char* key, const QString& chosen);
     QMenu* AddMenu(const QString& title, const char* name);
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);
     void BuildViewMenu();
     void BuildGCodeMenu();
-    // Lists the presets of the shipped and the user's folder afresh.
-    void FillPresetMenu();
-    std::string ShippedPresets() const;
     void SetLayout(const TextLayout& layout);
     void ChooseSpacingAndArc();
-    void LoadFont(const QString& name);
-    // A font other than a character file of the tool's folder: a file's
-    // full path or a system font family.
-    void LoadOtherFont(const QString& value);
-    // Font > System Font...: a family and a style from the chooser.
-    void ChooseSystemFont();
-    // Whether a chosen file lies in the tool's own folder.
-    bool InToolFolder(const QString& path) const;
-    void BuildFontMenu();
-    // A font chosen (from the Font menu, the file dialog or the system font
-    // chooser) in place of the one in use, kept for the next start and
-    // named in the status line. One that does not load is warned about as
-    // "The <what> <value> could not be loaded" and the font in use stays.
-    void UseCharacterFile(const QString& name);
-    void UseOtherFont(const QString& value, const QString& what);
-    // The Font menu's marks follow the font in use, however it changed.
-    void SyncFontMenu();
-    // The Machine Preset menu marks the preset last applied (or saved).
-    void SyncPresetMenu();
     // The text as the loaded font reads it: Latin-1 for a character file.
     std::string LayoutText(const std::string& utf8) const;
-    void ShowCaption();
     // An input of the drawing changed: a new one on the worker.
     void InputsChanged();
     // Regenerate without a warning: its text, if any.
@@ -245,7 +223,7 @@ class CFont : public QMainWindow, private WindowSeam {
     bool WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
                           const GCodeParams& params, const TextPlacement& placement);
     // The five G-code fields; a value beyond a double is warned about.
-    std::optional<GCodeParams> ReadGCodeParams();
+    std::optional<GCodeParams> ReadGCodeParams() override;
     void StartUp();
     QList<QWidget*> TextFields() const;
     // Z Depth as the field reads, 0 when it does not: the passes the travel
@@ -266,6 +244,10 @@ class CFont : public QMainWindow, private WindowSeam {
     SettingsStore& Settings() override { return settings_; }
     void Warn(const QString& text) override;
     void Message(const QString& text) override;
+    // The seam choosing a font uses.
+    [[nodiscard]] MessageSubject About(QString subject) override;
+    void FontChanged() override { Regenerate(); }
+    void ShowFontName(const QString& caption, const QString& previewTip) override;
     // The window disabled while a job runs, itself again after.
     void JobRunningChanged(bool running);
     void JobEnded();
@@ -285,16 +267,16 @@ class CFont : public QMainWindow, private WindowSeam {
     void WarnDrawingFailure(const Failure& failure);
     void SyncLayoutMenu();
     void OpenHelpText(const QString& fileName);
-    enum class UnitKind { Length, Rate, Angle };
-    // A label right of `field` that names its unit; the field makes room.
-    void AddUnitLabel(FieldEdit* field, UnitKind kind);
-    void BuildUnitsMenu(QMenu* view);
-    // The unit labels, View > Units and the preview's size label follow the
-    // unit as it now stands.
-    void ShowUnits();
-    // After a preset changed the unit: asks whether to convert the lengths
-    // the preset does not set, and does.
-    void OfferUnitConversion(LengthUnit from, LengthUnit to);
+    // The seams of the machine presets and the unit shown.
+    MachineFields ShownMachine() const override;
+    void ShowMachine(const MachineFields& fields) override;
+    QString ShownHeader() const override;
+    // The curve tolerance and the preview's size label follow the unit.
+    void UnitShown(LengthUnit unit) override;
+    // The lengths a preset does not set: the text's size and place, the
+    // series pitch, the depth per pass, the rapid rate, the arc radius and
+    // the curve tolerance.
+    void ConvertLengths(LengthUnit from, LengthUnit to, bool convert) override;
     // The status bar line that says what a command did.
     void ReportDone(const QString& text) override;
     // The default pitch of a grid of the window's text: DX the widest
@@ -331,31 +313,14 @@ class CFont : public QMainWindow, private WindowSeam {
     std::unique_ptr<Regeneration> regeneration_;
     // Open while shown: it deletes itself on closing.
     QPointer<PreviewWindow> previewWindow_;
-    // The loaded font as the drawings share it: never changed, replaced.
-    // A character file's is a copy of the drawing's glyph table.
-    Font font_;
     bool wheelHooked_ = false;
     bool loaded_ = false;
-    bool fontLoaded_ = false;
-    QString fontFailure_;            // why the character file could not be loaded
-    QThread* fontLister_ = nullptr;  // fills the Font menu; waited for on closing
-    TextLayout layout_;              // its curve tolerance in the unit shown, from curveTolerance_
+    TextLayout layout_;  // its curve tolerance in the unit shown, from curveTolerance_
     CurveTolerance curveTolerance_;
     QMenu* layoutMenu_ = nullptr;
     QAction* showMarks_ = nullptr;
     QAction* showTravel_ = nullptr;
     QAction* shortestTravel_ = nullptr;
-    QMenu* presetMenu_ = nullptr;
-    // The stem of the preset last applied or saved, kept across starts as
-    // the fields it set are.
-    QString lastPreset_;
-    QMenu* fontMenu_ = nullptr;
-    QAction* systemFont_ = nullptr;
-    // The font file in use when the list holds no entry of it (one chosen
-    // from another folder).
-    QAction* fontFileInUse_ = nullptr;
-    // The Font menu's list, filled once the fonts are found.
-    std::vector<std::pair<QAction*, FontEntry>> fontEntries_;
     // File > Export Units: the program's unit, millimetres or inches.
     QAction* automaticUnits_ = nullptr;
     QAction* millimetres_ = nullptr;
@@ -367,20 +332,11 @@ class CFont : public QMainWindow, private WindowSeam {
     FileDialog patternDlg_;
     SeriesChoice seriesChoice_;
     bool centred_ = false;
-    QString characterFileName_;
-    // The font value in use when it is not a character file of the tool's
-    // folder: a file's path or a system family pattern.
-    QString otherFont_;
     std::string preflightHeader_;  // the header and footer the check reads
     std::string preflightFooter_;
     // What the messages are about (see MessageSubject); empty outside a
     // command.
     QString subject_;
-    LengthUnit chosenUnit_ = LengthUnit::Millimetres;  // View > Units
-    QAction* unitsByHeader_ = nullptr;
-    QAction* unitMillimetres_ = nullptr;
-    QAction* unitInches_ = nullptr;
-    std::vector<std::pair<QLabel*, UnitKind>> unitLabels_;
     bool jobRunning_ = false;
     std::unique_ptr<JobRunner> jobs_;
     QPointer<QWidget> focusBeforeJob_;
@@ -388,6 +344,9 @@ class CFont : public QMainWindow, private WindowSeam {
     ConvertCommand convert_{*this};
     ExportCommand export_{*this};
     StatisticsCommand statistics_{*this};
+    FontChooser fonts_{*this, *this, drawing_.Glyphs, toolFolder_, toolFolderBytes_, cDlg_};
+    UnitChoice units_{*this, *this};
+    PresetMenu presets_{*this, units_, *this, toolFolderBytes_};
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

@@ -14,6 +14,7 @@
 #include "app/FieldEdit.h"
 #include "app/FieldValue.h"
 #include "app/Guarded.h"
+#include "app/LastFolder.h"
 #include "app/MessageSubject.h"
 #include "app/StatusText.h"
 #include "app/SystemFontDialog.h"
@@ -37,29 +38,19 @@ namespace {
 
 constexpr char kProgramFolder[] = "ProgramFolder";
 constexpr char kDrawingFolder[] = "DrawingFolder";
-constexpr char kFontFolder[] = "FontFolder";
 
 }  // namespace
-
-QString CFont::LastFolder(const char* key) const {
-    const QString folder = settings_.Get(QLatin1String(key), QString());
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-}
-
-void CFont::KeepFolder(const char* key, const QString& chosen) {
-    settings_.Save(QLatin1String(key), QFileInfo(chosen).absolutePath());
-}
 
 std::optional<QString> CFont::AskProgramFile() {
     cDlg_.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
     cDlg_.Flags = FileDialog::kStandardFlags;
     cDlg_.DialogTitle = QStringLiteral("Save As");
     cDlg_.DefaultSuffix = QStringLiteral("nc");
-    cDlg_.InitDir = LastFolder(kProgramFolder);
+    cDlg_.InitDir = LastFolder(settings_, kProgramFolder);
     std::optional<QString> path = cDlg_.ShowSave(prompts_);
     cDlg_.DefaultSuffix.clear();
     if (path)
-        KeepFolder(kProgramFolder, *path);
+        KeepFolder(settings_, kProgramFolder, *path);
     return path;
 }
 
@@ -151,11 +142,11 @@ void CFont::ExportDrawing() {
     drawingDlg_.Flags = FileDialog::kStandardFlags;
     drawingDlg_.DialogTitle = QStringLiteral("Export Drawing");
     drawingDlg_.DefaultSuffix = QStringLiteral("svg");
-    drawingDlg_.InitDir = LastFolder(kDrawingFolder);
+    drawingDlg_.InitDir = LastFolder(settings_, kDrawingFolder);
     const std::optional<QString> path = drawingDlg_.ShowSave(prompts_);
     if (!path)
         return;
-    KeepFolder(kDrawingFolder, *path);
+    KeepFolder(settings_, kDrawingFolder, *path);
 
     // A typed .svg or .dxf says what the file is; any other name goes by the
     // filter chosen.
@@ -168,15 +159,16 @@ void CFont::ExportDrawing() {
 PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
                                    const SegmentList& segments) const {
     PreflightInput input;
-    input.FontLoaded = fontLoaded_;
+    input.FontLoaded = fonts_.Loaded();
     input.Strokes = RealSegmentCount(segments);
     input.Params = params;
     input.Height = height;
     input.Text = utf8;
     // The shared copy, read in full: series check their plates on a worker.
-    input.Glyphs = font_.Table() != nullptr ? font_.Table() : &drawing_.Glyphs;
-    if (font_.Outlines() != nullptr)
-        input.Source = &font_;
+    const Font& font = fonts_.InUse();
+    input.Glyphs = font.Table() != nullptr ? font.Table() : &drawing_.Glyphs;
+    if (font.Outlines() != nullptr)
+        input.Source = &font;
     input.Header = preflightHeader_;
     input.Footer = preflightFooter_;
     const DrawingReach reach = ReachOf(segments);
@@ -231,193 +223,7 @@ bool CFont::FindingsAccepted(const std::vector<PreflightFinding>& checked) {
 }
 
 void CFont::ChooseFont() {
-    const MessageSubject subject(subject_, QStringLiteral("Open Font File"));
-    cDlg_.Filter = {QStringLiteral("Fonts (*.chr *.svg *.ttf *.otf *.ttc *.woff *.woff2)"),
-                    QStringLiteral("Font Character Files (*.chr)"),
-                    QStringLiteral("All Files (*)")};
-    cDlg_.Flags = FileDialog::kStandardFlags;
-    cDlg_.DialogTitle = QStringLiteral("Select Font File");
-    // Start in the folder of the last font chosen, with no name filled in,
-    // and keep the convert command's last program name for its next use.
-    const QString lastProgram = cDlg_.FileName;
-    cDlg_.FileName.clear();
-    cDlg_.InitDir = LastFolder(kFontFolder);
-    const std::optional<QString> chosen = cDlg_.ShowOpen(prompts_);
-    cDlg_.FileName = lastProgram;
-    if (!chosen)
-        return;
-    KeepFolder(kFontFolder, *chosen);
-    // SVG, TrueType and OpenType fonts come from any folder and are kept by
-    // their full path. A file of no font ending is told by its contents, as
-    // the command line tells it; any other is taken for a character file.
-    const std::string chosenPath = QFile::encodeName(*chosen).toStdString();
-    const FontFileKind kind = KindOfFontFile(chosenPath);
-    bool outlines = kind == FontFileKind::Svg || kind == FontFileKind::TrueType;
-    if (kind == FontFileKind::None) {
-        const Result<Font> opened = OpenFontFile(chosenPath);
-        outlines = opened && opened.Value().Outlines() != nullptr;
-    }
-    // A font that does not open leaves the one in use drawn and named, as a
-    // character file that does not load does.
-    if (outlines) {
-        UseOtherFont(*chosen, QStringLiteral("font"));
-        return;
-    }
-    // A character file in the tool's folder keeps its bare name under its
-    // own key, as it always has; one from anywhere else is kept by its full
-    // path under the key the other fonts use. A file that does not load (one
-    // that defines no characters among them) leaves the font in use, its
-    // name and the settings as they are.
-    if (InToolFolder(*chosen))
-        UseCharacterFile(QFileInfo(*chosen).fileName());
-    else
-        UseOtherFont(*chosen, QStringLiteral("character file"));
-}
-
-void CFont::UseCharacterFile(const QString& name) {
-    GlyphTable trial = drawing_.Glyphs;
-    if (const Status read =
-            ReadCharacterFile(QFile::encodeName(name).toStdString(), toolFolderBytes_, trial);
-        !read) {
-        Warn(QStringLiteral("The character file %1 could not be loaded:\n%2")
-                 .arg(name, QString::fromStdString(read.Error().Description)));
-        SyncFontMenu();
-        return;
-    }
-    settings_.Save(QStringLiteral("Character File"), name);
-    settings_.Save(QStringLiteral("Font"), QString());
-    SyncSettings();
-    LoadFont(name);
-    Regenerate();
-    ReportDone(QStringLiteral("Font: ") + characterFileName_);
-}
-
-void CFont::UseOtherFont(const QString& value, const QString& what) {
-    if (const Result<Font> trial =
-            OpenFont(QFile::encodeName(value).toStdString(), toolFolderBytes_);
-        !trial) {
-        Warn(QStringLiteral("The %1 %2 could not be loaded:\n%3")
-                 .arg(what, QDir::toNativeSeparators(value),
-                      QString::fromStdString(trial.Error().Description)));
-        SyncFontMenu();
-        return;
-    }
-    settings_.Save(QStringLiteral("Font"), value);
-    SyncSettings();
-    LoadOtherFont(value);
-    Regenerate();
-    ReportDone(QStringLiteral("Font: ") + characterFileName_);
-}
-
-bool CFont::InToolFolder(const QString& path) const {
-    // The dialog's name of the folder is compared as the window shows the
-    // tool's folder (a folder not in UTF-8 comes back from it the same
-    // way), then as the file system knows the two.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QDir::cleanPath(folder) == QDir::cleanPath(toolFolder_))
-        return true;
-    std::error_code error;
-    return std::filesystem::equivalent(QFile::encodeName(folder).toStdString(), toolFolderBytes_,
-                                       error);
-}
-
-void CFont::ChooseSystemFont() {
-    const MessageSubject subject(subject_, QStringLiteral("System Font"));
-    // The dialog starts on the system family in use, if one is.
-    const bool family =
-        !otherFont_.isEmpty() && !NamesFontFile(QFile::encodeName(otherFont_).toStdString());
-    SystemFontDialog dialog(family ? otherFont_ : QString(), WarnHook(), this);
-    if (prompts_.RunDialog(dialog) == QDialog::Accepted)
-        UseOtherFont(dialog.Chosen(), QStringLiteral("font"));
-}
-
-void CFont::SyncFontMenu() {
-    if (fontMenu_ == nullptr)
-        return;
-    const FontInUse font{characterFileName_, otherFont_, fontLoaded_};
-    const bool family = SystemFamilyInUse(font);
-    systemFont_->setChecked(family);
-    bool listed = false;
-    for (const auto& [action, entry] : fontEntries_) {
-        const bool inUse = IsFontInUse(entry, font);
-        action->setChecked(inUse);
-        listed = listed || inUse;
-    }
-    // A font file from elsewhere has no entry of its own in the list: this
-    // one names it, so that the menu always shows what is in use.
-    const bool unlisted = font.Loaded && !font.Other.isEmpty() && !family && !listed;
-    fontFileInUse_->setText(unlisted ? QDir::toNativeSeparators(otherFont_) : QString());
-    fontFileInUse_->setVisible(unlisted);
-    fontFileInUse_->setChecked(unlisted);
-}
-
-void CFont::BuildFontMenu() {
-    QMenu* menu = AddMenu(QStringLiteral("Font"), "mnuFont");
-    fontMenu_ = menu;
-    // Checked while a system family is in use. A command's own toggle is
-    // undone by the marks made afresh, whatever the chooser's outcome.
-    systemFont_ = AddCommand(menu, QStringLiteral("System Font..."), "mnuSystemFont", [this] {
-        ChooseSystemFont();
-        SyncFontMenu();
-    });
-    systemFont_->setCheckable(true);
-    menu->addSeparator();
-    fontFileInUse_ = AddCommand(menu, QString(), "mnuFontFileInUse", [this] {
-        const QString value = otherFont_;
-        UseOtherFont(value,
-                     KindOfFontFile(QFile::encodeName(value).toStdString()) == FontFileKind::Chr
-                         ? QStringLiteral("character file")
-                         : QStringLiteral("font"));
-    });
-    fontFileInUse_->setCheckable(true);
-    fontFileInUse_->setVisible(false);
-    // Telling single-line fonts from outline fonts reads them: the list is
-    // made on a thread of its own and fills the menu when done.
-    // A failure on the thread is kept for the window to tell: no exception
-    // may leave the thread's entry point.
-    auto listing = std::make_shared<std::vector<FontListing>>();
-    auto failure = std::make_shared<QString>();
-    QThread* worker = QThread::create(
-        [listing, failure, folder = toolFolderBytes_, places = CurrentFontPlaces()] {
-            try {
-                *listing = ListFonts(folder, places);
-            } catch (const std::bad_alloc&) {
-                listing->clear();
-                *failure = QStringLiteral("Out of memory: the Font menu lists no fonts.");
-            } catch (const std::exception& error) {
-                listing->clear();
-                *failure = QStringLiteral("The Font menu lists no fonts: ") +
-                           QString::fromLocal8Bit(error.what());
-            }
-        });
-    worker->setParent(this);
-    fontLister_ = worker;
-    connect(worker, &QThread::finished, this, Guarded(WarnHook(), [this, menu, listing, failure] {
-                if (!failure->isEmpty())
-                    Warn(*failure);
-                for (const FontListing& font : *listing) {
-                    if (!font.SingleLine)
-                        continue;
-                    // Character files are listed by their bare names, the rest by path.
-                    const bool chr = font.Kind == "chr" && font.Name.find('/') == std::string::npos;
-                    const QString value = QString::fromStdString(chr ? font.Name : font.Path);
-                    QAction* action = menu->addAction(QString::fromStdString(font.Name));
-                    action->setCheckable(true);
-                    fontEntries_.emplace_back(action, FontEntry{value, chr});
-                    const QString what = font.Kind == "chr" ? QStringLiteral("character file")
-                                                            : QStringLiteral("font");
-                    connect(action, &QAction::triggered, this,
-                            Guarded(WarnHook(), [this, value, chr, what] {
-                                const MessageSubject subject(subject_, QStringLiteral("Font"));
-                                if (chr)
-                                    UseCharacterFile(value);
-                                else
-                                    UseOtherFont(value, what);
-                            }));
-                }
-                SyncFontMenu();
-            }));
-    worker->start();
+    fonts_.ChooseFile();
 }
 
 void CFont::OpenHelpText(const QString& fileName) {

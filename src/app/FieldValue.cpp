@@ -25,3 +25,8 @@ std::optional<QString> LenientReading(const QString& text) {
         return std::nullopt;
     return QStringLiteral("read as ") + ShortestText(value.Value());
 }
+
+QString FieldText(double value) {
+    const Result<std::string> shown = FormatNumber(value);
+    return shown ? QString::fromStdString(shown.Value()) : QStringLiteral("0.0");
+}

@@ -12,6 +12,9 @@ class QLineEdit;
 // the field by its caption.
 Result<double> FieldValue(const QLineEdit& field, const QString& caption);
 
+// A number as the fields show it ("0.0" for one that cannot be shown).
+QString FieldText(double value);
+
 // For a text that is not wholly one number, how the lenient parse reads it:
 // "read as 2" for "2,5", "read as 0" for "abc". Nothing for a complete
 // number, and for one beyond a double (warned about where it is read).
