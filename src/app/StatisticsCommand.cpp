@@ -3,20 +3,14 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/FieldValue.h"
 #include "app/JobLayout.h"
 #include "app/Units.h"
 #include "app/Utf8Text.h"
-#include "base/Numbers.h"
 #include "job/Plan.h"
 #include "job/Report.h"
 
 namespace {
-
-// A number as the fields show it.
-QString FieldText(double value) {
-    const Result<std::string> shown = FormatNumber(value);
-    return shown ? QString::fromStdString(shown.Value()) : QStringLiteral("0.0");
-}
 
 const QString kNoStatistics = QStringLiteral("No statistics can be given.\r\n\r\n");
 
