@@ -78,9 +78,3 @@ class JobRunner : public QObject {
     QPointer<QProgressDialog> dialog_;
     QTimer ticks_;
 };
-
-// The same with a nested event loop, returning when `work` has returned.
-// Only the series still waits this way.
-std::optional<QString> RunInBackground(QWidget* parent, const QString& label, std::int64_t total,
-                                       const std::function<void(JobProgress&)>& work,
-                                       const std::function<void(QProgressDialog&)>& watch);

@@ -147,39 +147,6 @@ void CFont::ShowOrHold(MessageIcon icon, const QString& text) {
         prompts_.ShowMessage(icon, text);
 }
 
-std::optional<QString> CFont::RunJob(const QString& label, std::int64_t total,
-                                     const std::function<void(JobProgress&)>& work) {
-    // Disabled widgets take no keys, clicks, drops or input method text,
-    // and a disabled menu bar triggers no command.
-    QWidget* focused = QApplication::focusWidget();
-    QWidget* fields = centralWidget();
-    fields->setEnabled(false);
-    menuBar()->setEnabled(false);
-    jobRunning_ = true;
-    struct Restore {
-        CFont& window;
-        QWidget* fields;
-        QPointer<QWidget> focused;
-        ~Restore() {
-            window.jobRunning_ = false;
-            fields->setEnabled(true);
-            window.menuBar()->setEnabled(true);
-            if (focused)
-                focused->setFocus();
-        }
-    };
-    std::optional<QString> escaped;
-    {
-        const Restore restore{*this, fields, focused};
-        escaped = RunInBackground(this, label, total, work, prompts_.WatchProgress);
-    }
-    for (HeldMessage& held : std::exchange(heldMessages_, {})) {
-        const MessageSubject subject(subject_, held.Subject);
-        prompts_.ShowMessage(held.Icon, held.Text);
-    }
-    return escaped;
-}
-
 void CFont::StartJob(BackgroundJob job) {
     // Its end speaks about what the command that started it was about.
     if (job.Then) {
@@ -221,11 +188,6 @@ void CFont::JobEnded() {
 
 std::function<void(const QString&)> CFont::WarnHook() {
     return [this](const QString& text) { Warn(text); };
-}
-
-void CFont::WarnFailure(std::string_view heading, const Failure& failure) {
-    Warn(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())) +
-         QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
 }
 
 void CFont::WarnDrawingFailure(const Failure& failure) {
@@ -689,20 +651,6 @@ Result<CFont::TextPlacement> CFont::ReadPlacement() const {
             return field->Error();
     }
     return TextPlacement{height.Value(), angle.Value(), Point3D{x.Value(), y.Value(), 0.0}};
-}
-
-std::optional<QString> CFont::LayOutPlate(std::string_view latin1, const TextPlacement& placement,
-                                          SegmentList& segments) const {
-    const Point3D& anchor = placement.Anchor;
-    // The shared font: the preview and series plates are laid out on a worker.
-    if (const Status laid = LayOutText(latin1, placement.Height, anchor.X, anchor.Y, layout_,
-                                       fonts_.InUse(), segments);
-        !laid) {
-        return LayoutFailureText(laid.Error());
-    }
-    if (const Status turned = RotateGeometry(anchor, placement.Angle, segments); !turned)
-        return DrawingFailureText(turned.Error());
-    return std::nullopt;
 }
 
 DrawingInputs CFont::Snapshot() const {

@@ -25,6 +25,7 @@
 #include "app/Prompts.h"
 #include "app/Regeneration.h"
 #include "app/SeriesChoice.h"
+#include "app/SeriesCommand.h"
 #include "app/SettingsStore.h"
 #include "app/StatisticsCommand.h"
 #include "app/ToolFolderPath.h"
@@ -155,7 +156,7 @@ class CFont : public QMainWindow,
     void BuildMenus();
     void BuildLayoutMenu();
     // The save dialog for a program (".nc" added to a name without one).
-    std::optional<QString> AskProgramFile();
+    std::optional<QString> AskProgramFile() override;
     QMenu* AddMenu(const QString& title, const char* name);
     QAction* AddCommand(QMenu* menu, const QString& text, const char* name,
                         const std::function<void()>& command);
@@ -177,51 +178,18 @@ class CFont : public QMainWindow,
     using TextPlacement = ::TextPlacement;
     // A failure's description is the warning that names the field.
     Result<TextPlacement> ReadPlacement() const;
-    // Lays `latin1` out at the placement with the Layout menu's options and
-    // turns it about the anchor: the warning text of a failure, if any.
-    std::optional<QString> LayOutPlate(std::string_view latin1, const TextPlacement& placement,
-                                       SegmentList& segments) const;
-    // The program Convert writes for a drawing: the header, the body along
-    // the G-Code menu's toolpath and the footer. A failure is the body's.
-    // `planned`, when given, receives the toolpath the body follows.
-    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                   Toolpath* planned = nullptr) const;
-    // The same with the header and footer given: safe on a worker.
-    Result<std::string> ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                   const std::string& header, const std::string& footer,
-                                   Toolpath* planned = nullptr) const;
     // The header's and the footer's box as the program file holds them.
     std::string HeaderText() const;
     std::string FooterText() const;
-    // The header, `body` and the footer, as the program file holds them.
-    std::string WithHeaderAndFooter(std::string_view body) const;
-    // What the pre-flight check reads for a text and its drawing; the header
-    // and footer as KeepProgramEnds last took them.
-    PreflightInput PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
-                                const SegmentList& segments) const;
     void KeepProgramEnds();
     // Asks whether to write despite the findings (when there are any).
     bool FindingsAccepted(const std::vector<PreflightFinding>& findings) override;
-    // The first `plates` plates of the series one after the other in
-    // `segments`, each at its grid anchor and turned about it, and in
-    // `spans` where each lies. The warning text of a failure, naming the
-    // plate.
-    std::optional<QString> LayOutGrid(const SeriesChoice& choice, const SeriesTemplate& text,
-                                      std::int64_t plates, const TextPlacement& placement,
-                                      SegmentList& segments, std::vector<PlateSpan>& spans,
-                                      JobProgress* progress = nullptr) const;
     // While the series dialog is open: the grid in the preview, or the
     // single text when the series is not a grid (or does not read).
     void ShowSeriesPreview(const std::optional<SeriesChoice>& choice);
-    // One run of the series dialog and what it writes: false when the user
-    // would rather go back to the dialog.
-    bool ConvertSeriesOnce();
-    void WriteSeriesGrid(const SeriesChoice& choice, const SeriesTemplate& text,
-                         const GCodeParams& params, const TextPlacement& placement);
-    // False when the user would rather go back to the dialog (No to
-    // replacing files that exist).
-    bool WriteSeriesFiles(const SeriesChoice& choice, const SeriesTemplate& text,
-                          const GCodeParams& params, const TextPlacement& placement);
+    // The fields the preview of a grid reads, without a warning: nothing
+    // while the placement does not read.
+    std::optional<Job> PreviewJob() const;
     // The five G-code fields; a value beyond a double is warned about.
     std::optional<GCodeParams> ReadGCodeParams() override;
     void StartUp();
@@ -241,6 +209,7 @@ class CFont : public QMainWindow,
     void KeepSettings() override { SaveSettings(); }
     void StartJob(BackgroundJob job) override;
     Prompts& UserPrompts() override { return prompts_; }
+    std::optional<SeriesRequest> ChooseSeries() override;
     SettingsStore& Settings() override { return settings_; }
     void Warn(const QString& text) override;
     void Message(const QString& text) override;
@@ -254,15 +223,8 @@ class CFont : public QMainWindow,
     // A message box, or while a job runs the same held for its end: a box
     // opened under the job's progress dialog could never be closed.
     void ShowOrHold(MessageIcon icon, const QString& text);
-    // RunInBackground with the fields and the menus disabled meanwhile, so
-    // that nothing the job reads changes under it (typed, dropped, composed
-    // or chosen from a menu); the messages held meanwhile follow its end.
-    std::optional<QString> RunJob(const QString& label, std::int64_t total,
-                                  const std::function<void(JobProgress&)>& work);
     // Warn as a function, for slots run through Guarded.
     std::function<void(const QString&)> WarnHook();
-    // An engine failure: its fixed heading, CR LF, its description.
-    void WarnFailure(std::string_view heading, const Failure& failure);
     // A failure that escapes the drawing chain (overflow on absurd values).
     void WarnDrawingFailure(const Failure& failure);
     void SyncLayoutMenu();
@@ -347,6 +309,7 @@ class CFont : public QMainWindow,
     FontChooser fonts_{*this, *this, drawing_.Glyphs, toolFolder_, toolFolderBytes_, cDlg_};
     UnitChoice units_{*this, *this};
     PresetMenu presets_{*this, units_, *this, toolFolderBytes_};
+    SeriesCommand series_{*this};
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

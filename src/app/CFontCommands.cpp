@@ -79,44 +79,6 @@ std::optional<Job> CFont::TakeJob(const QString& context, bool withParams) {
     return job;
 }
 
-Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                      Toolpath* planned) const {
-    return ProgramFor(params, segments, HeaderText(), FooterText(), planned);
-}
-
-Result<std::string> CFont::ProgramFor(const GCodeParams& params, const SegmentList& segments,
-                                      const std::string& header, const std::string& footer,
-                                      Toolpath* planned) const {
-    const Result<Toolpath> toolpath = PlanToolpath(segments, params, toolpathOptions_);
-    if (!toolpath)
-        return toolpath.Error();
-    if (planned)
-        *planned = toolpath.Value();
-    // The drawing's order in one pass is the program as it has always been
-    // made, through the body writer's temporary file; the G-Code menu's
-    // options write the toolpath's body directly.
-    const bool asAlways = toolpath.Value().DrawingOrder && toolpath.Value().Depths.size() <= 1;
-    const Result<std::string> body = asAlways ? GeometryToGCode(params, segments)
-                                              : BuildGCodeBody(params, segments, toolpath.Value());
-    if (!body)
-        return body.Error();
-    return ComposeProgram(header, body.Value(), footer);
-}
-
-std::string CFont::WithHeaderAndFooter(std::string_view body) const {
-    return ComposeProgram(HeaderText(), body, FooterText());
-}
-
-// One byte per character; what Latin-1 cannot hold is written as "?".
-// Header and footer lines end in CR LF like the body's.
-std::string CFont::HeaderText() const {
-    return HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
-}
-
-std::string CFont::FooterText() const {
-    return WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
-}
-
 std::optional<GCodeParams> CFont::ReadGCodeParams() {
     GCodeParams params;
     const std::pair<FieldEdit*, const char*> fields[] = {{txtZRetract_, "Z Retract"},
@@ -156,29 +118,14 @@ void CFont::ExportDrawing() {
     export_.Run(*path, kind == QLatin1String("dxf") ? DrawingKind::Dxf : DrawingKind::Svg);
 }
 
-PreflightInput CFont::PreflightFor(const GCodeParams& params, double height, std::string_view utf8,
-                                   const SegmentList& segments) const {
-    PreflightInput input;
-    input.FontLoaded = fonts_.Loaded();
-    input.Strokes = RealSegmentCount(segments);
-    input.Params = params;
-    input.Height = height;
-    input.Text = utf8;
-    // The shared copy, read in full: series check their plates on a worker.
-    const Font& font = fonts_.InUse();
-    input.Glyphs = font.Table() != nullptr ? font.Table() : &drawing_.Glyphs;
-    if (font.Outlines() != nullptr)
-        input.Source = &font;
-    input.Header = preflightHeader_;
-    input.Footer = preflightFooter_;
-    const DrawingReach reach = ReachOf(segments);
-    input.ReachX = reach.X;
-    input.ReachY = reach.Y;
-    input.PlateWidth = reach.Width();
-    input.PlateHeight = reach.Height();
-    input.Unit = Unit();
-    input.Layout = layout_;
-    return input;
+// One byte per character; what Latin-1 cannot hold is written as "?".
+// Header and footer lines end in CR LF like the body's.
+std::string CFont::HeaderText() const {
+    return HeaderLines(RawText(*rtHeader_).toLatin1().toStdString());
+}
+
+std::string CFont::FooterText() const {
+    return WithCrLf(RawText(*rtFooter_).toLatin1().toStdString());
 }
 
 void CFont::KeepProgramEnds() {

@@ -6,11 +6,19 @@
 
 #include "app/BackgroundJob.h"
 #include "app/Prompts.h"
+#include "app/SeriesChoice.h"
 #include "base/LengthUnit.h"
 #include "gcode/Preflight.h"
 #include "job/Job.h"
 
 class SettingsStore;
+
+// What the series dialog gave: the series, and the folder a relative file
+// name pattern lies in.
+struct SeriesRequest {
+    SeriesChoice Choice;
+    QString PatternFolder;
+};
 
 // What a command of the window asks of it: the job as the fields stand, the
 // user's answers and where its words go. Each command is a class of its own
@@ -37,6 +45,13 @@ class WindowSeam {
     // subject, as the command itself did.
     virtual void StartJob(BackgroundJob job) = 0;
     virtual Prompts& UserPrompts() = 0;
+    // The save dialog for a program: the path chosen, or nothing.
+    virtual std::optional<QString> AskProgramFile() = 0;
+    // The series dialog over the window's text, its values kept for the
+    // next time: what it chose, or nothing when it was cancelled or the
+    // fields do not make a drawing (told, after "The series was not
+    // written.").
+    virtual std::optional<SeriesRequest> ChooseSeries() = 0;
     virtual SettingsStore& Settings() = 0;
     // The unit of the lengths shown.
     virtual LengthUnit Unit() const = 0;

@@ -106,6 +106,8 @@ class ConvertSeriesTest : public QObject {
             return dialog.result();
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        if (!JobsDone(*f.window))
+            return false;
         return accepted;
     }
     // What Convert To G-Code writes for `text` with the window's fields.
@@ -245,6 +247,7 @@ class ConvertSeriesTest : public QObject {
             return dialog.result();
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
 
         QCOMPARE(chosen, pattern + QStringLiteral(".nc"));
         QCOMPARE(listed, (QStringList{QStringLiteral("T008  \u2192  tag008.nc"),
@@ -594,6 +597,7 @@ class ConvertSeriesTest : public QObject {
         };
         f.answers = {std::nullopt};  // the grid's save dialog, cancelled
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(accepted, warning.isEmpty());
         if (warning.isEmpty()) {
             QVERIFY(f.warnings.isEmpty());
@@ -630,6 +634,7 @@ class ConvertSeriesTest : public QObject {
             return static_cast<int>(QDialog::Rejected);
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         // Beyond Latin-1 nothing is engraved, so nothing is shown.
         QCOMPARE(seen, (QList<QStringList>{
                            {"SN 0098\n\u00e9", "\u2026 3 more \u2026", "SN -0102\n\u00e9"},
@@ -686,6 +691,7 @@ class ConvertSeriesTest : public QObject {
             return static_cast<int>(QDialog::Rejected);
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(shown.size(), 4u);
         QVERIFY(shown[0] == grid.Elements);
         QVERIFY(shown[1] == single);
@@ -740,6 +746,7 @@ class ConvertSeriesTest : public QObject {
             return static_cast<int>(QDialog::Rejected);
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
         QCOMPARE(fields, (QStringList{"-5", "2", "-2", "4", "40.5", "-12", pattern}));
         QVERIFY(files);
         QVERIFY(f.window->close());

@@ -44,6 +44,7 @@ class InputsTest : public QObject {
             return dialog.result();
         };
         f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        [&] { QVERIFY(JobsDone(*f.window)); }();
         return listed;
     }
 

@@ -242,6 +242,7 @@ class ReadableWindowTest : public QObject {
             return dialog.result();
         };
         w.ConvertSeries();
+        QVERIFY(JobsDone(w));
         QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
         if (!files)
             status = status.arg(LineCount(ReadAll(grid).toStdString()));
@@ -527,6 +528,7 @@ class ReadableWindowTest : public QObject {
             return static_cast<int>(QDialog::Rejected);
         };
         w.ConvertSeries();
+        QVERIFY(JobsDone(w));
         QCOMPARE(pattern, f.folder.filePath(QStringLiteral("plate{n:04}.nc")));
     }
 
@@ -559,6 +561,7 @@ class ReadableWindowTest : public QObject {
             return static_cast<int>(QDialog::Rejected);
         };
         w.ConvertSeries();
+        QVERIFY(JobsDone(w));
         QCOMPARE(pitches, (QStringList{"33", "67.2", "33", "50", "67.2"}));
         QVERIFY2(problem.startsWith(QStringLiteral("The step: ")) && problem.endsWith('.'),
                  qPrintable(problem));
