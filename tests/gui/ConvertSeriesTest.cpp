@@ -5,19 +5,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WindowFixture.h"
+#include "app/SeriesSteps.h"
 #include "app/TextBoxes.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/Program.h"
+#include "job/Plan.h"
 #include "toolpath/ShortestTravel.h"
 
 // File > Convert Series..., driven through the seams: the dialog, the
@@ -319,25 +324,34 @@ class ConvertSeriesTest : public QObject {
         }
     }
 
-    // Cancel while the plates are laid out, before any file is touched:
-    // nothing is written, in either mode, and the message says so.
+    // Cancel in any stage before a file is touched (laying out the plates,
+    // checking the files; for a grid also planning its program): nothing is written, in either
+    // mode, and the message says so. The cancel comes as the stage's progress dialog appears, so
+    // the stage may well have ended by then: it is told as cancelled all the same.
     void aSeriesCancelledBeforeWritingWritesNothing_data() {
         QTest::addColumn<bool>("files");
-        QTest::newRow("one file per plate") << true;
-        QTest::newRow("grid") << false;
+        QTest::addColumn<int>("stage");
+        QTest::newRow("one file per plate, laying out") << true << 1;
+        QTest::newRow("one file per plate, checking the files") << true << 2;
+        QTest::newRow("grid, laying out") << false << 1;
+        QTest::newRow("grid, planning") << false << 2;
     }
     void aSeriesCancelledBeforeWritingWritesNothing() {
         QFETCH(bool, files);
+        QFETCH(int, stage);
         WindowFixture f;
         WriteDigitFont(f);
         f.Open();
         UsePlates(f, QStringLiteral("T{n}"));
+        f.window->findChild<QAction*>(QStringLiteral("mnuShortestTravel"))->trigger();
         const QString pattern = f.folder.filePath(QStringLiteral("plate{n}.nc"));
         f.answers = {f.folder.filePath(QStringLiteral("grid.nc"))};
         int dialogs = 0;
+        QStringList titles;
         f.watchProgress = [&](QProgressDialog& dialog) {
-            ++dialogs;
-            dialog.cancel();
+            titles << dialog.windowTitle();
+            if (++dialogs == stage)
+                dialog.cancel();
         };
         // The settings may be written (the folder chosen is kept); no program.
         const QStringList programs{QStringLiteral("*.nc")};
@@ -350,11 +364,95 @@ class ConvertSeriesTest : public QObject {
                            {"txtSeriesPitchX", "40"},
                            {"txtSeriesPitchY", "12"},
                            {"txtSeriesPattern", pattern}}));
-        QCOMPARE(dialogs, 1);
+        QCOMPARE(dialogs, stage);
+        QCOMPARE(titles, QStringList(stage, QStringLiteral("Convert Series")));
         QCOMPARE(QDir(f.folder.path()).entryList(programs, QDir::Files), before);
         QCOMPARE(f.messages, QStringList{"The series was cancelled: no file was written."});
+        QCOMPARE(f.titles, QStringList{"Convert Series"});
         QVERIFY(f.warnings.isEmpty());
         QVERIFY(f.questions.isEmpty());
+    }
+
+    // The grid's steps read Cancel before every plate: cancelled, each stops
+    // before its first plate and counts nothing; else each counts every
+    // plate.
+    void gridStepsStopAtTheNextPlateWhenCancelled_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("running") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void gridStepsStopAtTheNextPlateWhenCancelled() {
+        QFETCH(bool, cancelled);
+        WindowFixture f;
+        WriteDigitFont(f, QStringLiteral("7"));  // plates 7, 17, ... are found lacking it
+        f.Open();
+        Job job;
+        job.Placement = {5.0, 30.0, {10.0, 100.0, 0.0}};
+        job.TextFont = Font::FromTable(std::make_shared<const GlyphTable>(f.drawing.Glyphs));
+        job.Params = WorkedParams();
+        job.Toolpath.ShortestTravel = true;
+        const Result<SeriesTemplate> text = ParseSeriesTemplate("T{n}");
+        QVERIFY(text);
+        SeriesChoice choice;
+        choice.Numbers = {.Start = 1, .Count = 50, .Step = 1};
+        choice.Grid = {.Columns = 5, .PitchX = 40.0, .PitchY = 12.0};
+        const std::int64_t plates = choice.Numbers.Count;
+
+        // Laid out whatever happens, for the steps after it.
+        SegmentList grid;
+        std::vector<PlateSpan> spans;
+        QVERIFY(!LayOutSeriesGrid(job, text.Value(), choice, plates, grid, spans));
+        QCOMPARE(spans.size(), static_cast<std::size_t>(plates));
+
+        JobProgress progress;
+        progress.Cancelled = cancelled;
+        const std::int64_t counted = cancelled ? 0 : plates;
+        SegmentList again;
+        std::vector<PlateSpan> againSpans;
+        QVERIFY(!LayOutSeriesGrid(job, text.Value(), choice, plates, again, againSpans, &progress));
+        QCOMPARE(static_cast<std::int64_t>(againSpans.size()), counted);
+        QCOMPARE(progress.Done.load(), counted);
+
+        progress.Done = 0;
+        const std::vector<PreflightFinding> findings =
+            GridFindings(job, text.Value(), grid, spans, &progress);
+        QCOMPARE(findings.empty(), cancelled);
+
+        progress.Done = 0;
+        const Result<GridPlan> plan = PlanGridPlates(job, grid, spans, 5, &progress);
+        QVERIFY(plan);
+        QCOMPARE(progress.Done.load(), counted);
+        QCOMPARE(plan.Value().Plates.empty(), cancelled);
+    }
+
+    // The whole grid is one program: its reach is the whole grid's, for
+    // every plate alike (one finding, naming no plate), while each plate's
+    // size is its own (none is too large). No writes nothing.
+    void aGridIsCheckedForItsWholeReachAndEachPlatesSize() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        f.Field("txtAngle")->setText(QStringLiteral("0"));
+        QVERIFY(f.Settle());
+        const QString path = f.folder.filePath(QStringLiteral("grid.nc"));
+        f.answers = {path};
+        f.yesNoAnswers = {false};
+        QVERIFY(RunSeries(f, false,
+                          {{"txtSeriesStart", "1"},
+                           {"txtSeriesCount", "3"},
+                           {"txtSeriesStep", "1"},
+                           {"txtSeriesColumns", "3"},
+                           {"txtSeriesPitchX", "6000"},
+                           {"txtSeriesPitchY", "12"}}));
+        // Plate 3 ends at 10 + 2 * 6000 + the width of "T3".
+        QCOMPARE(f.questions,
+                 QStringList{"Before the program is written:\n\n- The program writes X 12015.7143 "
+                             "(in magnitude): no engraving machine travels 10,000 units, and a "
+                             "controller cannot hold such a number exactly.\n\nWrite the program "
+                             "anyway?"});
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(f.messages.isEmpty());
     }
 
     // Cancel while the plate files are written: the files written are
