@@ -20,6 +20,7 @@
 #include "app/ExportCommand.h"
 #include "app/FileDialog.h"
 #include "app/FontChooser.h"
+#include "app/LatestOnWorker.h"
 #include "app/LayoutSettings.h"
 #include "app/PresetMenu.h"
 #include "app/Prompts.h"
@@ -121,6 +122,8 @@ class CFont : public QMainWindow,
     QString Subject() const;
     // The long jobs of the commands, run on a worker one at a time.
     JobRunner& Jobs() { return *jobs_; }
+    // Whether the series dialog's preview is still being made.
+    bool SeriesPreviewBusy() const { return seriesPreview_.Busy(); }
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
@@ -310,6 +313,8 @@ class CFont : public QMainWindow,
     UnitChoice units_{*this, *this};
     PresetMenu presets_{*this, units_, *this, toolFolderBytes_};
     SeriesCommand series_{*this};
+    // The series dialog's grid in the preview, made on a worker.
+    LatestOnWorker seriesPreview_;
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

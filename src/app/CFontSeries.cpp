@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -64,7 +65,10 @@ std::optional<SeriesRequest> CFont::ChooseSeries() {
                                 QRect(pic1_->mapToGlobal(QPoint(0, 0)), pic1_->size()),
                                 dialog.size() + frame, shown->availableGeometry()));
     }
-    if (prompts_.RunDialog(dialog) != QDialog::Accepted) {
+    const int ended = prompts_.RunDialog(dialog);
+    // A preview still on its way is of no use now.
+    seriesPreview_.Drop();
+    if (ended != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
         // the fields was told when they changed.
         RegenerateQuietly();
@@ -117,41 +121,79 @@ std::optional<std::pair<double, double>> CFont::PlatePitch(const SeriesNumbers& 
     return std::pair{dx, dy};
 }
 
+namespace {
+
+// A grid as the preview shows it, made on the worker.
+struct GridPicture {
+    SegmentList Segments;
+    Extents Bounds;
+    std::vector<Segment> Travel;
+    Point3D Anchor;
+    bool Shown = false;
+};
+
+// Nothing when cancelled.
+std::shared_ptr<GridPicture> DrawGrid(const Job& job, const SeriesTemplate& text,
+                                      const SeriesChoice& choice, bool travel,
+                                      JobProgress& progress) {
+    auto picture = std::make_shared<GridPicture>();
+    picture->Anchor = job.Placement.Anchor;
+    std::vector<PlateSpan> spans;
+    const std::int64_t plates = std::min(choice.Numbers.Count, kPreviewPlates);
+    const bool laid =
+        !LayOutSeriesGrid(job, text, choice, plates, picture->Segments, spans, &progress);
+    if (progress.Cancelled)
+        return nullptr;
+    picture->Shown = laid && ComputeExtents(picture->Segments, picture->Bounds).HasValue();
+    if (picture->Shown && travel) {
+        if (const Result<Toolpath> order =
+                CuttingOrder(picture->Segments, job.Toolpath, job.Params.ZDepth))
+            picture->Travel = TravelMoves(picture->Segments, order.Value());
+    }
+    return picture;
+}
+
+}  // namespace
+
 void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
     const std::optional<Job> job = PreviewJob();
     const Result<SeriesTemplate> text = ReadTypedTemplate(RawText(*txtString_));
     if (!choice || choice->Mode != SeriesMode::Grid || !job || !text) {
+        seriesPreview_.Drop();
         RegenerateQuietly();
         return;
     }
-    // The grid is drawn here: nothing on its way from the worker may
-    // replace it.
+    // The grid is drawn here: nothing on its way from the regeneration may
+    // replace it. It is laid out on a worker, the newest values winning, so
+    // that typing a long series never waits for its preview.
     regeneration_->Supersede();
-    view_->TravelMoves.clear();
-    SegmentList grid;
-    std::vector<PlateSpan> spans;
-    const std::int64_t plates = std::min(choice->Numbers.Count, kPreviewPlates);
-    bool shown = !LayOutSeriesGrid(*job, text.Value(), *choice, plates, grid, spans);
-    if (shown) {
-        drawing_.Segments = std::move(grid);
-        shown = ComputeExtents(drawing_.Segments, drawing_.Bounds).HasValue();
-    }
-    view_->Anchor = job->Placement.Anchor;
-    if (shown && showTravel_->isChecked()) {
-        if (const Result<Toolpath> order =
-                CuttingOrder(drawing_.Segments, toolpathOptions_, ZDepthShown()))
-            view_->TravelMoves = TravelMoves(drawing_.Segments, order.Value());
-    }
-    try {
-        if (shown) {
-            view_->FitView();
-            view_->DrawNow();
-        }
-    } catch (const std::exception&) {
-        shown = false;
-    }
-    // No warnings while the values are typed: a grid that cannot be shown
-    // is simply not shown, and OK says why.
-    if (!shown)
-        pic1_->Clear();
+    seriesPreview_.Run(
+        [this, job = *job, text = text.Value(), choice = *choice,
+         travel = showTravel_->isChecked()](JobProgress& progress) -> std::function<void()> {
+            std::shared_ptr<GridPicture> picture = DrawGrid(job, text, choice, travel, progress);
+            if (!picture)
+                return nullptr;
+            return [this, picture] {
+                view_->TravelMoves.clear();
+                bool shown = picture->Shown;
+                if (shown) {
+                    drawing_.Segments = std::move(picture->Segments);
+                    drawing_.Bounds = picture->Bounds;
+                    view_->TravelMoves = std::move(picture->Travel);
+                }
+                view_->Anchor = picture->Anchor;
+                try {
+                    if (shown) {
+                        view_->FitView();
+                        view_->DrawNow();
+                    }
+                } catch (const std::exception&) {
+                    shown = false;
+                }
+                // No warnings while the values are typed: a grid that cannot be
+                // shown is simply not shown, and OK says why.
+                if (!shown)
+                    pic1_->Clear();
+            };
+        });
 }

@@ -128,6 +128,10 @@ class ConvertSeriesTest : public QObject {
         QFile::remove(path);
         return program;
     }
+    // The series dialog's preview is made on a worker: until it is shown.
+    static void PreviewDone(WindowFixture& f) {
+        QVERIFY(QTest::qWaitFor([&] { return !f.window->SeriesPreviewBusy(); }, 30000));
+    }
     static QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
   private slots:
@@ -765,6 +769,7 @@ class ConvertSeriesTest : public QObject {
         bool noteShown = false;
         f.runDialog = [&](QDialog& dialog) {
             auto record = [&] {
+                PreviewDone(f);
                 shown.push_back(f.drawing.Segments.Elements);
                 bluePixels.push_back(f.BluePixels());
             };
@@ -783,6 +788,7 @@ class ConvertSeriesTest : public QObject {
             Fill(dialog, {{"txtSeriesCount", "four"}});
             record();
             Fill(dialog, {{"txtSeriesCount", "1500"}, {"txtSeriesStep", "1"}});
+            PreviewDone(f);
             manyPlates = RealSegmentCount(f.drawing.Segments);
             noteShown =
                 !dialog.findChild<QLabel*>(QStringLiteral("lblSeriesPreviewNote"))->isHidden();
@@ -800,6 +806,50 @@ class ConvertSeriesTest : public QObject {
         // each digit.
         QCOMPARE(manyPlates, 9u * 4 + 90u * 6 + 900u * 8 + 10u);
         QVERIFY(noteShown);
+        QVERIFY(f.drawing.Segments.Elements == single);
+        QVERIFY(f.warnings.isEmpty());
+    }
+
+    // The grid's preview is laid out on a worker: typing a new count while
+    // an older grid is still on its way leaves the window free meanwhile,
+    // and ends with the newest grid shown, never the older.
+    void theNewestPreviewWins() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        SegmentList grid;
+        ResetToSpare(grid);
+        const double anchors[2][2] = {{10, 100}, {40, 100}};
+        for (int i = 0; i < 2; ++i) {
+            SegmentList plate;
+            LayOut(f, TText(i + 1), anchors[i][0], anchors[i][1], plate);
+            Append(grid, plate);
+        }
+        const std::vector<Segment> single = f.drawing.Segments.Elements;
+        std::vector<Segment> whileBusy;
+        bool busy = false;
+        std::vector<Segment> shown;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, false);
+            Fill(dialog, {{"txtSeriesStart", "1"},
+                          {"txtSeriesStep", "1"},
+                          {"txtSeriesColumns", "2"},
+                          {"txtSeriesPitchX", "30"},
+                          {"txtSeriesPitchY", "10"},
+                          {"txtSeriesCount", "1000"}});
+            // Asked for, not yet shown: nothing was laid out on this thread.
+            busy = f.window->SeriesPreviewBusy();
+            whileBusy = f.drawing.Segments.Elements;
+            Fill(dialog, {{"txtSeriesCount", "2"}});
+            PreviewDone(f);
+            shown = f.drawing.Segments.Elements;
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(busy);
+        QVERIFY(whileBusy == single);
+        QVERIFY(shown == grid.Elements);
         QVERIFY(f.drawing.Segments.Elements == single);
         QVERIFY(f.warnings.isEmpty());
     }
