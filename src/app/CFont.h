@@ -122,8 +122,8 @@ class CFont : public QMainWindow,
     QString Subject() const;
     // The long jobs of the commands, run on a worker one at a time.
     JobRunner& Jobs() { return *jobs_; }
-    // Whether the series dialog's preview is still being made.
-    bool SeriesPreviewBusy() const { return seriesPreview_.Busy(); }
+    // Whether the series dialog's preview or pitch is still being made.
+    bool SeriesPreviewBusy() const { return seriesPreview_.Busy() || seriesPitch_.Busy(); }
 
     bool Loaded() const { return loaded_; }
     // Whether the character file named in the caption could be loaded.
@@ -244,10 +244,10 @@ class CFont : public QMainWindow,
     void ConvertLengths(LengthUnit from, LengthUnit to, bool convert) override;
     // The status bar line that says what a command did.
     void ReportDone(const QString& text) override;
-    // The default pitch of a grid of the window's text: DX the widest
-    // plate's width plus one Text Height, DY the line spacing times Text
-    // Height times the lines. Nothing while the plates cannot be laid out.
-    std::optional<std::pair<double, double>> PlatePitch(const SeriesNumbers& numbers) const;
+    // Finds the default pitch of a grid of the window's text on a worker
+    // and gives it to `show` (SeriesDialog::Hooks::AskPlatePitch).
+    void AskPlatePitch(const SeriesNumbers& numbers,
+                       std::function<void(std::pair<double, double>)> show);
 
     Drawing& drawing_;
     SettingsStore& settings_;
@@ -315,6 +315,7 @@ class CFont : public QMainWindow,
     SeriesCommand series_{*this};
     // The series dialog's grid in the preview, made on a worker.
     LatestOnWorker seriesPreview_;
+    LatestOnWorker seriesPitch_;
     struct HeldMessage {
         MessageIcon Icon;
         QString Subject;

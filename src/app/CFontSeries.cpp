@@ -55,7 +55,10 @@ std::optional<SeriesRequest> CFont::ChooseSeries() {
         ShowSeriesPreview(choice);
     };
     hooks.PatternFolder = PatternFolder(cDlg_.FileName);
-    hooks.PlatePitch = [this](const SeriesNumbers& numbers) { return PlatePitch(numbers); };
+    hooks.AskPlatePitch = [this](const SeriesNumbers& numbers,
+                                 std::function<void(std::pair<double, double>)> show) {
+        AskPlatePitch(numbers, std::move(show));
+    };
     SeriesDialog dialog(seriesChoice_, RawText(*txtString_), std::move(hooks), this);
     // Beside the window, so that the preview of the grid stays in sight.
     dialog.adjustSize();
@@ -66,8 +69,9 @@ std::optional<SeriesRequest> CFont::ChooseSeries() {
                                 dialog.size() + frame, shown->availableGeometry()));
     }
     const int ended = prompts_.RunDialog(dialog);
-    // A preview still on its way is of no use now.
+    // A preview or pitch still on its way is of no use now.
     seriesPreview_.Drop();
+    seriesPitch_.Drop();
     if (ended != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
         // the fields was told when they changed.
@@ -89,36 +93,6 @@ std::optional<Job> CFont::PreviewJob() const {
     Job job = FieldsJob(placement.Value());
     job.Params.ZDepth = ZDepthShown();
     return job;
-}
-
-std::optional<std::pair<double, double>> CFont::PlatePitch(const SeriesNumbers& numbers) const {
-    const std::optional<Job> job = PreviewJob();
-    const QString typed = RawText(*txtString_);
-    const Result<SeriesTemplate> text = ReadTypedTemplate(typed);
-    if (!job || !text)
-        return std::nullopt;
-    // The first plates and the last: enough to find the widest number while
-    // a long series stays quick to type into.
-    const std::int64_t first = std::min(numbers.Count, kPreviewPlates);
-    double widest = 0.0;
-    SegmentList plate;
-    Extents bounds;
-    for (std::int64_t i = 0; i <= first; ++i) {
-        const std::int64_t index = i < first ? i : numbers.Count - 1;
-        const std::int64_t number = NumberOf(numbers, index);
-        if (LayOutSeriesPlate(*job, Expand(text.Value(), number), job->Placement.Anchor, plate))
-            return std::nullopt;
-        if (RealSegmentCount(plate) > 0 && ComputeExtents(plate, bounds))
-            widest = std::max(widest, bounds.Max.X - bounds.Min.X);
-    }
-    const double height = job->Placement.Height;
-    const auto lines = static_cast<double>(typed.count(QLatin1Char('\n')) + 1);
-    auto shown = [](double value) { return std::round(value * 1e4) / 1e4; };
-    const double dx = shown(widest + height);
-    const double dy = shown(layout_.LineSpacing * height * lines);
-    if (!std::isfinite(dx) || !std::isfinite(dy))
-        return std::nullopt;
-    return std::pair{dx, dy};
 }
 
 namespace {
@@ -153,7 +127,58 @@ std::shared_ptr<GridPicture> DrawGrid(const Job& job, const SeriesTemplate& text
     return picture;
 }
 
+// The default pitch of a grid of `text`: DX the widest plate's width plus
+// one Text Height, DY the line spacing times Text Height times the lines.
+// Nothing while the plates cannot be laid out, or when cancelled.
+std::optional<std::pair<double, double>> PlatePitch(const Job& job, const SeriesTemplate& text,
+                                                    double lines, const SeriesNumbers& numbers,
+                                                    JobProgress& progress) {
+    // The first plates and the last: enough to find the widest number while
+    // a long series stays quick to type into.
+    const std::int64_t first = std::min(numbers.Count, kPreviewPlates);
+    double widest = 0.0;
+    SegmentList plate;
+    Extents bounds;
+    for (std::int64_t i = 0; i <= first; ++i) {
+        if (progress.Cancelled)
+            return std::nullopt;
+        const std::int64_t index = i < first ? i : numbers.Count - 1;
+        const std::int64_t number = NumberOf(numbers, index);
+        if (LayOutSeriesPlate(job, Expand(text, number), job.Placement.Anchor, plate))
+            return std::nullopt;
+        if (RealSegmentCount(plate) > 0 && ComputeExtents(plate, bounds))
+            widest = std::max(widest, bounds.Max.X - bounds.Min.X);
+    }
+    const double height = job.Placement.Height;
+    auto shown = [](double value) { return std::round(value * 1e4) / 1e4; };
+    const double dx = shown(widest + height);
+    const double dy = shown(job.Layout.LineSpacing * height * lines);
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return std::nullopt;
+    return std::pair{dx, dy};
+}
+
 }  // namespace
+
+void CFont::AskPlatePitch(const SeriesNumbers& numbers,
+                          std::function<void(std::pair<double, double>)> show) {
+    const std::optional<Job> job = PreviewJob();
+    const QString typed = RawText(*txtString_);
+    const Result<SeriesTemplate> text = ReadTypedTemplate(typed);
+    if (!job || !text) {
+        seriesPitch_.Drop();
+        return;
+    }
+    const auto lines = static_cast<double>(typed.count(QLatin1Char('\n')) + 1);
+    seriesPitch_.Run([job = *job, text = text.Value(), lines, numbers,
+                      show = std::move(show)](JobProgress& progress) -> std::function<void()> {
+        const std::optional<std::pair<double, double>> pitch =
+            PlatePitch(job, text, lines, numbers, progress);
+        if (!pitch)
+            return nullptr;
+        return [show, pitch] { show(*pitch); };
+    });
+}
 
 void CFont::ShowSeriesPreview(const std::optional<SeriesChoice>& choice) {
     const std::optional<Job> job = PreviewJob();

@@ -115,7 +115,7 @@ SeriesDialog::SeriesDialog(const SeriesChoice& initial, const QString& text, Hoo
 }
 
 void SeriesDialog::FollowPlates() {
-    if (!platePitch_ || !hooks_.PlatePitch)
+    if (!platePitch_ || !hooks_.AskPlatePitch)
         return;
     if (pitchX_->text() != platePitch_->first || pitchY_->text() != platePitch_->second) {
         platePitch_.reset();  // typed over: the user's from now on
@@ -130,14 +130,23 @@ void SeriesDialog::FollowPlates() {
         .Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
     if (!CheckSeries(numbers))
         return;
-    const std::optional<std::pair<double, double>> pitch = hooks_.PlatePitch(numbers);
-    if (!pitch)
+    hooks_.AskPlatePitch(numbers,
+                         [this](std::pair<double, double> pitch) { ShowPlatePitch(pitch); });
+}
+
+void SeriesDialog::ShowPlatePitch(std::pair<double, double> pitch) {
+    // Typed over while it was being found: the user's.
+    if (!platePitch_ || pitchX_->text() != platePitch_->first ||
+        pitchY_->text() != platePitch_->second)
         return;
-    platePitch_.emplace(ShortestText(pitch->first), ShortestText(pitch->second));
-    const QSignalBlocker blockX(pitchX_);
-    const QSignalBlocker blockY(pitchY_);
-    pitchX_->setText(platePitch_->first);
-    pitchY_->setText(platePitch_->second);
+    platePitch_.emplace(ShortestText(pitch.first), ShortestText(pitch.second));
+    {
+        const QSignalBlocker blockX(pitchX_);
+        const QSignalBlocker blockY(pitchY_);
+        pitchX_->setText(platePitch_->first);
+        pitchY_->setText(platePitch_->second);
+    }
+    Refresh();
 }
 
 Result<SeriesChoice> SeriesDialog::Read() const {
@@ -208,6 +217,10 @@ Result<SeriesChoice> SeriesDialog::Read() const {
 
 void SeriesDialog::ValuesChanged() {
     FollowPlates();
+    Refresh();
+}
+
+void SeriesDialog::Refresh() {
     const bool grid = grid_->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(columns_), static_cast<QWidget*>(pitchX_),
                              static_cast<QWidget*>(pitchY_)})

@@ -41,9 +41,14 @@ class SeriesDialog : public QDialog {
         std::function<void(const std::optional<SeriesChoice>&)> Changed;
         // Where a relative file name pattern lies (PlacedPattern).
         QString PatternFolder;
-        // The pitch (DX, DY) that suits the plates of these numbers, or
-        // nothing; the pitch fields show it until the user types another.
-        std::function<std::optional<std::pair<double, double>>(const SeriesNumbers&)> PlatePitch;
+        // Asks for the pitch (DX, DY) that suits the plates of these
+        // numbers, made on a worker: `show` is called with it on this
+        // thread once it is known (never when a newer request superseded
+        // it, nor when there is none). The pitch fields show it until the
+        // user types another.
+        std::function<void(const SeriesNumbers&,
+                           std::function<void(std::pair<double, double>)> show)>
+            AskPlatePitch;
     };
 
     // `text` is the window's text, the template of every plate.
@@ -63,6 +68,9 @@ class SeriesDialog : public QDialog {
     void ShowTexts(const Result<SeriesChoice>& read);
     // While the pitch fields show the plates' pitch, they follow the numbers.
     void FollowPlates();
+    void ShowPlatePitch(std::pair<double, double> pitch);
+    // The list, the note and the preview for the values as they stand.
+    void Refresh();
 
     QLineEdit* start_;
     QLineEdit* count_;

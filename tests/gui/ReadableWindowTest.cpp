@@ -229,6 +229,7 @@ class ReadableWindowTest : public QObject {
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T{n}"));
         const QString grid = f.folder.filePath(QStringLiteral("grid.nc"));
         f.answers = {grid};
+        bool found = false;
         f.runDialog = [&](QDialog& dialog) {
             dialog
                 .findChild<QRadioButton*>(files ? QStringLiteral("optSeriesFiles")
@@ -238,11 +239,14 @@ class ReadableWindowTest : public QObject {
                 ->setText(QStringLiteral("3"));
             dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPattern"))
                 ->setText(f.folder.filePath(QStringLiteral("tag{n}.nc")));
+            // The grid's pitch as it follows the plates, found on a worker.
+            found = QTest::qWaitFor([&] { return !w.SeriesPreviewBusy(); }, 30000);
             dialog.accept();
             return dialog.result();
         };
         w.ConvertSeries();
         QVERIFY(JobsDone(w));
+        QVERIFY(found);
         QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
         if (!files)
             status = status.arg(LineCount(ReadAll(grid).toStdString()));
@@ -543,16 +547,22 @@ class ReadableWindowTest : public QObject {
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("T{n}\nL"));
         QStringList pitches;
         QString problem;
+        // The pitch is found on a worker: shown once it is known.
+        auto found = [&] { return QTest::qWaitFor([&] { return !w.SeriesPreviewBusy(); }, 30000); };
+        bool allFound = true;
         f.runDialog = [&](QDialog& dialog) {
+            allFound = found() && allFound;
             auto* x = dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPitchX"));
             auto* y = dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPitchY"));
             pitches << x->text() << y->text();
             dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesCount"))
                 ->setText(QStringLiteral("3"));
+            allFound = found() && allFound;
             pitches << x->text();
             x->setText(QStringLiteral("50"));
             dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesCount"))
                 ->setText(QStringLiteral("4"));
+            allFound = found() && allFound;
             pitches << x->text() << y->text();
             dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesStep"))
                 ->setText(QStringLiteral("99999999999999999999 is not a whole number"));
@@ -562,6 +572,7 @@ class ReadableWindowTest : public QObject {
         };
         w.ConvertSeries();
         QVERIFY(JobsDone(w));
+        QVERIFY(allFound);
         QCOMPARE(pitches, (QStringList{"33", "67.2", "33", "50", "67.2"}));
         QVERIFY2(problem.startsWith(QStringLiteral("The step: ")) && problem.endsWith('.'),
                  qPrintable(problem));
