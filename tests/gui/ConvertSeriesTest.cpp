@@ -854,6 +854,29 @@ class ConvertSeriesTest : public QObject {
         QVERIFY(f.warnings.isEmpty());
     }
 
+    // The plates' pitch is found on a worker: one typed while it is on its
+    // way stands, the found one coming later is dropped.
+    void aPitchTypedWhileOneIsFoundStands() {
+        WindowFixture f;
+        WriteDigitFont(f);
+        f.Open();
+        UsePlates(f, QStringLiteral("T{n}"));
+        bool busy = false;
+        QString typed;
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseFiles(dialog, false);
+            Fill(dialog, {{"txtSeriesCount", "500"}});
+            busy = f.window->SeriesPreviewBusy();
+            Fill(dialog, {{"txtSeriesPitchX", "77"}});
+            PreviewDone(f);
+            typed = dialog.findChild<QLineEdit*>(QStringLiteral("txtSeriesPitchX"))->text();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(busy);
+        QCOMPARE(typed, QStringLiteral("77"));
+    }
+
     // OK keeps the values, those of the way not chosen included, for the
     // next start; Cancel keeps nothing.
     void valuesPersist() {
