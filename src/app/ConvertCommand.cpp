@@ -4,6 +4,7 @@
 
 #include "app/ChosenFile.h"
 #include "app/JobLayout.h"
+#include "app/LastFolder.h"
 #include "app/StatusText.h"
 #include "gcode/GCodeBody.h"
 #include "job/Check.h"
@@ -142,4 +143,19 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(writing));
+}
+
+std::optional<QString> AskProgramPath(FileDialog& dialog, SettingsStore& settings,
+                                      Prompts& prompts) {
+    constexpr char kProgramFolder[] = "ProgramFolder";
+    dialog.Filter = {QStringLiteral("NC Program Files (*.nc)"), QStringLiteral("All Files (*)")};
+    dialog.Flags = FileDialog::kStandardFlags;
+    dialog.DialogTitle = QStringLiteral("Save As");
+    dialog.DefaultSuffix = QStringLiteral("nc");
+    dialog.InitDir = LastFolder(settings, kProgramFolder);
+    std::optional<QString> path = dialog.ShowSave(prompts);
+    dialog.DefaultSuffix.clear();
+    if (path)
+        KeepFolder(settings, kProgramFolder, *path);
+    return path;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/FileDialog.h"
 #include "app/WindowSeam.h"
 
 // Convert To G-Code: the program for the fields as they stand, laid out,
@@ -22,6 +23,11 @@ class ConvertCommand {
 
     WindowSeam& window_;
 };
+
+// The save dialog for a program (".nc" added to a name without one),
+// starting in the folder of the last program; the path chosen, or nothing.
+std::optional<QString> AskProgramPath(FileDialog& dialog, SettingsStore& settings,
+                                      Prompts& prompts);
 
 // The findings a job's text and drawing raise before it is written; a text
 // holding a plate number's placeholder among them.

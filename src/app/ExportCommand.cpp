@@ -5,10 +5,13 @@
 
 #include "app/ChosenFile.h"
 #include "app/JobLayout.h"
+#include "app/LastFolder.h"
 #include "app/StatusText.h"
 #include "job/Plan.h"
 
 namespace {
+
+constexpr char kDrawingFolder[] = "DrawingFolder";
 
 const QString kNotExported = QStringLiteral("The drawing was not exported.\r\n\r\n");
 
@@ -90,4 +93,22 @@ void ExportCommand::Run(const QString& path, DrawingKind kind) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(exporting));
+}
+
+void ExportCommand::Choose() {
+    dialog_.Filter = {QStringLiteral("SVG Drawing (*.svg)"), QStringLiteral("DXF Drawing (*.dxf)")};
+    dialog_.Flags = FileDialog::kStandardFlags;
+    dialog_.DialogTitle = QStringLiteral("Export Drawing");
+    dialog_.DefaultSuffix = QStringLiteral("svg");
+    dialog_.InitDir = LastFolder(window_.Settings(), kDrawingFolder);
+    const std::optional<QString> path = dialog_.ShowSave(window_.UserPrompts());
+    if (!path)
+        return;
+    KeepFolder(window_.Settings(), kDrawingFolder, *path);
+    // A typed .svg or .dxf says what the file is; any other name goes by the
+    // filter chosen.
+    QString kind = QFileInfo(*path).suffix().toLower();
+    if (kind != QLatin1String("svg") && kind != QLatin1String("dxf"))
+        kind = FilterSuffix(dialog_.SelectedFilter);
+    Run(*path, kind == QLatin1String("dxf") ? DrawingKind::Dxf : DrawingKind::Svg);
 }

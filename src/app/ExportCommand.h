@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "app/FileDialog.h"
 #include "app/WindowSeam.h"
 #include "job/Report.h"
 
@@ -11,9 +12,14 @@ class ExportCommand {
   public:
     explicit ExportCommand(WindowSeam& window) : window_(window) {}
 
+    // File > Export Drawing...: asks for the file (an SVG or a DXF drawing),
+    // then writes it.
+    void Choose();
     // Writes the drawing of `kind` to `path` (chosen by the user).
     void Run(const QString& path, DrawingKind kind);
 
   private:
     WindowSeam& window_;
+    // Exports keep a name of their own, apart from the program's.
+    FileDialog dialog_;
 };

@@ -1,0 +1,70 @@
+#include "app/GCodeMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "app/FieldValue.h"
+#include "app/Guarded.h"
+#include "app/PassDepthDialog.h"
+#include "app/ToolpathOptions.h"
+#include "app/Units.h"
+
+void GCodeMenu::Build(QMenu& gcode) {
+    auto warn = [this](const QString& text) { window_.Warn(text); };
+    shortestTravel_ = gcode.addAction(QStringLiteral("Shortest Travel"));
+    shortestTravel_->setObjectName(QStringLiteral("mnuShortestTravel"));
+    shortestTravel_->setCheckable(true);
+    QObject::connect(shortestTravel_, &QAction::triggered, &owner_, Guarded(warn, [this] {
+                         ToolpathOptions options = options_;
+                         options.ShortestTravel = shortestTravel_->isChecked();
+                         Set(options);
+                     }));
+    passDepth_ = gcode.addAction(QStringLiteral("Depth per Pass..."));
+    passDepth_->setObjectName(QStringLiteral("mnuPassDepth"));
+    QObject::connect(passDepth_, &QAction::triggered, &owner_,
+                     Guarded(warn, [this] { ChoosePassDepth(); }));
+    ShowChecks();
+}
+
+// The items show the options in force, restored or chosen.
+void GCodeMenu::ShowChecks() {
+    if (shortestTravel_ != nullptr)
+        shortestTravel_->setChecked(options_.ShortestTravel);
+    if (passDepth_ != nullptr) {
+        passDepth_->setText(
+            QStringLiteral("Depth per Pass (%1)...").arg(FieldText(options_.PassDepth)));
+    }
+}
+
+void GCodeMenu::Set(const ToolpathOptions& options) {
+    options_ = options;
+    ShowChecks();
+    window_.ToolpathChanged();
+}
+
+void GCodeMenu::ChoosePassDepth() {
+    const MessageSubject subject = window_.About(QStringLiteral("Depth per Pass"));
+    PassDepthDialog dialog(
+        options_, [this](const QString& text) { window_.Warn(text); }, &owner_, window_.Unit());
+    if (window_.UserPrompts().RunDialog(dialog) == QDialog::Accepted)
+        Set(dialog.Chosen());
+}
+
+void GCodeMenu::Restore(const SettingsStore& settings, QStringList& refused) {
+    options_ = RestoreToolpathOptions(settings, &refused);
+    ShowChecks();
+}
+
+void GCodeMenu::Save(SettingsStore& settings) const {
+    SaveToolpathOptions(options_, settings);
+}
+
+void GCodeMenu::ConvertLengths(LengthUnit from, LengthUnit to) {
+    // Through the options' one path: the travel moves follow the new depth
+    // per pass.
+    ToolpathOptions options = options_;
+    options.PassDepth = ConvertLength(options.PassDepth, from, to);
+    options.RapidRate = ConvertLength(options.RapidRate, from, to);
+    Set(options);
+}
