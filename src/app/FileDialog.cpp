@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 std::optional<QString> FileDialog::ShowOpen(const Prompts& prompts) {
     return Show(prompts, FileDialogRequest::Kind::Open);
@@ -43,10 +42,4 @@ std::optional<QString> FileDialog::Show(const Prompts& prompts, FileDialogReques
     }
     FileName = *chosen;
     return chosen;
-}
-
-QString FilterSuffix(const QString& filter) {
-    static const QRegularExpression oneExtension(QStringLiteral("\\(\\s*\\*\\.(\\w+)\\s*\\)\\s*$"));
-    const QRegularExpressionMatch match = oneExtension.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
 }

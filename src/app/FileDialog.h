@@ -33,7 +33,3 @@ class FileDialog {
   private:
     std::optional<QString> Show(const Prompts& prompts, FileDialogRequest::Kind kind);
 };
-
-// The one extension a filter such as "SVG Drawing (*.svg)" names; empty for
-// a filter of no extension or of several.
-QString FilterSuffix(const QString& filter);

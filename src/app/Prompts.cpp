@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 
 #include "app/DialogPlacement.h"
-#include "app/FileDialog.h"
 
 namespace {
 
@@ -163,4 +163,10 @@ Prompts WithDesktopDefaults(Prompts prompts, QWidget* parent) {
     if (!prompts.ShowText)
         prompts.ShowText = DesktopTextViewer(parent);
     return prompts;
+}
+
+QString FilterSuffix(const QString& filter) {
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\s*\\*\\.(\\w+)\\s*\\)\\s*$"));
+    const QRegularExpressionMatch match = oneExtension.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }

@@ -25,6 +25,10 @@ struct FileDialogRequest {
     QString* SelectedFilter = nullptr;
 };
 
+// The one extension a filter such as "SVG Drawing (*.svg)" names; empty for
+// a filter of no extension or of several.
+QString FilterSuffix(const QString& filter);
+
 // Everything the window shows or starts outside itself, behind seams so
 // tests can drive every command without a modal window blocking them.
 struct Prompts {

@@ -1,30 +1,15 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/CommandFailures.h"
 #include "job/Job.h"
 
 namespace CLI {
 class App;
 }
 struct Options;
-
-// A failure that ends the run with status 1 and one line on standard error.
-struct CommandFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// A usage error: status 2, the message and the help.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// --strict and a warning: nothing written, status 3, the warnings printed.
-struct StrictRefusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Everything one conversion needs, read from the options once: the job
 // the steps take, and what only the command line does with it.

@@ -2,7 +2,7 @@
 
 #include "base/CompleteNumber.h"
 #include "base/Numbers.h"
-#include "cli/Job.h"
+#include "cli/CommandFailures.h"
 
 double OptionNumber(const std::string& option, const std::string& text) {
     if (!IsCompleteNumber(text))

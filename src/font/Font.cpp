@@ -1,7 +1,7 @@
 #include "font/Font.h"
 
 #include "base/Latin1.h"
-#include "font/Layout.h"
+#include "font/DrawnCodes.h"
 
 Font Font::FromTable(std::shared_ptr<const GlyphTable> table) {
     Font font;

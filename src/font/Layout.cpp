@@ -416,10 +416,6 @@ std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
     return TableLayouter(height, 0.0, 0.0, layout, glyphs, none).Measure(text);
 }
 
-bool IsDrawnCode(unsigned char code) {
-    return (code >= 32 && code < 128) || code >= 160;
-}
-
 Status StringToGeometry(std::string_view text, double height, double anchorX, double anchorY,
                         const GlyphTable& glyphs, SegmentList& segments) {
     return LayOutIntoList(text, height, anchorX, anchorY, TextLayout{}, false, glyphs, segments);
@@ -447,10 +443,6 @@ std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
     if (const OutlineFont* outlines = font.Outlines())
         return OutlineLayouter(height, 0.0, 0.0, layout, *outlines, none).Measure(text);
     return {};
-}
-
-bool IsDrawnCodePoint(char32_t c) {
-    return c >= 32 && !(c >= 128 && c < 160);
 }
 
 Status LayOutText(std::string_view text, double height, double anchorX, double anchorY,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "font/DrawnCodes.h"
 #include "font/GlyphDefinition.h"
 #include "font/GlyphTable.h"
 #include "font/SegmentSink.h"
@@ -44,9 +45,6 @@ struct LineMeasure {
 std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
                                       const TextLayout& layout, const GlyphTable& glyphs);
 
-// Whether layout draws a character of this code when the font defines it.
-bool IsDrawnCode(unsigned char code);
-
 // The same for a font of any kind. A character file's table reads `text` as
 // Latin-1 and lays it out exactly as above; an outline font reads it as
 // UTF-8, draws every character it has, and scales its text height (the top
@@ -60,10 +58,6 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 // font of any kind.
 std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
                                       const TextLayout& layout, const Font& font);
-
-// Whether layout draws a Unicode character when an outline font has it:
-// control codes are left out.
-bool IsDrawnCodePoint(char32_t c);
 
 // Reads the glyph of every character `text` draws and fails, as layout
 // would, at the first whose definition holds a number out of range: a

@@ -3,9 +3,13 @@
 // so this test reads every include under src/ instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,3 +124,78 @@ TEST(Layers, EveryIncludeUnderSrcKeepsTheOrder) {
 }
 
 }  // namespace
+
+// A unit is a header with its source ("app/CFont" for CFont.h and CFont.cpp);
+// `uses` lists for each unit the units it includes. The first loop found,
+// as the units along it (the first again at its end), or nothing.
+namespace {
+
+using UnitGraph = std::map<std::string, std::set<std::string>>;
+
+std::optional<std::vector<std::string>> FirstLoop(const UnitGraph& uses) {
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::vector<std::string> path;
+    std::optional<std::vector<std::string>> loop;
+    std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+        state[unit] = 1;
+        path.push_back(unit);
+        if (const auto found = uses.find(unit); found != uses.end()) {
+            for (const std::string& next : found->second) {
+                if (loop)
+                    break;
+                if (state[next] == 1) {
+                    loop.emplace(std::find(path.begin(), path.end(), next), path.end());
+                    loop->push_back(next);
+                } else if (state[next] == 0) {
+                    visit(next);
+                }
+            }
+        }
+        path.pop_back();
+        state[unit] = 2;
+    };
+    for (const auto& [unit, unused] : uses) {
+        if (!loop && state[unit] == 0)
+            visit(unit);
+    }
+    return loop;
+}
+
+}  // namespace
+
+TEST(Layers, FindsALoopOfIncludes) {
+    EXPECT_EQ(FirstLoop({{"app/A", {"app/B"}}, {"app/B", {"app/C"}}, {"app/C", {"app/A"}}}),
+              (std::vector<std::string>{"app/A", "app/B", "app/C", "app/A"}));
+    EXPECT_FALSE(FirstLoop({{"app/A", {"app/B", "app/C"}}, {"app/B", {"app/C"}}}));
+}
+
+// Within a layer too, what a file uses never uses it back: each part of the
+// window can be read, built and tested without the ones that use it.
+TEST(Layers, NoFilesIncludeEachOtherInALoop) {
+    const std::filesystem::path src = TRACELYNE_SOURCE_DIR "/src";
+    UnitGraph uses;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const std::string unit =
+            std::filesystem::relative(entry.path(), src).replace_extension().string();
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t quote = line.find('"');
+            if (!line.starts_with("#include") || quote == std::string::npos)
+                continue;
+            const std::string header =
+                line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            const std::string used = std::filesystem::path(header).replace_extension().string();
+            if (used != unit)
+                uses[unit].insert(used);
+        }
+    }
+    const std::optional<std::vector<std::string>> loop = FirstLoop(uses);
+    std::string shown;
+    for (const std::string& unit : loop.value_or(std::vector<std::string>{}))
+        shown += (shown.empty() ? "" : " -> ") + unit;
+    EXPECT_FALSE(loop.has_value()) << shown;
+    EXPECT_GT(uses.size(), 30u);
+}
