@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/CsvTable.h"
 #include "cli/Conversion.h"
 #include "cli/Job.h"
 #include "cli/OptionNumber.h"
@@ -16,11 +17,15 @@
 #include "gcode/PresetLibrary.h"
 #include "gcode/SeriesFindings.h"
 #include "job/ProgramOutput.h"
+#include "job/TablePlates.h"
+#include "platform/OutputFile.h"
 #include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/SeriesNumbers.h"
 #include "toolpath/SeriesTemplate.h"
+#include "toolpath/TableRows.h"
+#include "toolpath/TableTemplate.h"
 
 namespace {
 
@@ -174,18 +179,21 @@ std::vector<PreflightFinding> UnnumberedPlaceholders(const CommandJob& job,
 // The findings of a series, each once with the plates it concerns: the
 // characters of every plate, the geometry of the first and the last (or,
 // for a grid, of the whole program, which every plate is given).
+// A table's rows differ in every way, so each row's drawing is checked
+// whole and the findings name rows (`rows`).
 std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
                                               const std::vector<std::string>& utf8Texts,
                                               const std::vector<std::int64_t>& numbers,
                                               const std::vector<std::size_t>& strokes,
                                               const std::vector<DrawingReach>& reaches,
-                                              const std::vector<DrawingReach>& plateBoxes) {
-    SeriesFindings findings;
+                                              const std::vector<DrawingReach>& plateBoxes,
+                                              bool rows = false) {
+    SeriesFindings findings = rows ? SeriesFindings("Row", "Rows") : SeriesFindings();
     for (std::size_t i = 0; i < utf8Texts.size(); ++i) {
         PreflightInput input =
             JobPreflight(job, utf8Texts[i], strokes[i], reaches[i], plateBoxes[i]);
         input.CharacterByCharacter = true;
-        if (i != 0 && i + 1 != utf8Texts.size())
+        if (!rows && i != 0 && i + 1 != utf8Texts.size())
             input.Layout.ArcRadius = 0.0;
         findings.Add(numbers[i], PreflightFindings(input));
     }
@@ -217,9 +225,16 @@ void WarnOfText(const CommandJob& job, std::ostream& err) {
 
 // Options that cannot go together, or one that needs another.
 void CheckCombinations(const CLI::App& app, const Options& options) {
+    const bool table = Given(app, "--table");
     if (Given(app, "--series") && options.series.empty())
-        throw UsageError("--series: the value is empty; give START:COUNT[:STEP]");
-    const bool series = Given(app, "--series");
+        throw UsageError(table ? "--series: the value is empty; give START[:STEP]"
+                               : "--series: the value is empty; give START:COUNT[:STEP]");
+    if (table && options.table.empty())
+        throw UsageError("--table: the value is empty; give the table's file");
+    if (Given(app, "--rows") && !table)
+        throw UsageError("--rows needs --table");
+    // A table makes a series of its own.
+    const bool series = Given(app, "--series") || table;
     const bool grid = Given(app, "--grid");
     const bool pitch = Given(app, "--pitch");
     if (options.segmentsOnly) {
@@ -227,7 +242,8 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
                                                        {Given(app, "--dxf"), "--dxf"},
                                                        {options.stats, "--stats"},
                                                        {Given(app, "-o"), "-o"},
-                                                       {series, "--series"},
+                                                       {Given(app, "--series"), "--series"},
+                                                       {table, "--table"},
                                                        {grid, "--grid"},
                                                        {pitch, "--pitch"}};
         for (const auto& [given, name] : others) {
@@ -236,9 +252,9 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
         }
     }
     if (grid && !series)
-        throw UsageError("--grid needs --series");
+        throw UsageError("--grid needs --series or --table");
     if (pitch && !series)
-        throw UsageError("--pitch needs --series");
+        throw UsageError("--pitch needs --series or --table");
     if (pitch && !grid)
         throw UsageError("--pitch needs --grid");
 }
@@ -371,6 +387,128 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
     return 0;
 }
 
+// The table named by --table, its warnings printed.
+CsvTable ReadTable(const std::string& path, std::ostream& err) {
+    Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes)
+        throw CommandFailure(bytes.Error().Description);
+    Result<CsvTable> table = ReadCsvTable(bytes.Value());
+    if (!table)
+        throw CommandFailure(path + ": " + table.Error().Description);
+    for (const std::string& warning : table.Value().Warnings)
+        err << "warning: " << path << ": " << warning << '\n';
+    return std::move(table).Value();
+}
+
+// Plates from a table: one per row, into files named by -o's placeholders,
+// or one program of a grid of plates.
+int RunTable(const CLI::App& app, const Options& options, const std::string& toolFolder,
+             std::ostream& out, std::ostream& err) {
+    const bool grid = !options.grid.empty() || !options.pitch.empty();
+    if (grid && (options.grid.empty() || options.pitch.empty()))
+        throw UsageError("--grid and --pitch go together");
+    if (grid)
+        CheckPitch(options.pitch);
+    const std::vector<RowRange> rows = Given(app, "--rows")
+                                           ? UsageUnless(ParseRowChoice(options.rows), "--rows")
+                                           : std::vector<RowRange>{};
+    const SeriesNumbers counter = Given(app, "--series")
+                                      ? UsageUnless(ParseTableCounter(options.series), "--series")
+                                      : SeriesNumbers{};
+    const CsvTable table = ReadTable(options.table, err);
+    const FilePattern files =
+        UsageUnless(ParseFilePattern(options.outputFile, table.Columns), "-o");
+    const bool perPlate = HasPlaceholder(files.Name);
+    if (perPlate == grid) {
+        throw UsageError(perPlate ? "a table's plates go either to files named by -o's "
+                                    "placeholders or to a grid, not both"
+                                  : "a table needs -o with a placeholder such as {n} or a "
+                                    "column's (a file per row) or --grid COLUMNS --pitch DX,DY");
+    }
+    if (perPlate && (!options.svgFile.empty() || !options.dxfFile.empty()))
+        throw UsageError("a file per row takes no --svg or --dxf");
+    const CommandJob job = ResolveJob(app, options, toolFolder);
+    WarnOfText(job, err);
+    const TableTemplate text =
+        UsageUnless(ParseTableTemplate(job.Work.Utf8Text, table.Columns), "the text");
+    const std::vector<RowPlate> rowPlates = UsageUnless(
+        TablePlates(table, rows, text, counter, perPlate ? &files : nullptr), "--table");
+
+    std::vector<std::string> utf8Texts;
+    std::vector<std::int64_t> rowNumbers;
+    std::vector<Plate> plates;
+    utf8Texts.reserve(rowPlates.size());
+    rowNumbers.reserve(rowPlates.size());
+    plates.reserve(rowPlates.size());
+    const SeriesGrid layout =
+        grid ? UsageUnless(ParseGridPitch(options.grid, options.pitch), "--grid/--pitch")
+             : SeriesGrid{};
+    for (std::size_t i = 0; i < rowPlates.size(); ++i) {
+        const RowPlate& row = rowPlates[i];
+        utf8Texts.push_back(row.Utf8Text);
+        rowNumbers.push_back(row.Row);
+        // In a grid every plate starts with a comment naming its row.
+        plates.push_back(
+            {job.Work.TextFont.TextFor(row.Utf8Text),
+             grid ? PlateAnchor(layout, job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y,
+                                static_cast<std::int64_t>(i))
+                  : Point3D{job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
+             grid ? "(row " + std::to_string(row.Row) + ")\r\n" : std::string()});
+    }
+    const bool program =
+        (options.svgFile.empty() && options.dxfFile.empty()) || !options.outputFile.empty();
+    if (grid) {
+        if (program) {
+            // The whole drawing is laid out once; each plate's box is read
+            // from its part of it.
+            std::vector<PlateSpan> spans;
+            const SegmentList whole = LayOutPlates(job, plates, &spans);
+            std::vector<DrawingReach> plateBoxes(plates.size());
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                for (std::size_t s = 0; s < spans[i].Count; ++s)
+                    Widen(plateBoxes[i], whole.Elements[spans[i].First + s]);
+            }
+            const std::vector<PreflightFinding> findings = SeriesPreflight(
+                job, utf8Texts, rowNumbers,
+                std::vector<std::size_t>(plates.size(), RealSegmentCount(whole)),
+                std::vector<DrawingReach>(plates.size(), ReachOf(whole)), plateBoxes, true);
+            RefuseUnderStrict(job, findings, err);
+            PrintFindings(findings, err);
+        }
+        Convert(options, job, plates, options.outputFile, out, err, true, layout.Columns);
+        return 0;
+    }
+    // Every row must lay out before any file is written.
+    std::vector<std::size_t> strokes(plates.size());
+    std::vector<DrawingReach> reaches(plates.size());
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        try {
+            const SegmentList drawing = LayOutPlates(job, {plates[i]});
+            strokes[i] = RealSegmentCount(drawing);
+            reaches[i] = ReachOf(drawing);
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure(RowName(rowPlates[i].Row, rowPlates[i].Line) + ": " +
+                                 failure.what() + "; nothing was written");
+        }
+    }
+    const std::vector<PreflightFinding> findings =
+        SeriesPreflight(job, utf8Texts, rowNumbers, strokes, reaches, reaches, true);
+    RefuseUnderStrict(job, findings, err);
+    PrintFindings(findings, err);
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const std::string& path = rowPlates[i].Path;
+        try {
+            Convert(options, job, {plates[i]}, path, out, err, true);
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure(RowName(rowPlates[i].Row, rowPlates[i].Line) + " (" + path +
+                                 "): " + failure.what() +
+                                 (i == 0 ? ". No file of the table was written."
+                                         : "; the files before it are complete"));
+        }
+    }
+    return 0;
+}
+
 int Run(const CLI::App& app, const Options& options, const std::string& toolFolder,
         std::ostream& out, std::ostream& err) {
     if (options.listPresets)
@@ -380,6 +518,8 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
     CheckCombinations(app, options);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
+    if (Given(app, "--table"))
+        return RunTable(app, options, toolFolder, out, err);
     if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
     const CommandJob job = ResolveJob(app, options, toolFolder);
