@@ -414,7 +414,7 @@ int RunTable(const CLI::App& app, const Options& options, const std::string& too
                                            : std::vector<RowRange>{};
     const SeriesNumbers counter = Given(app, "--series")
                                       ? UsageUnless(ParseTableCounter(options.series), "--series")
-                                      : SeriesNumbers{};
+                                      : SeriesNumbers{.Start = 1, .Count = 1, .Step = 1};
     const CsvTable table = ReadTable(options.table, err);
     const FilePattern files =
         UsageUnless(ParseFilePattern(options.outputFile, table.Columns), "-o");

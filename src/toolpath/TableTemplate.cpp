@@ -40,10 +40,19 @@ Result<TablePiece> Counter(std::string_view placeholder) {
     return TablePiece{TablePiece::Kind::Counter, {}, parsed.Value().Pieces.front().Width, 0};
 }
 
+// A name as it is matched: hand-written headers often have a space after
+// each comma.
+std::string MatchedName(std::string_view name) {
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return FoldCase(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
 Result<TablePiece> Column(std::string_view name, const std::vector<std::string>& columns) {
-    const std::string folded = FoldCase(name);
+    const std::string folded = MatchedName(name);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (FoldCase(columns[i]) == folded)
+        if (MatchedName(columns[i]) == folded)
             return TablePiece{TablePiece::Kind::Column, {}, 0, i};
     }
     return Failure{Braced(name) + " names no column; the columns are " + ColumnList(columns)};

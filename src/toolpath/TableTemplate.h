@@ -24,8 +24,8 @@ struct TableTemplate {
 };
 
 // Reads a template against the table's `columns`. "{Name}" is the value of
-// the column so named, matched ignoring case; "{n}" and "{n:W}" (W from 1 to
-// 12) the counter; "{col:NAME}" the column NAME, for a column named n;
+// the column so named, matched ignoring case and spaces around the name; "{n}" and "{n:W}" (W from
+// 1 to 12) the counter; "{col:NAME}" the column NAME, for a column named n;
 // "{{" and "}}" are braces. Fails for a placeholder naming no column (listing
 // the columns), a "{" without its "}" on the same line, a lone "}", or a
 // width out of range.

@@ -2,6 +2,7 @@
 // of a grid, each plate the program its row's text alone would give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,15 +89,21 @@ TEST_F(CommandLineTableTest, GridPlatesAreEachRowsSingleBody) {
     }
 }
 
+// Without --series the counter starts at 1 with the first plate made.
 TEST_F(CommandLineTableTest, RowsPicksRowsByTheirNumber) {
     const std::string table = Table("Name\nT\nL\n\nTT\nLL\n");
-    const std::string pattern = (tool_.Path() / "{Name}.nc").string();
+    const std::string pattern = (tool_.Path() / "{n}-{Name}.nc").string();
     ASSERT_EQ(Run(With({"--table", table, "--rows", "2-3,5", "-o", pattern, "--", "{Name}"})), 0)
         << err_.str();
-    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "T.nc"));
-    EXPECT_FALSE(std::filesystem::exists(tool_.Path() / "TT.nc"));
-    EXPECT_EQ(ReadFile(tool_.Path() / "L.nc"), Single("L"));
-    EXPECT_EQ(ReadFile(tool_.Path() / "LL.nc"), Single("LL"));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(tool_.Path())) {
+        if (entry.path().extension() == ".nc")
+            files.push_back(entry.path().filename());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"1-L.nc", "2-LL.nc"}));
+    EXPECT_EQ(ReadFile(tool_.Path() / "1-L.nc"), Single("L"));
+    EXPECT_EQ(ReadFile(tool_.Path() / "2-LL.nc"), Single("LL"));
 }
 
 // Pre-flight names the rows whose characters the font lacks.

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Placeholders ----
 
-const Fields kColumns = {"Name", "n", "Größe", "Tag"};
+const Fields kColumns = {"Name", "n", "Größe", " Tag "};
 
 struct TemplateCase {
     const char* name;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{"CounterNotTheColumnN", "{n}/{n:3}", "5/005"},
                       TemplateCase{"ColumnNamedN", "{col:n}|{col:Name}", "7|Ada"},
                       TemplateCase{"Braces", "{{{Name}}} }}{{", "{Ada} }{"},
-                      TemplateCase{"EmptyCell", "[{Tag}]", "[]"},
+                      TemplateCase{"EmptyCellSpacesAroundTheName", "[{Tag}|{ tag}]", "[|]"},
                       TemplateCase{"NoPlaceholder", "plain\ntext", "plain\ntext"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,8 +166,8 @@ TEST(TableTemplateTest, RefusedTemplatesSayWhy) {
         std::string text;
         std::string message;
     } cases[] = {
-        {"{Nmae}", "{Nmae} names no column; the columns are Name, n, Größe, Tag"},
-        {"{col:x}", "{x} names no column; the columns are Name, n, Größe, Tag"},
+        {"{Nmae}", "{Nmae} names no column; the columns are Name, n, Größe,  Tag "},
+        {"{col:x}", "{x} names no column; the columns are Name, n, Größe,  Tag "},
         {"{Name", "the placeholder {Name has no closing }: write {{ for a brace"},
         {"{Na\nme}", "the placeholder {Na has no closing }: write {{ for a brace"},
         {"a } b", "a } stands alone: write }} for a brace"},
