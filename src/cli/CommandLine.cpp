@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -462,7 +463,15 @@ int RunTable(const CLI::App& app, const Options& options, const std::string& too
             // The whole drawing is laid out once; each plate's box is read
             // from its part of it.
             std::vector<PlateSpan> spans;
-            const SegmentList whole = LayOutPlates(job, plates, &spans);
+            SegmentList whole;
+            try {
+                whole = LayOutPlates(job, plates, &spans);
+            } catch (const CommandFailure& failure) {
+                // The plates laid out before the failure each have a span.
+                const RowPlate& row = rowPlates[std::min(spans.size(), rowPlates.size() - 1)];
+                throw CommandFailure(RowName(row.Row, row.Line) + ": " + failure.what() +
+                                     "; nothing was written");
+            }
             std::vector<DrawingReach> plateBoxes(plates.size());
             for (std::size_t i = 0; i < spans.size(); ++i) {
                 for (std::size_t s = 0; s < spans[i].Count; ++s)

@@ -204,6 +204,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "row 1 (line 2) gives a file name of 303 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row that cannot be laid out is named before anything is written: one
+// T 1e154 high can be turned about its anchor, five side by side cannot.
+TEST_F(CommandLineTableTest, RowThatCannotBeLaidOutIsNamed) {
+    const std::string table = Table("Name\nT\nTTTTT\n");
+    const std::vector<std::string> common = {"--table", table, "--height", "1e154"};
+    for (const std::vector<std::string>& output :
+         {std::vector<std::string>{"--grid", "2", "--pitch", "0,0", "-o", tool_.Name() + "/g.nc"},
+          std::vector<std::string>{"-o", tool_.Name() + "/{Name}.nc"}}) {
+        std::vector<std::string> arguments = common;
+        arguments.insert(arguments.end(), output.begin(), output.end());
+        arguments.insert(arguments.end(), {"--", "{Name}"});
+        EXPECT_EQ(Run(arguments), 1) << err_.str();
+        EXPECT_NE(err_.str().find("row 2 (line 3): cannot turn the text"), std::string::npos)
+            << err_.str();
+        for (const auto& entry : std::filesystem::directory_iterator(tool_.Path()))
+            EXPECT_NE(entry.path().extension(), ".nc") << entry.path();
+    }
+}
+
 TEST_F(CommandLineTest, RowsNeedsATable) {
     EXPECT_EQ(Run(With({"--rows", "1", "--", "T"})), 2);
     EXPECT_NE(err_.str().find("--rows needs --table"), std::string::npos) << err_.str();
