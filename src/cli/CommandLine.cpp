@@ -2,31 +2,21 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <exception>
 #include <new>
-#include <optional>
 #include <string_view>
 
-#include "base/CsvTable.h"
 #include "cli/Conversion.h"
 #include "cli/Job.h"
-#include "cli/OptionNumber.h"
 #include "cli/Options.h"
+#include "cli/Plates.h"
 #include "font/FontCatalogue.h"
-#include "gcode/GCodeBody.h"
 #include "gcode/PresetLibrary.h"
-#include "gcode/SeriesFindings.h"
-#include "job/ProgramOutput.h"
-#include "job/TablePlates.h"
-#include "platform/OutputFile.h"
 #include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
 #include "toolpath/SeriesNumbers.h"
 #include "toolpath/SeriesTemplate.h"
-#include "toolpath/TableRows.h"
-#include "toolpath/TableTemplate.h"
 
 namespace {
 
@@ -47,109 +37,6 @@ int PrintFonts(const std::string& toolFolder, std::ostream& out) {
             << font.Name << '\t' << font.Path << '\n';
     }
     return 0;
-}
-
-ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
-    if (path.empty())
-        return ProgramOutput(out);
-    Result<OutputFile> file = OutputFile::Open(path);
-    if (!file)
-        throw CommandFailure(file.Error().Description);
-    return ProgramOutput(std::move(file).Value());
-}
-
-// Writes the output with `write`, then finishes it. A failure after part of
-// the program reached standard output says so: what is there must not be
-// taken for a whole program.
-template <class Write>
-void WriteOutput(ProgramOutput& output, Write write) {
-    try {
-        write();
-        if (const Status finished = output.Finish(); !finished)
-            throw CommandFailure(finished.Error().Description);
-    } catch (const CommandFailure& failure) {
-        if (!output.SentToStandardOutput())
-            throw;
-        throw CommandFailure(std::string(failure.what()) +
-                             "; standard output holds an incomplete program");
-    } catch (const std::bad_alloc&) {
-        if (!output.SentToStandardOutput())
-            throw;
-        throw CommandFailure("out of memory; standard output holds an incomplete program");
-    }
-}
-
-// One text, or one program of a series: the drawing's order streams; the
-// rest needs the whole drawing. A single text's findings are checked here;
-// a series checks its plates before its first program (`series`).
-// `extra` are findings of a single text found before its layout, printed
-// and counted by --strict with the rest.
-void Convert(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
-             const std::string& outputPath, std::ostream& out, std::ostream& err,
-             bool series = false, std::int64_t gridColumns = 0,
-             const std::vector<PreflightFinding>& extra = {}) {
-    if (options.segmentsOnly) {
-        RefuseUnderStrict(job, extra, err);
-        PrintFindings(extra, err);
-        ProgramOutput output = OpenOutput(outputPath, out);
-        WriteOutput(output, [&] { StreamSegmentLines(job, plates, output); });
-        return;
-    }
-    const bool exports = !options.svgFile.empty() || !options.dxfFile.empty();
-    const bool program = !exports || !outputPath.empty();
-    std::size_t strokes = 0;
-    DrawingReach reach;
-    if (!series && job.Strict) {
-        std::vector<PreflightFinding> findings = extra;
-        if (program) {
-            const SegmentList segments = LayOutPlates(job, plates);
-            for (PreflightFinding& finding : PreflightFindings(JobPreflight(
-                     job, job.Work.Utf8Text, RealSegmentCount(segments), ReachOf(segments))))
-                findings.push_back(std::move(finding));
-        }
-        RefuseUnderStrict(job, findings, err);
-    }
-    if (program && !exports && !job.Work.Toolpath.ShortestTravel && !options.stats) {
-        ProgramOutput output = OpenOutput(outputPath, out);
-        WriteOutput(output, [&] { strokes = StreamProgram(job, plates, output, reach); });
-    } else {
-        std::vector<PlateSpan> spans;
-        const SegmentList segments = LayOutPlates(job, plates, &spans);
-        // A grid is cut plate by plate, each behind its comment.
-        std::optional<GridPlan> plan;
-        if (gridColumns > 0) {
-            Result<GridPlan> planned = PlanGrid(segments, spans, job.Work.Toolpath.ShortestTravel,
-                                                gridColumns, job.Depths);
-            if (!planned)
-                throw CommandFailure(std::string(kGeometryToGCodeFailureHeading) + " " +
-                                     planned.Error().Description);
-            plan = std::move(planned).Value();
-        }
-        const Toolpath toolpath = plan ? plan->Path : MakeToolpath(job, segments);
-        strokes = RealSegmentCount(segments);
-        reach = ReachOf(segments);
-        if (program) {
-            ProgramOutput output = OpenOutput(outputPath, out);
-            WriteOutput(output, [&] {
-                if (plan)
-                    WriteGridProgram(job, segments, plates, *plan, output);
-                else
-                    WriteProgram(job, segments, toolpath, output);
-            });
-        }
-        if (!options.svgFile.empty())
-            WriteExport(job, segments, toolpath, options.svgFile, true);
-        if (!options.dxfFile.empty())
-            WriteExport(job, segments, toolpath, options.dxfFile, false);
-        if (options.stats)
-            PrintStatistics(job, segments, toolpath, err);
-    }
-    if (!series) {
-        PrintFindings(extra, err);
-        if (program)
-            PrintFindings(PreflightFindings(JobPreflight(job, job.Work.Utf8Text, strokes, reach)),
-                          err);
-    }
 }
 
 // Whether `text` holds a plate's number, "{n}" or "{n:W}" (or a mistaken
@@ -175,53 +62,6 @@ std::vector<PreflightFinding> UnnumberedPlaceholders(const CommandJob& job,
              "file is named as written"});
     }
     return findings;
-}
-
-// The findings of a series, each once with the plates it concerns: the
-// characters of every plate, the geometry of the first and the last (or,
-// for a grid, of the whole program, which every plate is given).
-// A table's rows differ in every way, so each row's drawing is checked
-// whole and the findings name rows (`rows`).
-std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
-                                              const std::vector<std::string>& utf8Texts,
-                                              const std::vector<std::int64_t>& numbers,
-                                              const std::vector<std::size_t>& strokes,
-                                              const std::vector<DrawingReach>& reaches,
-                                              const std::vector<DrawingReach>& plateBoxes,
-                                              bool rows = false) {
-    SeriesFindings findings = rows ? SeriesFindings("Row", "Rows") : SeriesFindings();
-    for (std::size_t i = 0; i < utf8Texts.size(); ++i) {
-        PreflightInput input =
-            JobPreflight(job, utf8Texts[i], strokes[i], reaches[i], plateBoxes[i]);
-        input.CharacterByCharacter = true;
-        if (!rows && i != 0 && i + 1 != utf8Texts.size())
-            input.Layout.ArcRadius = 0.0;
-        findings.Add(numbers[i], PreflightFindings(input));
-    }
-    return findings.Merged();
-}
-
-template <class T>
-T UsageUnless(Result<T> result, const std::string& option) {
-    if (!result)
-        throw UsageError(option + ": " + result.Error().Description);
-    return std::move(result).Value();
-}
-
-// Each of DX and DY is read as every numeric option is.
-void CheckPitch(const std::string& pitch) {
-    const std::size_t comma = pitch.find(',');
-    if (comma == std::string::npos)
-        return;  // ParseGridPitch says what is missing
-    for (const std::string& part : {pitch.substr(0, comma), pitch.substr(comma + 1)}) {
-        if (part.find(',') == std::string::npos)
-            (void)OptionNumber("--pitch", part);
-    }
-}
-
-void WarnOfText(const CommandJob& job, std::ostream& err) {
-    for (const std::string& warning : job.TextWarnings)
-        err << "warning: " << warning << '\n';
 }
 
 // Options that cannot go together, or one that needs another.
@@ -382,136 +222,6 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
             throw CommandFailure("plate " + std::to_string(plateNumbers[i]) + " (" + path +
                                  "): " + failure.what() +
                                  (i == 0 ? ". No file of the series was written."
-                                         : "; the files before it are complete"));
-        }
-    }
-    return 0;
-}
-
-// The table named by --table, its warnings printed.
-CsvTable ReadTable(const std::string& path, std::ostream& err) {
-    Result<std::string> bytes = ReadWholeFile(path);
-    if (!bytes)
-        throw CommandFailure(bytes.Error().Description);
-    Result<CsvTable> table = ReadCsvTable(bytes.Value());
-    if (!table)
-        throw CommandFailure(path + ": " + table.Error().Description);
-    for (const std::string& warning : table.Value().Warnings)
-        err << "warning: " << path << ": " << warning << '\n';
-    return std::move(table).Value();
-}
-
-// Plates from a table: one per row, into files named by -o's placeholders,
-// or one program of a grid of plates.
-int RunTable(const CLI::App& app, const Options& options, const std::string& toolFolder,
-             std::ostream& out, std::ostream& err) {
-    const bool grid = !options.grid.empty() || !options.pitch.empty();
-    if (grid && (options.grid.empty() || options.pitch.empty()))
-        throw UsageError("--grid and --pitch go together");
-    if (grid)
-        CheckPitch(options.pitch);
-    const std::vector<RowRange> rows = Given(app, "--rows")
-                                           ? UsageUnless(ParseRowChoice(options.rows), "--rows")
-                                           : std::vector<RowRange>{};
-    const SeriesNumbers counter = Given(app, "--series")
-                                      ? UsageUnless(ParseTableCounter(options.series), "--series")
-                                      : SeriesNumbers{.Start = 1, .Count = 1, .Step = 1};
-    const CsvTable table = ReadTable(options.table, err);
-    const FilePattern files =
-        UsageUnless(ParseFilePattern(options.outputFile, table.Columns), "-o");
-    const bool perPlate = HasPlaceholder(files.Name);
-    if (perPlate == grid) {
-        throw UsageError(perPlate ? "a table's plates go either to files named by -o's "
-                                    "placeholders or to a grid, not both"
-                                  : "a table needs -o with a placeholder such as {n} or a "
-                                    "column's (a file per row) or --grid COLUMNS --pitch DX,DY");
-    }
-    if (perPlate && (!options.svgFile.empty() || !options.dxfFile.empty()))
-        throw UsageError("a file per row takes no --svg or --dxf");
-    const CommandJob job = ResolveJob(app, options, toolFolder);
-    WarnOfText(job, err);
-    const TableTemplate text =
-        UsageUnless(ParseTableTemplate(job.Work.Utf8Text, table.Columns), "the text");
-    const std::vector<RowPlate> rowPlates = UsageUnless(
-        TablePlates(table, rows, text, counter, perPlate ? &files : nullptr), "--table");
-
-    std::vector<std::string> utf8Texts;
-    std::vector<std::int64_t> rowNumbers;
-    std::vector<Plate> plates;
-    utf8Texts.reserve(rowPlates.size());
-    rowNumbers.reserve(rowPlates.size());
-    plates.reserve(rowPlates.size());
-    const SeriesGrid layout =
-        grid ? UsageUnless(ParseGridPitch(options.grid, options.pitch), "--grid/--pitch")
-             : SeriesGrid{};
-    for (std::size_t i = 0; i < rowPlates.size(); ++i) {
-        const RowPlate& row = rowPlates[i];
-        utf8Texts.push_back(row.Utf8Text);
-        rowNumbers.push_back(row.Row);
-        // In a grid every plate starts with a comment naming its row.
-        plates.push_back(
-            {job.Work.TextFont.TextFor(row.Utf8Text),
-             grid ? PlateAnchor(layout, job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y,
-                                static_cast<std::int64_t>(i))
-                  : Point3D{job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
-             grid ? "(row " + std::to_string(row.Row) + ")\r\n" : std::string()});
-    }
-    const bool program =
-        (options.svgFile.empty() && options.dxfFile.empty()) || !options.outputFile.empty();
-    if (grid) {
-        if (program) {
-            // The whole drawing is laid out once; each plate's box is read
-            // from its part of it.
-            std::vector<PlateSpan> spans;
-            SegmentList whole;
-            try {
-                whole = LayOutPlates(job, plates, &spans);
-            } catch (const CommandFailure& failure) {
-                // The plates laid out before the failure each have a span.
-                const RowPlate& row = rowPlates[std::min(spans.size(), rowPlates.size() - 1)];
-                throw CommandFailure(RowName(row.Row, row.Line) + ": " + failure.what() +
-                                     "; nothing was written");
-            }
-            std::vector<DrawingReach> plateBoxes(plates.size());
-            for (std::size_t i = 0; i < spans.size(); ++i) {
-                for (std::size_t s = 0; s < spans[i].Count; ++s)
-                    Widen(plateBoxes[i], whole.Elements[spans[i].First + s]);
-            }
-            const std::vector<PreflightFinding> findings = SeriesPreflight(
-                job, utf8Texts, rowNumbers,
-                std::vector<std::size_t>(plates.size(), RealSegmentCount(whole)),
-                std::vector<DrawingReach>(plates.size(), ReachOf(whole)), plateBoxes, true);
-            RefuseUnderStrict(job, findings, err);
-            PrintFindings(findings, err);
-        }
-        Convert(options, job, plates, options.outputFile, out, err, true, layout.Columns);
-        return 0;
-    }
-    // Every row must lay out before any file is written.
-    std::vector<std::size_t> strokes(plates.size());
-    std::vector<DrawingReach> reaches(plates.size());
-    for (std::size_t i = 0; i < plates.size(); ++i) {
-        try {
-            const SegmentList drawing = LayOutPlates(job, {plates[i]});
-            strokes[i] = RealSegmentCount(drawing);
-            reaches[i] = ReachOf(drawing);
-        } catch (const CommandFailure& failure) {
-            throw CommandFailure(RowName(rowPlates[i].Row, rowPlates[i].Line) + ": " +
-                                 failure.what() + "; nothing was written");
-        }
-    }
-    const std::vector<PreflightFinding> findings =
-        SeriesPreflight(job, utf8Texts, rowNumbers, strokes, reaches, reaches, true);
-    RefuseUnderStrict(job, findings, err);
-    PrintFindings(findings, err);
-    for (std::size_t i = 0; i < plates.size(); ++i) {
-        const std::string& path = rowPlates[i].Path;
-        try {
-            Convert(options, job, {plates[i]}, path, out, err, true);
-        } catch (const CommandFailure& failure) {
-            throw CommandFailure(RowName(rowPlates[i].Row, rowPlates[i].Line) + " (" + path +
-                                 "): " + failure.what() +
-                                 (i == 0 ? ". No file of the table was written."
                                          : "; the files before it are complete"));
         }
     }
