@@ -4,18 +4,14 @@
 
 #include <exception>
 #include <new>
-#include <optional>
 #include <string_view>
 
 #include "cli/Conversion.h"
 #include "cli/Job.h"
-#include "cli/OptionNumber.h"
 #include "cli/Options.h"
+#include "cli/Plates.h"
 #include "font/FontCatalogue.h"
-#include "gcode/GCodeBody.h"
 #include "gcode/PresetLibrary.h"
-#include "gcode/SeriesFindings.h"
-#include "job/ProgramOutput.h"
 #include "platform/PlateFiles.h"
 #include "platform/PresetFolders.h"
 #include "toolpath/SeriesGrid.h"
@@ -43,109 +39,6 @@ int PrintFonts(const std::string& toolFolder, std::ostream& out) {
     return 0;
 }
 
-ProgramOutput OpenOutput(const std::string& path, std::ostream& out) {
-    if (path.empty())
-        return ProgramOutput(out);
-    Result<OutputFile> file = OutputFile::Open(path);
-    if (!file)
-        throw CommandFailure(file.Error().Description);
-    return ProgramOutput(std::move(file).Value());
-}
-
-// Writes the output with `write`, then finishes it. A failure after part of
-// the program reached standard output says so: what is there must not be
-// taken for a whole program.
-template <class Write>
-void WriteOutput(ProgramOutput& output, Write write) {
-    try {
-        write();
-        if (const Status finished = output.Finish(); !finished)
-            throw CommandFailure(finished.Error().Description);
-    } catch (const CommandFailure& failure) {
-        if (!output.SentToStandardOutput())
-            throw;
-        throw CommandFailure(std::string(failure.what()) +
-                             "; standard output holds an incomplete program");
-    } catch (const std::bad_alloc&) {
-        if (!output.SentToStandardOutput())
-            throw;
-        throw CommandFailure("out of memory; standard output holds an incomplete program");
-    }
-}
-
-// One text, or one program of a series: the drawing's order streams; the
-// rest needs the whole drawing. A single text's findings are checked here;
-// a series checks its plates before its first program (`series`).
-// `extra` are findings of a single text found before its layout, printed
-// and counted by --strict with the rest.
-void Convert(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
-             const std::string& outputPath, std::ostream& out, std::ostream& err,
-             bool series = false, std::int64_t gridColumns = 0,
-             const std::vector<PreflightFinding>& extra = {}) {
-    if (options.segmentsOnly) {
-        RefuseUnderStrict(job, extra, err);
-        PrintFindings(extra, err);
-        ProgramOutput output = OpenOutput(outputPath, out);
-        WriteOutput(output, [&] { StreamSegmentLines(job, plates, output); });
-        return;
-    }
-    const bool exports = !options.svgFile.empty() || !options.dxfFile.empty();
-    const bool program = !exports || !outputPath.empty();
-    std::size_t strokes = 0;
-    DrawingReach reach;
-    if (!series && job.Strict) {
-        std::vector<PreflightFinding> findings = extra;
-        if (program) {
-            const SegmentList segments = LayOutPlates(job, plates);
-            for (PreflightFinding& finding : PreflightFindings(JobPreflight(
-                     job, job.Work.Utf8Text, RealSegmentCount(segments), ReachOf(segments))))
-                findings.push_back(std::move(finding));
-        }
-        RefuseUnderStrict(job, findings, err);
-    }
-    if (program && !exports && !job.Work.Toolpath.ShortestTravel && !options.stats) {
-        ProgramOutput output = OpenOutput(outputPath, out);
-        WriteOutput(output, [&] { strokes = StreamProgram(job, plates, output, reach); });
-    } else {
-        std::vector<PlateSpan> spans;
-        const SegmentList segments = LayOutPlates(job, plates, &spans);
-        // A grid is cut plate by plate, each behind its comment.
-        std::optional<GridPlan> plan;
-        if (gridColumns > 0) {
-            Result<GridPlan> planned = PlanGrid(segments, spans, job.Work.Toolpath.ShortestTravel,
-                                                gridColumns, job.Depths);
-            if (!planned)
-                throw CommandFailure(std::string(kGeometryToGCodeFailureHeading) + " " +
-                                     planned.Error().Description);
-            plan = std::move(planned).Value();
-        }
-        const Toolpath toolpath = plan ? plan->Path : MakeToolpath(job, segments);
-        strokes = RealSegmentCount(segments);
-        reach = ReachOf(segments);
-        if (program) {
-            ProgramOutput output = OpenOutput(outputPath, out);
-            WriteOutput(output, [&] {
-                if (plan)
-                    WriteGridProgram(job, segments, plates, *plan, output);
-                else
-                    WriteProgram(job, segments, toolpath, output);
-            });
-        }
-        if (!options.svgFile.empty())
-            WriteExport(job, segments, toolpath, options.svgFile, true);
-        if (!options.dxfFile.empty())
-            WriteExport(job, segments, toolpath, options.dxfFile, false);
-        if (options.stats)
-            PrintStatistics(job, segments, toolpath, err);
-    }
-    if (!series) {
-        PrintFindings(extra, err);
-        if (program)
-            PrintFindings(PreflightFindings(JobPreflight(job, job.Work.Utf8Text, strokes, reach)),
-                          err);
-    }
-}
-
 // Whether `text` holds a plate's number, "{n}" or "{n:W}" (or a mistaken
 // width, which a series would refuse).
 bool HoldsPlateNumber(std::string_view text) {
@@ -171,55 +64,18 @@ std::vector<PreflightFinding> UnnumberedPlaceholders(const CommandJob& job,
     return findings;
 }
 
-// The findings of a series, each once with the plates it concerns: the
-// characters of every plate, the geometry of the first and the last (or,
-// for a grid, of the whole program, which every plate is given).
-std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
-                                              const std::vector<std::string>& utf8Texts,
-                                              const std::vector<std::int64_t>& numbers,
-                                              const std::vector<std::size_t>& strokes,
-                                              const std::vector<DrawingReach>& reaches,
-                                              const std::vector<DrawingReach>& plateBoxes) {
-    SeriesFindings findings;
-    for (std::size_t i = 0; i < utf8Texts.size(); ++i) {
-        PreflightInput input =
-            JobPreflight(job, utf8Texts[i], strokes[i], reaches[i], plateBoxes[i]);
-        input.CharacterByCharacter = true;
-        if (i != 0 && i + 1 != utf8Texts.size())
-            input.Layout.ArcRadius = 0.0;
-        findings.Add(numbers[i], PreflightFindings(input));
-    }
-    return findings.Merged();
-}
-
-template <class T>
-T UsageUnless(Result<T> result, const std::string& option) {
-    if (!result)
-        throw UsageError(option + ": " + result.Error().Description);
-    return std::move(result).Value();
-}
-
-// Each of DX and DY is read as every numeric option is.
-void CheckPitch(const std::string& pitch) {
-    const std::size_t comma = pitch.find(',');
-    if (comma == std::string::npos)
-        return;  // ParseGridPitch says what is missing
-    for (const std::string& part : {pitch.substr(0, comma), pitch.substr(comma + 1)}) {
-        if (part.find(',') == std::string::npos)
-            (void)OptionNumber("--pitch", part);
-    }
-}
-
-void WarnOfText(const CommandJob& job, std::ostream& err) {
-    for (const std::string& warning : job.TextWarnings)
-        err << "warning: " << warning << '\n';
-}
-
 // Options that cannot go together, or one that needs another.
 void CheckCombinations(const CLI::App& app, const Options& options) {
+    const bool table = Given(app, "--table");
     if (Given(app, "--series") && options.series.empty())
-        throw UsageError("--series: the value is empty; give START:COUNT[:STEP]");
-    const bool series = Given(app, "--series");
+        throw UsageError(table ? "--series: the value is empty; give START[:STEP]"
+                               : "--series: the value is empty; give START:COUNT[:STEP]");
+    if (table && options.table.empty())
+        throw UsageError("--table: the value is empty; give the table's file");
+    if (Given(app, "--rows") && !table)
+        throw UsageError("--rows needs --table");
+    // A table makes a series of its own.
+    const bool series = Given(app, "--series") || table;
     const bool grid = Given(app, "--grid");
     const bool pitch = Given(app, "--pitch");
     if (options.segmentsOnly) {
@@ -227,7 +83,8 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
                                                        {Given(app, "--dxf"), "--dxf"},
                                                        {options.stats, "--stats"},
                                                        {Given(app, "-o"), "-o"},
-                                                       {series, "--series"},
+                                                       {Given(app, "--series"), "--series"},
+                                                       {table, "--table"},
                                                        {grid, "--grid"},
                                                        {pitch, "--pitch"}};
         for (const auto& [given, name] : others) {
@@ -236,9 +93,9 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
         }
     }
     if (grid && !series)
-        throw UsageError("--grid needs --series");
+        throw UsageError("--grid needs --series or --table");
     if (pitch && !series)
-        throw UsageError("--pitch needs --series");
+        throw UsageError("--pitch needs --series or --table");
     if (pitch && !grid)
         throw UsageError("--pitch needs --grid");
 }
@@ -380,6 +237,8 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
     CheckCombinations(app, options);
     if (options.text.empty() && options.textFile.empty() && !Given(app, "text"))
         throw UsageError("the text is required (or --text-file)");
+    if (Given(app, "--table"))
+        return RunTable(app, options, toolFolder, out, err);
     if (Given(app, "--series"))
         return RunSeries(app, options, toolFolder, out, err);
     const CommandJob job = ResolveJob(app, options, toolFolder);

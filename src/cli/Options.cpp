@@ -63,9 +63,18 @@ void AddOptions(CLI::App& app, Options& o) {
                  "treat every warning as an error: write nothing and exit with status 3");
 
     app.add_option("--series", o.series,
-                   "plates numbered where the text (or -o) says {n} or {n:WIDTH}")
+                   "plates numbered where the text (or -o) says {n} or {n:WIDTH}; with "
+                   "--table, START[:STEP] of {n} (1:1 when left out)")
         ->type_name("START:COUNT[:STEP]");
-    app.add_option("--grid", o.grid, "a series as one program: plates in this many columns")
+    file("--table", o.table,
+         "a plate per row of this CSV file (header row of column names; separator , ; or "
+         "tab): the text and -o take {Column}, {col:NAME}, {n}, {{ and }}");
+    app.add_option("--rows", o.rows,
+                   "with --table, only these rows (1 the first below the header, blank rows "
+                   "counted)")
+        ->type_name("3-10,15");
+    app.add_option("--grid", o.grid,
+                   "a series or table as one program: plates in this many columns")
         ->type_name("NUMBER");
     app.add_option("--pitch", o.pitch, "the distance between plates of the grid")
         ->type_name("DX,DY");

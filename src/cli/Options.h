@@ -45,6 +45,8 @@ struct Options {
     std::string series;
     std::string grid;
     std::string pitch;
+    std::string table;
+    std::string rows;
 
     std::string svgFile;
     std::string dxfFile;

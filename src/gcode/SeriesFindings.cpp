@@ -8,8 +8,9 @@ namespace {
 // series.
 constexpr std::size_t kNamedPlates = 5;
 
-std::string PlatesNamed(const std::vector<std::int64_t>& first, std::int64_t count) {
-    std::string text = count == 1 ? "Plate " : "Plates ";
+std::string PlatesNamed(const std::vector<std::int64_t>& first, std::int64_t count,
+                        const std::string& one, const std::string& many) {
+    std::string text = (count == 1 ? one : many) + " ";
     const std::int64_t more = count - static_cast<std::int64_t>(first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
         if (i > 0)
@@ -45,7 +46,8 @@ std::vector<PreflightFinding> SeriesFindings::Merged() const {
     for (const Entry& entry : entries_) {
         PreflightFinding finding = entry.Finding;
         if (entry.PlateCount < plates_)
-            finding.Text = PlatesNamed(entry.FirstPlates, entry.PlateCount) + finding.Text;
+            finding.Text =
+                PlatesNamed(entry.FirstPlates, entry.PlateCount, one_, many_) + finding.Text;
         merged.push_back(std::move(finding));
     }
     return merged;

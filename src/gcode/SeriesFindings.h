@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gcode/Preflight.h"
@@ -12,6 +14,9 @@
 // "Plate 7: ", "Plates 7 and 9: ", or the first five and how many more.
 class SeriesFindings {
   public:
+    // `one` and `many` name what the numbers count ("Row", "Rows").
+    explicit SeriesFindings(std::string one = "Plate", std::string many = "Plates")
+        : one_(std::move(one)), many_(std::move(many)) {}
     void Add(std::int64_t plate, const std::vector<PreflightFinding>& findings);
     // In the order first found.
     std::vector<PreflightFinding> Merged() const;
@@ -24,4 +29,6 @@ class SeriesFindings {
     };
     std::vector<Entry> entries_;
     std::int64_t plates_ = 0;
+    std::string one_;
+    std::string many_;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/Result.h"
+#include "cli/Job.h"
+#include "cli/Options.h"
+#include "gcode/Preflight.h"
+#include "job/Job.h"
+
+namespace CLI {
+class App;
+}
+
+// The steps a single text, a number series and a table's rows share on the
+// command line.
+
+// One text, or one program of a series: the drawing's order streams; the
+// rest needs the whole drawing. A single text's findings are checked here;
+// a series checks its plates before its first program (`series`).
+// `extra` are findings of a single text found before its layout, printed
+// and counted by --strict with the rest.
+void Convert(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
+             const std::string& outputPath, std::ostream& out, std::ostream& err,
+             bool series = false, std::int64_t gridColumns = 0,
+             const std::vector<PreflightFinding>& extra = {});
+
+// The findings of a series, each once with the plates it concerns: the
+// characters of every plate, the geometry of the first and the last (or,
+// for a grid, of the whole program, which every plate is given).
+// A table's rows differ in every way, so each row's drawing is checked
+// whole and the findings name rows (`rows`).
+std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
+                                              const std::vector<std::string>& utf8Texts,
+                                              const std::vector<std::int64_t>& numbers,
+                                              const std::vector<std::size_t>& strokes,
+                                              const std::vector<DrawingReach>& reaches,
+                                              const std::vector<DrawingReach>& plateBoxes,
+                                              bool rows = false);
+
+// The value, or a usage error naming the option.
+template <class T>
+T UsageUnless(Result<T> result, const std::string& option) {
+    if (!result)
+        throw UsageError(option + ": " + result.Error().Description);
+    return std::move(result).Value();
+}
+
+// Each of DX and DY is read as every numeric option is.
+void CheckPitch(const std::string& pitch);
+
+// How bytes of the text that were not UTF-8 were read, as warnings.
+void WarnOfText(const CommandJob& job, std::ostream& err);
+
+// Plates from the rows of --table: one program per row, into files named by
+// -o's placeholders, or one program of a grid of plates.
+int RunTable(const CLI::App& app, const Options& options, const std::string& toolFolder,
+             std::ostream& out, std::ostream& err);
