@@ -182,13 +182,17 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
         paths.push_back(PathOf(grid, axis, cone, trail));
 
     if (std::isfinite(cone.Limit)) {
-        const RegionPaths flat = InsetRegion(region, cone.LimitRadius() / kCarveGridStep,
-                                             options.Tolerance / kCarveGridStep);
-        result.FlatArea = AreaOf(flat) * kCarveGridStep * kCarveGridStep;
+        // Round corners of the inset are chords inside their arcs: moved in
+        // by the chords' sag more, the bit at the limit never reaches past
+        // a wall, and strays from it by less than the tolerance.
+        const double sag = tolerance / 2.0;
+        const double limitRadius = cone.LimitRadius() / kCarveGridStep;
+        const RegionPaths flat = InsetRegion(region, limitRadius + sag, sag);
+        result.FlatArea =
+            AreaOf(InsetRegion(region, limitRadius, sag)) * kCarveGridStep * kCarveGridStep;
         // Passes this far apart leave ridges of the height asked for.
         const double step = 2.0 * options.Ridge * cone.Slope + 2.0 * cone.TipRadius;
-        for (const ClipperLib::Path& pass :
-             ClearingPasses(flat, step / kCarveGridStep, options.Tolerance / kCarveGridStep)) {
+        for (const ClipperLib::Path& pass : ClearingPasses(flat, step / kCarveGridStep, sag)) {
             CarvePath path;
             path.Points.reserve(pass.size() + 1);
             for (std::size_t i = 0; i <= pass.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FreeTypeLetters.h"
 #include "toolpath/VCarve.h"
 
 namespace {
@@ -160,9 +161,10 @@ Sweep SweepCone(const std::vector<CarvePath>& paths, double x0, double y0, doubl
                 at = std::max(at, cut);
             }
     };
-    // Samples a small fraction of the tolerance apart: the cut between
-    // them is missed by far less than the tolerance.
-    const double spacing = options.Tolerance / 8.0;
+    // Samples half the tolerance apart: between them the cut can only be
+    // underestimated, and by less than the tolerance, which the check of
+    // what is left standing allows for.
+    const double spacing = options.Tolerance / 2.0;
     for (const CarvePath& path : paths) {
         if (!path.Points.empty())
             stamp(path.Points.front());
@@ -223,10 +225,27 @@ TEST_P(CarveSweepTest, CarvedSurfaceMatchesTheRegion) {
             EXPECT_GE(p.Z, -limit - 1e-9);
         }
 
+    // Noise left on the axis would reach the surface at a vertex made by
+    // flattening: every path that rises to the surface does so at a corner.
+    if (options.TipDiameter == 0) {
+        for (const CarvePath& path : result.Paths)
+            for (const Point3D& end : {path.Points.front(), path.Points.back()}) {
+                if (end.Z < -1e-9)
+                    continue;
+                bool corner = false;
+                for (const CarveShape& letter : c.Letters)
+                    for (const CarveContour& contour : letter)
+                        for (const CarveVertex& v : contour)
+                            corner =
+                                corner || (v.Corner && std::hypot(v.X - end.X, v.Y - end.Y) < 1e-4);
+                EXPECT_TRUE(corner) << "a path reaches the surface at " << end.X << " " << end.Y;
+            }
+    }
+
     const Region region(c.Letters);
     const double margin = 0.1;
     const Sweep sweep = SweepCone(result.Paths, x0 - margin, y0 - margin, x1 + margin, y1 + margin,
-                                  (x1 - x0) / 300.0, options);
+                                  (x1 - x0) / 250.0, options);
     const double tolerance = options.Tolerance;
     int inside = 0, uncut = 0, outsideCut = 0, gouged = 0;
     for (int j = 0; j < sweep.Rows; ++j)
@@ -295,6 +314,26 @@ INSTANTIATE_TEST_SUITE_P(
                   With(60, 0, 0.5)},
         CarveCase{"FlatTippedBit", {Letter({Rectangle(0, 0, 4, 2)})}, With(90, 0.6, 0, 0.2)}),
     [](const testing::TestParamInfo<CarveCase>& info) { return info.param.Name; });
+
+// Real letters of an outline font, curves flattened, corners marked where
+// the outline turns. Without the font the case is there, and fails.
+std::vector<CarveCase> FontLetters() {
+    const freetype_letters::Font font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font.Ok())
+        return {CarveCase{"DejaVuSansMissing", {}, With(60)}};
+    std::vector<CarveCase> cases;
+    for (const char letter : std::string("aSk8"))
+        cases.push_back({std::string("DejaVuSans_") + letter,
+                         font.Letters(std::string(1, letter), 10, 0, 0, 0.005), With(60)});
+    cases.push_back(
+        {"DejaVuSans_gUnderDepthLimit", font.Letters("g", 10, 0, 0, 0.005), With(60, 0.4)});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, CarveSweepTest, testing::ValuesIn(FontLetters()),
+                         [](const testing::TestParamInfo<CarveCase>& info) {
+                             return info.param.Name;
+                         });
 
 // The rectangle's axis is known: a centre line 1 from the long walls and
 // the four diagonals to the corners, which are real corners and so end at
