@@ -1,5 +1,7 @@
 #include "geometry/CarveRegion.h"
 
+#include <algorithm>
+
 namespace {
 
 std::uint64_t KeyOf(std::int64_t x, std::int64_t y) {
@@ -36,10 +38,63 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
 }
 
 RegionPaths UnitedRegion(const std::vector<RegionPaths>& regions) {
-    RegionPaths all;
-    for (const RegionPaths& region : regions)
-        all.insert(all.end(), region.begin(), region.end());
-    return Union(all);
+    // Only letters whose boxes overlap can merge: the union runs over each
+    // group of them alone, as its time grows with the letters side by side.
+    struct Box {
+        ClipperLib::cInt MinX, MinY, MaxX, MaxY;
+        std::size_t Region;
+    };
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].empty())
+            continue;
+        Box box{regions[i][0][0].X, regions[i][0][0].Y, regions[i][0][0].X, regions[i][0][0].Y, i};
+        for (const ClipperLib::Path& path : regions[i])
+            for (const ClipperLib::IntPoint& p : path) {
+                box.MinX = std::min(box.MinX, p.X);
+                box.MinY = std::min(box.MinY, p.Y);
+                box.MaxX = std::max(box.MaxX, p.X);
+                box.MaxY = std::max(box.MaxY, p.Y);
+            }
+        boxes.push_back(box);
+    }
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box& a, const Box& b) { return a.MinX < b.MinX; });
+    // Groups of overlapping boxes: sweeping in X, each box meets those
+    // still open beside it.
+    std::vector<std::size_t> group(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        group[i] = i;
+    auto root = [&group](std::size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::erase_if(open, [&](std::size_t k) { return boxes[k].MaxX < boxes[i].MinX; });
+        for (const std::size_t k : open)
+            if (boxes[k].MinY <= boxes[i].MaxY && boxes[i].MinY <= boxes[k].MaxY)
+                group[root(i)] = root(k);
+        open.push_back(i);
+    }
+    std::vector<RegionPaths> groups(boxes.size());
+    std::vector<std::size_t> members(boxes.size(), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const RegionPaths& region = regions[boxes[i].Region];
+        RegionPaths& into = groups[root(i)];
+        into.insert(into.end(), region.begin(), region.end());
+        ++members[root(i)];
+    }
+    RegionPaths united;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (members[i] == 0)
+            continue;
+        // A letter alone is united already.
+        const RegionPaths merged = members[i] == 1 ? std::move(groups[i]) : Union(groups[i]);
+        united.insert(united.end(), merged.begin(), merged.end());
+    }
+    return united;
 }
 
 RegionPaths InsetRegion(const RegionPaths& region, double inset, double arcTolerance) {
@@ -47,9 +102,7 @@ RegionPaths InsetRegion(const RegionPaths& region, double inset, double arcToler
     offset.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     RegionPaths moved;
     offset.Execute(moved, -inset);
-    // The offset's own output may touch itself; the Voronoi builder and
-    // the passes want it strictly simple like every other region.
-    return Union(moved);
+    return moved;
 }
 
 double AreaOf(const RegionPaths& region) {

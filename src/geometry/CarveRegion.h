@@ -23,7 +23,8 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter);
 RegionPaths UnitedRegion(const std::vector<RegionPaths>& regions);
 
 // The region moved inward by `inset` grid steps (outward when negative),
-// round at corners within `arcTolerance` steps.
+// round at corners within `arcTolerance` steps. Its contours may touch at
+// a point: it is no input for the Voronoi builder.
 RegionPaths InsetRegion(const RegionPaths& region, double inset, double arcTolerance);
 
 // In square grid steps.

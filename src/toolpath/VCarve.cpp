@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 
 #include "geometry/CarveGrid.h"
 #include "geometry/CarveRegion.h"
@@ -109,16 +110,17 @@ Result<std::vector<CarvePath>> Ordered(const std::vector<CarvePath>& paths) {
 }
 
 // Per letter: the largest distance from its region's inside to its
-// boundary, found at the widest axis point inside it.
+// boundary, found at the widest axis point inside it. The letters are
+// looked up by square buckets as large as the largest letter.
 std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const MedialAxis& axis) {
     std::vector<double> widest(letters.size(), 0.0);
     struct Box {
         double MinX, MinY, MaxX, MaxY;
     };
-    std::vector<Box> boxes;
-    std::vector<std::size_t> open;
+    std::vector<Box> boxes(letters.size(), Box{kInfinity, kInfinity, -kInfinity, -kInfinity});
+    double size = 1.0;
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        Box box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+        Box& box = boxes[i];
         for (const ClipperLib::Path& path : letters[i])
             for (const ClipperLib::IntPoint& p : path) {
                 box.MinX = std::min(box.MinX, static_cast<double>(p.X));
@@ -126,9 +128,31 @@ std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const M
                 box.MaxX = std::max(box.MaxX, static_cast<double>(p.X));
                 box.MaxY = std::max(box.MaxY, static_cast<double>(p.Y));
             }
-        boxes.push_back(box);
         if (!letters[i].empty())
-            open.push_back(i);
+            size = std::max({size, box.MaxX - box.MinX, box.MaxY - box.MinY});
+    }
+    auto bucket = [size](double x, double y) {
+        const auto column = static_cast<std::int64_t>(std::floor(x / size));
+        const auto row = static_cast<std::int64_t>(std::floor(y / size));
+        return (static_cast<std::uint64_t>(column) << 32) ^
+               static_cast<std::uint64_t>(row & 0xffffffff);
+    };
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].empty())
+            continue;
+        // A letter is no larger than a bucket: it reaches at most four.
+        const Box& box = boxes[i];
+        std::uint64_t seen[4];
+        std::size_t count = 0;
+        for (const double x : {box.MinX, box.MaxX})
+            for (const double y : {box.MinY, box.MaxY}) {
+                const std::uint64_t key = bucket(x, y);
+                if (std::find(seen, seen + count, key) == seen + count) {
+                    seen[count++] = key;
+                    buckets[key].push_back(i);
+                }
+            }
     }
     std::vector<std::uint32_t> byWidth(axis.Points.size());
     for (std::uint32_t i = 0; i < byWidth.size(); ++i)
@@ -136,22 +160,22 @@ std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const M
     std::sort(byWidth.begin(), byWidth.end(), [&](std::uint32_t a, std::uint32_t b) {
         return axis.Points[a].R > axis.Points[b].R;
     });
-    // Widest first: the first point inside a letter is its widest.
+    // Widest first: the first point found inside a letter is its widest.
+    std::vector<char> found(letters.size(), 0);
     for (const std::uint32_t index : byWidth) {
-        if (open.empty())
-            break;
         const AxisPoint& point = axis.Points[index];
-        for (std::size_t k = 0; k < open.size(); ++k) {
-            const Box& box = boxes[open[k]];
-            if (point.X < box.MinX || point.X > box.MaxX || point.Y < box.MinY ||
-                point.Y > box.MaxY)
+        const auto in = buckets.find(bucket(point.X, point.Y));
+        if (in == buckets.end())
+            continue;
+        for (const std::size_t letter : in->second) {
+            const Box& box = boxes[letter];
+            if (found[letter] != 0 || point.X < box.MinX || point.X > box.MaxX ||
+                point.Y < box.MinY || point.Y > box.MaxY)
                 continue;
-            if (!InsideRegion(letters[open[k]], {std::llround(point.X), std::llround(point.Y)}))
-                continue;
-            widest[open[k]] = point.R;
-            open[k] = open.back();
-            open.pop_back();
-            --k;
+            if (InsideRegion(letters[letter], {std::llround(point.X), std::llround(point.Y)})) {
+                widest[letter] = point.R;
+                found[letter] = 1;
+            }
         }
     }
     return widest;
