@@ -437,7 +437,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
     Options options;
     CLI::App app{
         "Lays out a text in a single-stroke font and writes its G-code engraving program "
-        "(or its drawing as SVG or DXF).",
+        "(or its drawing as SVG or DXF), or V-carves an outline font's letters (--vcarve).",
         "tracelyne-cli"};
     AddOptions(app, options);
     app.set_version_flag("--version", TRACELYNE_VERSION, "print the version and exit");
