@@ -146,6 +146,23 @@ void Convert(const Options& options, const CommandJob& job, const std::vector<Pl
     }
 }
 
+// A V-carve of one text: the letters carved whole before anything is
+// checked or written, then the program and its statistics.
+void ConvertCarve(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
+                  std::ostream& out, std::ostream& err,
+                  const std::vector<PreflightFinding>& extra) {
+    const std::vector<CarvePath> paths = CarvePlates(job, plates);
+    std::vector<PreflightFinding> findings = extra;
+    for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, paths)))
+        findings.push_back(std::move(finding));
+    RefuseUnderStrict(job, findings, err);
+    ProgramOutput output = OpenOutput(options.outputFile, out);
+    WriteOutput(output, [&] { WriteCarveProgram(job, paths, output); });
+    if (options.stats)
+        PrintCarveStatistics(job, paths, err);
+    PrintFindings(findings, err);
+}
+
 // Whether `text` holds a plate's number, "{n}" or "{n:W}" (or a mistaken
 // width, which a series would refuse).
 bool HoldsPlateNumber(std::string_view text) {
@@ -233,6 +250,16 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
         for (const auto& [given, name] : others) {
             if (given)
                 throw UsageError(std::string("--segments and ") + name + " cannot go together");
+        }
+    }
+    if (options.vcarve) {
+        const std::pair<bool, const char*> others[] = {{options.segmentsOnly, "--segments"},
+                                                       {Given(app, "--svg"), "--svg"},
+                                                       {Given(app, "--dxf"), "--dxf"},
+                                                       {series, "--series"}};
+        for (const auto& [given, name] : others) {
+            if (given)
+                throw UsageError(std::string("--vcarve and ") + name + " cannot go together");
         }
     }
     if (grid && !series)
@@ -384,6 +411,14 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         return RunSeries(app, options, toolFolder, out, err);
     const CommandJob job = ResolveJob(app, options, toolFolder);
     WarnOfText(job, err);
+    if (job.Work.Cut.Kind == CutKind::VCarve) {
+        ConvertCarve(options, job,
+                     {Plate{job.Work.Text,
+                            {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
+                            {}}},
+                     out, err, UnnumberedPlaceholders(job, options));
+        return 0;
+    }
     Convert(
         options, job,
         {Plate{job.Work.Text, {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0}, {}}},
@@ -402,7 +437,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
     Options options;
     CLI::App app{
         "Lays out a text in a single-stroke font and writes its G-code engraving program "
-        "(or its drawing as SVG or DXF).",
+        "(or its drawing as SVG or DXF), or V-carves an outline font's letters (--vcarve).",
         "tracelyne-cli"};
     AddOptions(app, options);
     app.set_version_flag("--version", TRACELYNE_VERSION, "print the version and exit");
