@@ -565,6 +565,8 @@ Status CheckCarvable(const Font& font, std::string_view fontName) {
     const OutlineFont* outlines = font.Outlines();
     if (outlines != nullptr && !outlines->IsSingleLine())
         return {};
+    if (!font.Loaded())
+        return Failure{"No font is loaded: V-carving needs a font of closed outlines"};
     std::string name(fontName);
     if (name.empty())
         name = outlines != nullptr ? outlines->Name() : "the character file";

@@ -10,6 +10,7 @@
 
 #include "CliFixture.h"
 #include "GCodeReader.h"
+#include "cli/Conversion.h"
 #include "cli/Job.h"
 #include "cli/Options.h"
 #include "gcode/CarveBody.h"
@@ -234,6 +235,24 @@ TEST_F(CarveOptionsTest, ReadIntoTheJob) {
     }
     // Without --vcarve the strokes are cut, as always.
     EXPECT_EQ(Resolve({"--font", kDejaVuSans, "--", "A"}).Work.Cut.Kind, CutKind::Strokes);
+}
+
+// A Z depth of 0 is no limit for a carve: the check reads the carve's own
+// deepest point, its moves and its reach instead of warning that nothing
+// would be cut.
+TEST_F(CarveOptionsTest, PreflightReadsTheCarve) {
+    const CommandJob job =
+        Resolve({"--vcarve", "--font", kDejaVuSans, "--z-retract", "2", "--z-depth", "0",
+                 "--plunge-rate", "100", "--feedrate", "300", "--", "A"});
+    const std::vector<CarvePath> paths{Path({{1, 2, 0}, {-4, 2, -0.7}, {2, 3, 0}}),
+                                       Path({{6, -5, -0.2}})};
+    const PreflightInput input = CarvePreflight(job, paths);
+    EXPECT_EQ(input.Params.ZDepth, -0.7);
+    EXPECT_EQ(input.Strokes, 2u);
+    EXPECT_EQ(input.ReachX, 6.0);
+    EXPECT_EQ(input.ReachY, 5.0);
+    for (const PreflightFinding& finding : PreflightFindings(input))
+        ADD_FAILURE() << finding.Text;
 }
 
 TEST_F(CarveOptionsTest, RefusedWithStatusTwo) {
