@@ -69,7 +69,8 @@ CarvePath PathOf(const CarveGrid& grid, const MedialAxis& axis, const Cone& cone
     path.Points.reserve(trail.size() + 2);
     auto add = [&](double x, double y, double r) {
         path.Points.push_back(
-            {FromGridX(grid, x), FromGridY(grid, y), -cone.Depth(r * kCarveGridStep)});
+            // 0 - depth: the surface is +0, never -0.
+            {FromGridX(grid, x), FromGridY(grid, y), 0.0 - cone.Depth(r * kCarveGridStep)});
     };
     const double bends[2] = {cone.TipRadius / kCarveGridStep, cone.LimitRadius() / kCarveGridStep};
     for (std::size_t i = 0; i < trail.size(); ++i) {
