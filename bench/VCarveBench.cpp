@@ -47,11 +47,13 @@ void BM_VCarve(benchmark::State& state) {
 }
 // Arguments: the text (0 for "Hello", else its length) and the depth limit
 // in tenths of a millimetre (0: none).
+// A depth limit of 1 mm leaves flat bottoms in every stroke of 20 mm
+// letters, cleared in passes 0.06 mm apart: 200 characters show the cost.
 BENCHMARK(BM_VCarve)
     ->Args({0, 0})
     ->Args({0, 10})
     ->Args({2000, 0})
-    ->Args({2000, 10})
+    ->Args({200, 10})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

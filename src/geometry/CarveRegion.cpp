@@ -37,7 +37,7 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
     return Union(paths);
 }
 
-RegionPaths UnitedRegion(const std::vector<RegionPaths>& regions) {
+std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions) {
     // Only letters whose boxes overlap can merge: the union runs over each
     // group of them alone, as its time grows with the letters side by side.
     struct Box {
@@ -86,13 +86,12 @@ RegionPaths UnitedRegion(const std::vector<RegionPaths>& regions) {
         into.insert(into.end(), region.begin(), region.end());
         ++members[root(i)];
     }
-    RegionPaths united;
+    std::vector<RegionPaths> united;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (members[i] == 0)
             continue;
         // A letter alone is united already.
-        const RegionPaths merged = members[i] == 1 ? std::move(groups[i]) : Union(groups[i]);
-        united.insert(united.end(), merged.begin(), merged.end());
+        united.push_back(members[i] == 1 ? std::move(groups[i]) : Union(groups[i]));
     }
     return united;
 }

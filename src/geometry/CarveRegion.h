@@ -19,8 +19,10 @@ using RegionPaths = ClipperLib::Paths;
 // One letter's region: its contours' union under the nonzero rule.
 RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter);
 
-// The union of regions, so that letters that touch or overlap are one.
-RegionPaths UnitedRegion(const std::vector<RegionPaths>& regions);
+// The union of regions, so that letters that touch or overlap are one: a
+// region for each group of letters whose boxes overlap. No two of them
+// meet, so each has a medial axis of its own.
+std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions);
 
 // The region moved inward by `inset` grid steps (outward when negative),
 // round at corners within `arcTolerance` steps. Its contours may touch at

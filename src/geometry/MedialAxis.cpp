@@ -54,7 +54,13 @@ struct Boundary {
     }
 };
 
-Boundary BoundaryOf(const RegionPaths& region) {
+// The boundary on the grid moved by `origin`, so that the builder's
+// numbers stay small: its exact fallbacks are needed less often.
+Boundary BoundaryOf(const RegionPaths& region, const ClipperLib::IntPoint& origin) {
+    auto local = [&origin](const ClipperLib::IntPoint& p) {
+        return bp::point_data<std::int32_t>(static_cast<std::int32_t>(p.X - origin.X),
+                                            static_cast<std::int32_t>(p.Y - origin.Y));
+    };
     Boundary boundary;
     for (const ClipperLib::Path& path : region) {
         const std::size_t n = path.size();
@@ -67,11 +73,7 @@ Boundary BoundaryOf(const RegionPaths& region) {
             const ClipperLib::IntPoint& c = path[(i + 2) % n];
             if (a == b)
                 continue;
-            boundary.Segments.emplace_back(
-                bp::point_data<std::int32_t>(static_cast<std::int32_t>(a.X),
-                                             static_cast<std::int32_t>(a.Y)),
-                bp::point_data<std::int32_t>(static_cast<std::int32_t>(b.X),
-                                             static_cast<std::int32_t>(b.Y)));
+            boundary.Segments.emplace_back(local(a), local(b));
             // The inside lies to the left: a right turn at b is reflex.
             const Vec ab{static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y)};
             const Vec bc{static_cast<double>(c.X - b.X), static_cast<double>(c.Y - b.Y)};
@@ -223,7 +225,17 @@ bool Finite(const Diagram::vertex_type& vertex) {
 }  // namespace
 
 MedialAxis InnerMedialAxis(const RegionPaths& region, const CornerSet& corners, double tolerance) {
-    const Boundary boundary = BoundaryOf(region);
+    if (region.empty() || region[0].empty())
+        return {};
+    ClipperLib::IntPoint low = region[0][0];
+    ClipperLib::IntPoint high = low;
+    for (const ClipperLib::Path& path : region)
+        for (const ClipperLib::IntPoint& p : path) {
+            low = {std::min(low.X, p.X), std::min(low.Y, p.Y)};
+            high = {std::max(high.X, p.X), std::max(high.Y, p.Y)};
+        }
+    const ClipperLib::IntPoint origin{low.X + (high.X - low.X) / 2, low.Y + (high.Y - low.Y) / 2};
+    const Boundary boundary = BoundaryOf(region, origin);
     if (boundary.Segments.empty())
         return {};
     Diagram diagram;
@@ -238,6 +250,10 @@ MedialAxis InnerMedialAxis(const RegionPaths& region, const CornerSet& corners, 
         builder.Add(edge);
     }
     MedialAxis axis = builder.Take();
+    for (AxisPoint& point : axis.Points) {
+        point.X += static_cast<double>(origin.X);
+        point.Y += static_cast<double>(origin.Y);
+    }
     DropFlatteningBranches(axis, corners);
     return axis;
 }

@@ -1,10 +1,14 @@
 #include "toolpath/VCarve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <unordered_map>
 
 #include "geometry/CarveGrid.h"
@@ -65,7 +69,8 @@ CarvePath PathOf(const CarveGrid& grid, const MedialAxis& axis, const Cone& cone
     path.Points.reserve(trail.size() + 2);
     auto add = [&](double x, double y, double r) {
         path.Points.push_back(
-            {FromGridX(grid, x), FromGridY(grid, y), -cone.Depth(r * kCarveGridStep)});
+            // 0 - depth: the surface is +0, never -0.
+            {FromGridX(grid, x), FromGridY(grid, y), 0.0 - cone.Depth(r * kCarveGridStep)});
     };
     const double bends[2] = {cone.TipRadius / kCarveGridStep, cone.LimitRadius() / kCarveGridStep};
     for (std::size_t i = 0; i < trail.size(); ++i) {
@@ -181,6 +186,78 @@ std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const M
     return widest;
 }
 
+// What one region (letters that touch, or a letter alone) gives: its
+// axis, the bit's paths along it and through its flat area.
+struct RegionCarve {
+    MedialAxis Axis;
+    std::vector<CarvePath> Paths;
+    double FlatArea = 0.0;  // in square grid steps
+};
+
+RegionCarve CarveRegion(const RegionPaths& region, const CarveGrid& grid, const CornerSet& corners,
+                        const Cone& cone, const VCarveOptions& options) {
+    RegionCarve carve;
+    // The depth strays from the exact carve by the axis's error over the
+    // slope: the axis is computed to the tighter of the two.
+    const double tolerance = options.Tolerance * std::min(1.0, cone.Slope) / kCarveGridStep;
+    carve.Axis = InnerMedialAxis(region, corners, tolerance);
+    for (const std::vector<std::uint32_t>& trail :
+         FewestTrails(carve.Axis.Points.size(), carve.Axis.Pieces))
+        carve.Paths.push_back(PathOf(grid, carve.Axis, cone, trail));
+    if (!std::isfinite(cone.Limit))
+        return carve;
+    // Round corners of the inset are chords inside their arcs: moved in by
+    // the chords' sag more, the bit at the limit never reaches past a wall,
+    // and strays from it by less than the tolerance.
+    const double sag = tolerance / 2.0;
+    const double limitRadius = cone.LimitRadius() / kCarveGridStep;
+    const RegionPaths flat = InsetRegion(region, limitRadius + sag, sag);
+    carve.FlatArea = AreaOf(InsetRegion(region, limitRadius, sag));
+    // Passes this far apart leave ridges of the height asked for.
+    const double step = 2.0 * options.Ridge * cone.Slope + 2.0 * cone.TipRadius;
+    for (const ClipperLib::Path& pass : ClearingPasses(flat, step / kCarveGridStep, sag)) {
+        CarvePath path;
+        path.Points.reserve(pass.size() + 1);
+        for (std::size_t i = 0; i <= pass.size(); ++i) {
+            const ClipperLib::IntPoint& p = pass[i % pass.size()];
+            path.Points.push_back({FromGridX(grid, static_cast<double>(p.X)),
+                                   FromGridY(grid, static_cast<double>(p.Y)), -cone.Limit});
+        }
+        carve.Paths.push_back(std::move(path));
+    }
+    return carve;
+}
+
+// Each region on its own, on this thread and a second one.
+std::vector<RegionCarve> CarveRegions(const std::vector<RegionPaths>& regions,
+                                      const CarveGrid& grid, const CornerSet& corners,
+                                      const Cone& cone, const VCarveOptions& options) {
+    std::vector<RegionCarve> carved(regions.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (std::size_t i = next++; i < regions.size(); i = next++) {
+            try {
+                carved[i] = CarveRegion(regions[i], grid, corners, cone, options);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(lock);
+                failure = std::current_exception();
+            }
+        }
+    };
+    if (regions.size() > 1) {
+        std::thread helper(work);
+        work();
+        helper.join();
+    } else {
+        work();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return carved;
+}
+
 Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveOptions& options) {
     const Result<CarveGrid> madeGrid = MakeCarveGrid(letters);
     if (!madeGrid)
@@ -193,48 +270,31 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     letterRegions.reserve(letters.size());
     for (const CarveShape& letter : letters)
         letterRegions.push_back(LetterRegion(grid, letter));
-    const RegionPaths region = UnitedRegion(letterRegions);
-
-    // The depth strays from the exact carve by the axis's error over the
-    // slope: the axis is computed to the tighter of the two.
-    const double tolerance = options.Tolerance * std::min(1.0, cone.Slope) / kCarveGridStep;
-    const MedialAxis axis = InnerMedialAxis(region, corners, tolerance);
+    const std::vector<RegionPaths> regions = UnitedRegions(letterRegions);
 
     VCarveResult result;
     std::vector<CarvePath> paths;
-    for (const std::vector<std::uint32_t>& trail : FewestTrails(axis.Points.size(), axis.Pieces))
-        paths.push_back(PathOf(grid, axis, cone, trail));
-
-    if (std::isfinite(cone.Limit)) {
-        // Round corners of the inset are chords inside their arcs: moved in
-        // by the chords' sag more, the bit at the limit never reaches past
-        // a wall, and strays from it by less than the tolerance.
-        const double sag = tolerance / 2.0;
-        const double limitRadius = cone.LimitRadius() / kCarveGridStep;
-        const RegionPaths flat = InsetRegion(region, limitRadius + sag, sag);
-        result.FlatArea =
-            AreaOf(InsetRegion(region, limitRadius, sag)) * kCarveGridStep * kCarveGridStep;
-        // Passes this far apart leave ridges of the height asked for.
-        const double step = 2.0 * options.Ridge * cone.Slope + 2.0 * cone.TipRadius;
-        for (const ClipperLib::Path& pass : ClearingPasses(flat, step / kCarveGridStep, sag)) {
-            CarvePath path;
-            path.Points.reserve(pass.size() + 1);
-            for (std::size_t i = 0; i <= pass.size(); ++i) {
-                const ClipperLib::IntPoint& p = pass[i % pass.size()];
-                path.Points.push_back({FromGridX(grid, static_cast<double>(p.X)),
-                                       FromGridY(grid, static_cast<double>(p.Y)), -cone.Limit});
-            }
-            paths.push_back(std::move(path));
-        }
+    MedialAxis axes;
+    double area = 0.0;
+    double flatArea = 0.0;
+    for (RegionCarve& carved : CarveRegions(regions, grid, corners, cone, options)) {
+        std::move(carved.Paths.begin(), carved.Paths.end(), std::back_inserter(paths));
+        axes.Points.insert(axes.Points.end(), carved.Axis.Points.begin(), carved.Axis.Points.end());
+        flatArea += carved.FlatArea;
+    }
+    for (const RegionPaths& region : regions) {
+        area += AreaOf(region);
+        std::vector<CarveContour> contours = ContoursOf(grid, region, corners);
+        std::move(contours.begin(), contours.end(), std::back_inserter(result.CarvedArea));
     }
 
     Result<std::vector<CarvePath>> ordered = Ordered(paths);
     if (!ordered)
         return ordered.Error();
     result.Paths = std::move(ordered).Value();
-    result.CarvedArea = ContoursOf(grid, region, corners);
-    result.RegionArea = AreaOf(region) * kCarveGridStep * kCarveGridStep;
-    for (const double r : WidestRadii(letterRegions, axis)) {
+    result.RegionArea = area * kCarveGridStep * kCarveGridStep;
+    result.FlatArea = flatArea * kCarveGridStep * kCarveGridStep;
+    for (const double r : WidestRadii(letterRegions, axes)) {
         result.LargestInscribed.push_back(2.0 * r * kCarveGridStep);
         result.DeepestCut.push_back(cone.Depth(r * kCarveGridStep));
     }

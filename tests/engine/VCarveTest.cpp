@@ -337,8 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Font, CarveSweepTest, testing::ValuesIn(FontLetters()),
 
 // The rectangle's axis is known: a centre line 1 from the long walls and
 // the four diagonals to the corners, which are real corners and so end at
-// depth 0 there. Five pieces with four ends and two junctions of three:
-// three paths at the fewest, each piece cut once.
+// depth 0 there (+0: a program never shows -0). Five pieces with four
+// ends and two junctions of three: three paths at the fewest, each piece
+// cut once.
 TEST(VCarveTest, RectangleFollowsItsExactAxis) {
     const VCarveOptions options = With(60);
     const Result<VCarveResult> carved = VCarve({Letter({Rectangle(0, 0, 6, 2)})}, options);
@@ -366,7 +367,8 @@ TEST(VCarveTest, RectangleFollowsItsExactAxis) {
         bool reached = false;
         for (const CarvePath& path : result.Paths)
             for (const Point3D& p : path.Points)
-                reached = reached || (std::hypot(p.X - x, p.Y - y) < 1e-6 && p.Z == 0.0);
+                reached = reached ||
+                          (std::hypot(p.X - x, p.Y - y) < 1e-6 && SameBits(p, {p.X, p.Y, 0.0}));
         EXPECT_TRUE(reached) << "corner " << x << " " << y;
     }
     ASSERT_EQ(result.LargestInscribed.size(), 1U);
