@@ -27,7 +27,8 @@ install_missing() {
 # The font layer reads SVG fonts (pugixml), TrueType and OpenType (FreeType,
 # HarfBuzz) and finds system fonts (fontconfig).
 engine_packages=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libcli11-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libpugixml-dev)
+                 libcli11-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libpugixml-dev
+                 libpolyclipping-dev libboost-dev)
 # The window: Qt 6 Widgets, and fonts close to Tahoma and Courier New.
 gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # What the tests read the exports, manual pages and package with; the font

@@ -92,6 +92,16 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
                 throw UsageError(std::string("--segments and ") + name + " cannot go together");
         }
     }
+    if (options.vcarve) {
+        const std::pair<bool, const char*> others[] = {{options.segmentsOnly, "--segments"},
+                                                       {Given(app, "--svg"), "--svg"},
+                                                       {Given(app, "--dxf"), "--dxf"},
+                                                       {series, "--series"}};
+        for (const auto& [given, name] : others) {
+            if (given)
+                throw UsageError(std::string("--vcarve and ") + name + " cannot go together");
+        }
+    }
     if (grid && !series)
         throw UsageError("--grid needs --series or --table");
     if (pitch && !series)
@@ -243,6 +253,14 @@ int Run(const CLI::App& app, const Options& options, const std::string& toolFold
         return RunSeries(app, options, toolFolder, out, err);
     const CommandJob job = ResolveJob(app, options, toolFolder);
     WarnOfText(job, err);
+    if (job.Work.Cut.Kind == CutKind::VCarve) {
+        ConvertCarve(options, job,
+                     {Plate{job.Work.Text,
+                            {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
+                            {}}},
+                     out, err, UnnumberedPlaceholders(job, options));
+        return 0;
+    }
     Convert(
         options, job,
         {Plate{job.Work.Text, {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0}, {}}},
@@ -261,7 +279,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
     Options options;
     CLI::App app{
         "Lays out a text in a single-stroke font and writes its G-code engraving program "
-        "(or its drawing as SVG or DXF).",
+        "(or its drawing as SVG or DXF), or V-carves an outline font's letters (--vcarve).",
         "tracelyne-cli"};
     AddOptions(app, options);
     app.set_version_flag("--version", TRACELYNE_VERSION, "print the version and exit");

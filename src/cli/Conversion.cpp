@@ -1,10 +1,13 @@
 #include "cli/Conversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/Numbers.h"
 #include "font/Layout.h"
 #include "gcode/GCodeBody.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Check.h"
 #include "job/LayOut.h"
 #include "job/Plan.h"
@@ -149,4 +152,44 @@ void RefuseUnderStrict(const CommandJob& job, const std::vector<PreflightFinding
         return;
     PrintFindings(findings, err);
     throw StrictRefusal("--strict: there are warnings, so nothing was written");
+}
+
+std::vector<CarvePath> CarvePlates(const CommandJob& job, const std::vector<Plate>& plates) {
+    std::vector<CarvePath> paths;
+    Check(CarvePlates(job.Work, plates, CarveLetters, paths));
+    return paths;
+}
+
+void WriteCarveProgram(const CommandJob& job, const std::vector<CarvePath>& paths,
+                       ProgramOutput& out) {
+    Check(WriteCarveProgram(job.Work, paths, out));
+}
+
+void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& paths,
+                          std::ostream& err) {
+    const Result<std::vector<std::string>> lines = CarveStatisticsLines(job.Work, paths);
+    Check(lines, kBodyHeading);
+    for (const std::string& line : lines.Value())
+        err << line << '\n';
+}
+
+PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths) {
+    DrawingReach reach;
+    std::size_t moves = 0;
+    double deepest = 0.0;
+    bool any = false;
+    for (const CarvePath& path : paths) {
+        for (std::size_t k = 0; k < path.Points.size(); ++k) {
+            const Point3D& p = path.Points[k];
+            const Point3D& from = k == 0 ? p : path.Points[k - 1];
+            Widen(reach, Segment{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}});
+            deepest = any ? std::min(deepest, p.Z) : p.Z;
+            any = true;
+        }
+        moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
+    }
+    PreflightInput input = JobPreflight(job.Work, job.Work.Utf8Text, moves, reach, reach);
+    if (any)
+        input.Params.ZDepth = deepest;
+    return input;
 }

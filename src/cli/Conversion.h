@@ -9,6 +9,7 @@
 #include "cli/Job.h"
 #include "gcode/GridProgram.h"
 #include "gcode/Preflight.h"
+#include "geometry/Carve.h"
 #include "geometry/Point3D.h"
 #include "geometry/SegmentList.h"
 #include "job/Job.h"
@@ -69,3 +70,19 @@ void PrintFindings(const std::vector<PreflightFinding>& findings, std::ostream& 
 // printed and StrictRefusal is thrown.
 void RefuseUnderStrict(const CommandJob& job, const std::vector<PreflightFinding>& findings,
                        std::ostream& err);
+
+// A V-carve of the plates' letters (CarvePlates with the program's carver).
+std::vector<CarvePath> CarvePlates(const CommandJob& job, const std::vector<Plate>& plates);
+
+// Header, the carve's body, footer.
+void WriteCarveProgram(const CommandJob& job, const std::vector<CarvePath>& paths,
+                       ProgramOutput& out);
+
+// "plunges ...", ... of the carve on `err`.
+void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& paths,
+                          std::ostream& err);
+
+// What the pre-flight check reads of a carve: its moves for the strokes,
+// the box its paths reach and their deepest point for the Z depth (the Z
+// depth of a V-carve is a limit, 0 for none).
+PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths);

@@ -11,6 +11,7 @@
 #include "cli/OptionNumber.h"
 #include "cli/Options.h"
 #include "font/FontFiles.h"
+#include "font/Layout.h"
 #include "font/LayoutLimits.h"
 #include "gcode/PresetLibrary.h"
 #include "gcode/Program.h"
@@ -127,6 +128,44 @@ void ApplyPreset(const CLI::App& app, const Options& options, const std::string&
     }
 }
 
+// The V-bit's options, read only with --vcarve; given without it they are
+// a mistake. Lengths are in the program's unit: the ridge's default is
+// 0.05 mm, exactly, in an inch program too.
+CutOptions ReadCut(const CLI::App& app, const Options& options, bool inches) {
+    CutOptions cut;
+    const char* bitOptions[] = {"--bit-angle", "--bit-diameter", "--ridge", "--tip-diameter"};
+    if (!options.vcarve) {
+        for (const char* name : bitOptions) {
+            if (Given(app, name))
+                throw UsageError(std::string(name) + " needs --vcarve");
+        }
+        return cut;
+    }
+    cut.Kind = CutKind::VCarve;
+    VCarveOptions& bit = cut.Bit;
+    bit.BitAngleDegrees = OptionNumber("--bit-angle", options.bitAngle);
+    if (!(bit.BitAngleDegrees >= 10.0 && bit.BitAngleDegrees <= 170.0))
+        throw UsageError("--bit-angle: " + options.bitAngle + " is not from 10 to 170 degrees");
+    if (Given(app, "--bit-diameter")) {
+        bit.BitDiameter = OptionNumber("--bit-diameter", options.bitDiameter);
+        if (!(bit.BitDiameter > 0.0))
+            throw UsageError("--bit-diameter: " + options.bitDiameter + " is not above 0");
+    }
+    bit.Ridge = OptionNumber("--ridge", options.ridge);
+    if (!Given(app, "--ridge") && inches)
+        bit.Ridge = 0.05 / 25.4;
+    if (!(bit.Ridge > 0.0))
+        throw UsageError("--ridge: " + options.ridge + " is not above 0");
+    bit.TipDiameter = OptionNumber("--tip-diameter", options.tipDiameter);
+    if (!(bit.TipDiameter >= 0.0))
+        throw UsageError("--tip-diameter: " + options.tipDiameter + " is below 0");
+    if (bit.BitDiameter > 0.0 && !(bit.TipDiameter < bit.BitDiameter)) {
+        throw UsageError("--tip-diameter: " + options.tipDiameter +
+                         " is not less than the bit's diameter " + options.bitDiameter);
+    }
+    return cut;
+}
+
 std::string ReadText(const Options& options) {
     if (!options.textFile.empty()) {
         if (!options.text.empty())
@@ -189,6 +228,18 @@ CommandJob ResolveJob(const CLI::App& app, const Options& options, const std::st
     job.Work.Footer = WithCrLf(job.Work.Footer);
     DecodedText text = DecodeTextBytes(ReadText(options));
     job.Work.TextFont = LoadFont(options.font, toolFolder);
+    job.Work.Cut = ReadCut(app, options, ProgramUnitOf(job.Work.Header) == LengthUnit::Inches);
+    if (job.Work.Cut.Kind == CutKind::VCarve) {
+        UsageUnless(CheckCarvable(job.Work.TextFont, options.font), "--vcarve");
+        // The deepest cut lies below the surface; 0 leaves it to the bit.
+        if (job.Work.Params.ZDepth > 0.0) {
+            std::string depth;
+            AppendShortestDecimal(depth, job.Work.Params.ZDepth);
+            throw UsageError("--z-depth: " + depth +
+                             " is above the surface; with --vcarve give the deepest cut as a "
+                             "negative Z, or 0 for no limit");
+        }
+    }
     job.Work.Text = job.Work.TextFont.TextFor(text.Utf8);
     job.Work.Utf8Text = std::move(text.Utf8);
     job.TextWarnings = std::move(text.Warnings);

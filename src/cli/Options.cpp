@@ -88,6 +88,23 @@ void AddOptions(CLI::App& app, Options& o) {
         ->type_name("mm|in");
     option("--stroke-width", o.strokeWidth, "stroke width of the SVG drawing");
 
+    app.add_flag("--vcarve", o.vcarve,
+                 "V-carve the letters with a V-bit instead of cutting along the strokes: the "
+                 "bit follows each letter's centre line, as deep as the letter is wide (outline "
+                 "fonts only); --z-depth is then the deepest cut, 0 for no limit");
+    option("--bit-angle", o.bitAngle,
+           "with --vcarve: the V-bit's included angle in degrees, from 10 to 170", "DEG");
+    app.add_option("--bit-diameter", o.bitDiameter,
+                   "with --vcarve: the V-bit's diameter, which limits the depth to its radius / "
+                   "tan(angle / 2); not given: no limit but --z-depth")
+        ->type_name("NUMBER");
+    app.add_option("--ridge", o.ridge,
+                   "with --vcarve: the highest ridge left between the passes that clear a flat "
+                   "bottom (above 0); by default 0.05 mm, 0.05/25.4 in an inch program")
+        ->type_name("NUMBER");
+    option("--tip-diameter", o.tipDiameter,
+           "with --vcarve: the diameter of the bit's flat tip; 0 is a sharp point");
+
     app.add_option("text", o.text, "the text to engrave (UTF-8; may hold line breaks)");
 }
 

@@ -55,6 +55,12 @@ struct Options {
 
     std::string preset;
     bool listPresets = false;
+
+    bool vcarve = false;
+    std::string bitAngle = "60";
+    std::string bitDiameter;
+    std::string ridge = "0.05";
+    std::string tipDiameter = "0";
 };
 
 // Declares every option on `app`, bound to `options`.

@@ -109,6 +109,23 @@ void Convert(const Options& options, const CommandJob& job, const std::vector<Pl
     }
 }
 
+// A V-carve of one text: the letters carved whole before anything is
+// checked or written, then the program and its statistics.
+void ConvertCarve(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
+                  std::ostream& out, std::ostream& err,
+                  const std::vector<PreflightFinding>& extra) {
+    const std::vector<CarvePath> paths = CarvePlates(job, plates);
+    std::vector<PreflightFinding> findings = extra;
+    for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, paths)))
+        findings.push_back(std::move(finding));
+    RefuseUnderStrict(job, findings, err);
+    ProgramOutput output = OpenOutput(options.outputFile, out);
+    WriteOutput(output, [&] { WriteCarveProgram(job, paths, output); });
+    if (options.stats)
+        PrintCarveStatistics(job, paths, err);
+    PrintFindings(findings, err);
+}
+
 std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,
                                               const std::vector<std::string>& utf8Texts,
                                               const std::vector<std::int64_t>& numbers,

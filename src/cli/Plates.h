@@ -29,6 +29,12 @@ void Convert(const Options& options, const CommandJob& job, const std::vector<Pl
              bool series = false, std::int64_t gridColumns = 0,
              const std::vector<PreflightFinding>& extra = {});
 
+// A V-carve of one text: the letters carved whole before anything is
+// checked or written, then the program and its statistics.
+void ConvertCarve(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
+                  std::ostream& out, std::ostream& err,
+                  const std::vector<PreflightFinding>& extra);
+
 // The findings of a series, each once with the plates it concerns: the
 // characters of every plate, the geometry of the first and the last (or,
 // for a grid, of the whole program, which every plate is given).

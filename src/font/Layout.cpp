@@ -334,20 +334,28 @@ class OutlineLayouter : public Layouter {
             const double y = baseline + glyph.OffsetY * scale_;
             if (!std::isfinite(advance) || !std::isfinite(x) || !std::isfinite(y))
                 return PlacementOverflow(code_);
-            const std::shared_ptr<const FlatGlyph> strokes = font_.Strokes(glyph.Glyph, tolerance_);
-            if (strokes->PiecesCapped)
-                return TooFine();
-            for (const GlyphStrokes::Piece& piece : strokes->Pieces) {
-                const Segment segment{{piece.StartX * scale_ + x, piece.StartY * scale_ + y, 0.0},
-                                      {piece.EndX * scale_ + x, piece.EndY * scale_ + y, 0.0}};
-                if (!Finite(segment))
-                    return PlacementOverflow(code_);
-                if (Status placed = Place(segment); !placed)
-                    return placed;
-            }
+            if (Status drawn = DrawGlyph(glyph.Glyph, x, y); !drawn)
+                return drawn;
             penX += advance;
             if (!std::isfinite(penX))
                 return PlacementOverflow(code_);
+        }
+        return {};
+    }
+
+  protected:
+    // Draws one glyph with its origin at (x, y).
+    virtual Status DrawGlyph(std::uint32_t glyph, double x, double y) {
+        const std::shared_ptr<const FlatGlyph> strokes = font_.Strokes(glyph, tolerance_);
+        if (strokes->PiecesCapped)
+            return TooFine();
+        for (const GlyphStrokes::Piece& piece : strokes->Pieces) {
+            const Segment segment{{piece.StartX * scale_ + x, piece.StartY * scale_ + y, 0.0},
+                                  {piece.EndX * scale_ + x, piece.EndY * scale_ + y, 0.0}};
+            if (!Finite(segment))
+                return PlacementOverflow(code_);
+            if (Status placed = Place(segment); !placed)
+                return placed;
         }
         return {};
     }
@@ -374,6 +382,8 @@ class OutlineLayouter : public Layouter {
     double scale_;
     double tolerance_;
     const OutlineFont& font_;
+
+  private:
     std::vector<ShapedGlyph> shaped_;
     const char* shapedFor_ = nullptr;
     std::size_t shapedSize_ = 0;
@@ -382,6 +392,84 @@ class OutlineLayouter : public Layouter {
 class NullSink : public SegmentSink {
   public:
     Status Add(const Segment&) override { return {}; }
+};
+
+// Collects the points of a bent edge after its start.
+class BentPoints : public SegmentSink {
+  public:
+    explicit BentPoints(std::vector<Point3D>& points) : points_(points) {}
+    Status Add(const Segment& s) override {
+        if (points_.empty())
+            points_.push_back(s.Start);
+        points_.push_back(s.End);
+        return {};
+    }
+
+  private:
+    std::vector<Point3D>& points_;
+};
+
+// An outline font's glyphs as closed polygons, one shape per glyph, placed
+// exactly as the strokes are: the same scale and pen, then the arc, then
+// the mirror.
+class ClosedLayouter : public OutlineLayouter {
+  public:
+    ClosedLayouter(double height, double anchorX, double anchorY, const TextLayout& layout,
+                   const OutlineFont& font, NullSink& none, std::vector<CarveShape>& shapes)
+        : OutlineLayouter(height, anchorX, anchorY, layout, font, none), shapes_(shapes) {}
+
+  private:
+    Status DrawGlyph(std::uint32_t glyph, double x, double y) override {
+        const std::shared_ptr<const ClosedGlyph> closed = font_.Contours(glyph, tolerance_);
+        if (closed->PiecesCapped)
+            return TooFine();
+        CarveShape shape;
+        for (const CarveContour& contour : closed->Contours) {
+            CarveContour placed;
+            placed.reserve(contour.size());
+            for (const CarveVertex& v : contour)
+                placed.push_back({v.X * scale_ + x, v.Y * scale_ + y, v.Corner});
+            if (layout_.ArcRadius != 0.0) {
+                if (Status bent = Bend(placed); !bent)
+                    return bent;
+            }
+            for (CarveVertex& v : placed) {
+                if (layout_.Mirror)
+                    v.X = 2.0 * anchorX_ - v.X;
+                if (!std::isfinite(v.X) || !std::isfinite(v.Y))
+                    return PlacementOverflow(code_);
+            }
+            shape.push_back(std::move(placed));
+        }
+        if (!shape.empty())
+            shapes_.push_back(std::move(shape));
+        return {};
+    }
+
+    // Bends each edge onto the arc in as many pieces as a stroke would be:
+    // the points between an edge's ends are never corners.
+    Status Bend(CarveContour& contour) {
+        CarveContour bent;
+        std::vector<Point3D> points;
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const CarveVertex& from = contour[i];
+            const CarveVertex& to = contour[(i + 1) % contour.size()];
+            points.clear();
+            BentPoints collect(points);
+            const Status done =
+                BendOntoArc({{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}}, anchorX_, anchorY_,
+                            layout_.ArcRadius, layout_.ChordTolerance, collect);
+            if (!done)
+                return done;
+            bent.push_back({points.front().X, points.front().Y, from.Corner});
+            for (std::size_t k = 1; k + 1 < points.size(); ++k)
+                bent.push_back({points[k].X, points[k].Y, false});
+        }
+        contour = std::move(bent);
+        return {};
+    }
+
+    std::vector<CarveShape>& shapes_;
 };
 
 // How many segments a straight layout makes, so the list grows once.
@@ -468,6 +556,37 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
         ResetToSpare(segments);
         SegmentListSink sink(segments);
         return LayOutText(text, height, anchorX, anchorY, layout, font, sink);
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the text is too long to lay out"};
+    }
+}
+
+Status CheckCarvable(const Font& font, std::string_view fontName) {
+    const OutlineFont* outlines = font.Outlines();
+    if (outlines != nullptr && !outlines->IsSingleLine())
+        return {};
+    if (!font.Loaded())
+        return Failure{"No font is loaded: V-carving needs a font of closed outlines"};
+    std::string name(fontName);
+    if (name.empty())
+        name = outlines != nullptr ? outlines->Name() : "the character file";
+    const char* kind =
+        outlines != nullptr ? " is a single-line font" : " is a character file of strokes";
+    return Failure{name + kind + ": V-carving needs closed outlines"};
+}
+
+Result<std::vector<CarveShape>> LayOutClosedOutlines(std::string_view text, double height,
+                                                     double anchorX, double anchorY,
+                                                     const TextLayout& layout, const Font& font) {
+    if (Status carvable = CheckCarvable(font, {}); !carvable)
+        return carvable.Error();
+    try {
+        std::vector<CarveShape> shapes;
+        NullSink none;
+        ClosedLayouter layouter(height, anchorX, anchorY, layout, *font.Outlines(), none, shapes);
+        if (Status laid = layouter.Run(text, true); !laid)
+            return laid.Error();
+        return shapes;
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the text is too long to lay out"};
     }

@@ -9,6 +9,7 @@
 #include "font/GlyphTable.h"
 #include "font/SegmentSink.h"
 #include "font/TextLayout.h"
+#include "geometry/Carve.h"
 #include "geometry/SegmentList.h"
 
 class Font;
@@ -58,6 +59,22 @@ Status LayOutText(std::string_view text, double height, double anchorX, double a
 // font of any kind.
 std::vector<LineMeasure> MeasureLines(std::string_view text, double height,
                                       const TextLayout& layout, const Font& font);
+
+// Whether the font's letters are filled shapes that can be carved: a
+// character file or a single-line font fails, naming the font (`fontName`,
+// or the font's own name when that is empty).
+Status CheckCarvable(const Font& font, std::string_view fontName);
+
+// The text as LayOutText lays it out, each glyph drawn as its outline's
+// closed contours (one shape per glyph that has any, filled under the
+// nonzero rule) instead of strokes: the same placement, arc and mirror,
+// curves within the chord tolerance. Vertices at the font's own corners
+// are marked (see FlattenClosed); points made by flattening a curve or
+// bending an edge onto the arc are not. Fails as CheckCarvable does for a
+// font without closed outlines, and as LayOutText does otherwise.
+Result<std::vector<CarveShape>> LayOutClosedOutlines(std::string_view text, double height,
+                                                     double anchorX, double anchorY,
+                                                     const TextLayout& layout, const Font& font);
 
 // Reads the glyph of every character `text` draws and fails, as layout
 // would, at the first whose definition holds a number out of range: a

@@ -563,6 +563,14 @@ FlatGlyph FlattenWhole(const GlyphOutline& outline, double tolerance, double sam
 
 }  // namespace
 
+void FlattenCurve(const OutlineCurve& curve, double tolerance, FlatGlyph& flat,
+                  std::vector<OutlinePoint>& points) {
+    const int n = PiecesFor(curve, tolerance, flat);
+    for (int i = 1; i < n; ++i)
+        points.push_back(At(curve, static_cast<double>(i) / n));
+    points.push_back(curve.End());
+}
+
 FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double sameWithin,
                          Doubled doubled) {
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))

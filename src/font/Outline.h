@@ -63,3 +63,9 @@ enum class Doubled {
 // dropped.
 FlatGlyph FlattenOutline(const GlyphOutline& outline, double tolerance, double sameWithin,
                          Doubled doubled = Doubled::CutOnce);
+
+// The points one curve is cut at within `tolerance` (as FlattenOutline cuts
+// it), appended to `points`: the start left out, the end last. `flat`
+// learns when the curve needed more pieces than it is given.
+void FlattenCurve(const OutlineCurve& curve, double tolerance, FlatGlyph& flat,
+                  std::vector<OutlinePoint>& points);

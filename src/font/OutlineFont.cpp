@@ -33,6 +33,20 @@ std::shared_ptr<const FlatGlyph> OutlineFont::Strokes(std::uint32_t glyph, doubl
     return flat;
 }
 
+std::shared_ptr<const ClosedGlyph> OutlineFont::Contours(std::uint32_t glyph,
+                                                         double tolerance) const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto key = std::make_pair(glyph, tolerance);
+    if (const auto found = closed_.find(key); found != closed_.end())
+        return found->second;
+    if (closed_.size() >= kMostFlatGlyphs)
+        closed_.clear();
+    auto closed =
+        std::make_shared<const ClosedGlyph>(FlattenClosed(OutlineLocked(glyph), tolerance));
+    closed_.emplace(key, closed);
+    return closed;
+}
+
 void OutlineFont::Prepare() {
     singleLine_ = ClassifySingleLine();
     if (const std::optional<std::uint32_t> h = GlyphOf(U'H')) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "font/ClosedOutline.h"
 #include "font/Outline.h"
 
 // One glyph of a shaped line, in font units.
@@ -50,6 +51,10 @@ class OutlineFont {
     // The strokes of a glyph, curves within `tolerance` font units.
     std::shared_ptr<const FlatGlyph> Strokes(std::uint32_t glyph, double tolerance) const;
 
+    // The contours of a glyph as closed polygons, curves within `tolerance`
+    // font units, for carving its filled shape.
+    std::shared_ptr<const ClosedGlyph> Contours(std::uint32_t glyph, double tolerance) const;
+
     // Whether the font draws its letters as strokes rather than as filled
     // shapes: told once, as the font is read.
     bool IsSingleLine() const { return singleLine_; }
@@ -87,4 +92,5 @@ class OutlineFont {
     mutable std::mutex lock_;
     mutable std::map<std::uint32_t, GlyphOutline> outlines_;
     mutable std::map<std::pair<std::uint32_t, double>, std::shared_ptr<const FlatGlyph>> flat_;
+    mutable std::map<std::pair<std::uint32_t, double>, std::shared_ptr<const ClosedGlyph>> closed_;
 };

@@ -1,90 +1,10 @@
 #include "gcode/BodyWriter.h"
 
 #include <new>
-#include <string_view>
-
-#include "base/Numbers.h"
-
-namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-// A number that cannot be written ends the body; the exception carries the
-// failure to the writer's boundary and never leaves this file.
-struct Unwritable {
-    Failure failure;
-};
-
-template <class Real>
-void AppendValue(std::string& out, Real value) {
-    if (Status appended = AppendNumber(out, value); !appended)
-        throw Unwritable{appended.Error()};
-}
-
-void AppendWord(std::string& out, std::string_view word, double value) {
-    out += word;
-    AppendValue(out, value);
-}
-
-const Failure kOutOfMemory{"Out of memory: the program is too large"};
-
-}  // namespace
 
 BodyWriter::BodyWriter(const GCodeParams& params, const SegmentList& segments,
                        const std::vector<double>& depths, std::string& out)
-    : params_(params), out_(out), planner_(params, segments, depths) {}
-
-// Rounds a rate to the 32-bit float the machine words are written from.
-float BodyWriter::Rate(double rate, float& cached, bool& known) {
-    if (!known) {
-        const Result<float> single = RoundToSingle(rate);
-        if (!single)
-            throw Unwritable{{"Overflow: a feed rate is beyond the range of 32-bit numbers"}};
-        cached = single.Value();
-        known = true;
-    }
-    return cached;
-}
-
-void BodyWriter::Write(const Move& move) {
-    switch (move.Kind) {
-        case MoveKind::Retract:
-            AppendWord(out_, "G00Z", move.Z);
-            break;
-        case MoveKind::Travel:
-            AppendWord(out_, "X", move.X);
-            AppendWord(out_, "Y", move.Y);
-            break;
-        case MoveKind::Approach:
-            AppendWord(out_, "Z", move.Z);
-            break;
-        case MoveKind::Plunge:
-        case MoveKind::PassPlunge: {
-            AppendWord(out_, "G01Z", move.Z);
-            const float plungeRate = Rate(params_.PlungeRate, plungeRate_, plungeRateKnown_);
-            out_ += 'F';
-            AppendValue(out_, plungeRate);
-            lastFeed_ = plungeRate;
-            feedModeSet_ = true;
-            break;
-        }
-        case MoveKind::Cut: {
-            if (!feedModeSet_)
-                out_ += "G01";
-            AppendWord(out_, "X", move.X);
-            AppendWord(out_, "Y", move.Y);
-            const float feedrate = Rate(params_.Feedrate, feedrate_, feedrateKnown_);
-            if (feedrate != lastFeed_) {
-                out_ += 'F';
-                AppendValue(out_, feedrate);
-                lastFeed_ = feedrate;
-            }
-            feedModeSet_ = true;
-            break;
-        }
-    }
-    out_ += kLineEnd;
-}
+    : lines_(params, out), planner_(params, segments, depths) {}
 
 template <class Plan>
 Status BodyWriter::WritePlanned(Plan plan) {
@@ -92,14 +12,10 @@ Status BodyWriter::WritePlanned(Plan plan) {
         moves_.clear();
         if (Status planned = plan(moves_); !planned)
             return planned;
-        for (const Move& move : moves_)
-            Write(move);
-        return {};
-    } catch (const Unwritable& unwritable) {
-        return unwritable.failure;
     } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
+        return Failure{"Out of memory: the program is too large"};
     }
+    return lines_.Write(moves_);
 }
 
 Status BodyWriter::WriteChain(const Chain& chain) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "gcode/MoveLines.h"
 #include "geometry/SegmentList.h"
 #include "toolpath/Chain.h"
 #include "toolpath/GCodeParams.h"
@@ -39,18 +40,8 @@ class BodyWriter {
     // Plans moves with `plan` and writes them, a failure turned into Status.
     template <class Plan>
     Status WritePlanned(Plan plan);
-    void Write(const Move& move);
-    float Rate(double rate, float& cached, bool& known);
 
-    const GCodeParams& params_;
-    std::string& out_;
+    MoveLines lines_;
     MovePlanner planner_;
     std::vector<Move> moves_;
-    float lastFeed_ = 0.0f;
-    bool feedModeSet_ = false;
-    // Rates are rounded on first use: one never written cannot fail.
-    float plungeRate_ = 0.0f;
-    bool plungeRateKnown_ = false;
-    float feedrate_ = 0.0f;
-    bool feedrateKnown_ = false;
 };

@@ -11,6 +11,7 @@
 #include "geometry/Point3D.h"
 #include "toolpath/GCodeParams.h"
 #include "toolpath/Statistics.h"
+#include "toolpath/VCarve.h"
 
 // Where the text goes: its height, its turn and the anchor it turns about.
 struct TextPlacement {
@@ -25,6 +26,16 @@ struct ToolpathOptions {
     bool ShortestTravel = false;
     double PassDepth = 0.0;                // depth per pass; 0 or less cuts in one pass
     double RapidRate = kDefaultRapidRate;  // what the statistics time rapid moves at
+};
+
+// What the bit does with the letters: follow their strokes (the default, as
+// programs have always been cut) or V-carve their filled outlines. For a
+// V-carve the deepest cut is the Z depth (0: no limit) and the curve
+// tolerance is the layout's; the rest of the bit is here.
+enum class CutKind { Strokes, VCarve };
+struct CutOptions {
+    CutKind Kind = CutKind::Strokes;
+    VCarveOptions Bit;
 };
 
 // Everything a program depends on, taken from a front end at one moment:
@@ -42,6 +53,7 @@ struct Job {
     bool FontLoaded = true;
     GCodeParams Params;
     ToolpathOptions Toolpath;
+    CutOptions Cut;
     std::string Header;  // line ends already CR LF
     std::string Footer;
     // The unit of the lengths the check names; the header's when unset.

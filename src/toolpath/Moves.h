@@ -18,13 +18,14 @@ enum class MoveKind {
     Plunge,      // feed down to Z at the plunge rate, after a travel
     PassPlunge,  // feed down to the next pass's Z where the previous pass ended
     Cut,         // feed to X, Y at the feed rate
+    CarveCut,    // feed to X, Y and Z at the feed rate (a V-carve's moves)
 };
 
 struct Move {
     MoveKind Kind = MoveKind::Retract;
     double X = 0.0;  // Travel and Cut
     double Y = 0.0;
-    double Z = 0.0;  // Retract, Approach and the plunges
+    double Z = 0.0;  // Retract, Approach, the plunges and CarveCut
 };
 
 // Plans the moves of a toolpath chain by chain, remembering where the tool

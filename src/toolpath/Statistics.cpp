@@ -6,6 +6,7 @@
 
 #include "base/Numbers.h"
 #include "geometry/Geometry.h"
+#include "toolpath/CarveMoves.h"
 #include "toolpath/Moves.h"
 
 namespace {
@@ -23,6 +24,10 @@ struct Lengths {
     double Rapid = 0.0;
 };
 
+double Distance3(const Point3D& a, const Point3D& b) {
+    return std::hypot(b.X - a.X, b.Y - a.Y, b.Z - a.Z);
+}
+
 void Add(const Move& move, Position& tool, Lengths& lengths, ToolpathStatistics& statistics) {
     switch (move.Kind) {
         case MoveKind::Travel:
@@ -35,6 +40,15 @@ void Add(const Move& move, Position& tool, Lengths& lengths, ToolpathStatistics&
             tool.At.X = to.X;
             tool.At.Y = to.Y;
             tool.KnowsXY = true;
+            return;
+        }
+        case MoveKind::CarveCut: {
+            const Point3D to{move.X, move.Y, move.Z};
+            if (tool.KnowsXY && tool.KnowsZ)
+                lengths.Feed += Distance3(tool.At, to);
+            tool.At = to;
+            tool.KnowsXY = true;
+            tool.KnowsZ = true;
             return;
         }
         case MoveKind::Plunge:
@@ -101,6 +115,32 @@ Result<ToolpathStatistics> ComputeStatistics(const GCodeParams& params, const Se
         return statistics;
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the drawing is too large"};
+    }
+}
+
+Result<ToolpathStatistics> ComputeCarveStatistics(const GCodeParams& params,
+                                                  const std::vector<CarvePath>& paths,
+                                                  double rapidRate) {
+    try {
+        ToolpathStatistics statistics;
+        Position tool;
+        Lengths lengths;
+        CarvePlanner planner(params);
+        std::vector<Move> moves;
+        for (const CarvePath& path : paths) {
+            if (Status planned = planner.PlanPath(path, moves); !planned)
+                return planned.Error();
+        }
+        if (Status planned = planner.PlanFinish(moves); !planned)
+            return planned.Error();
+        for (const Move& move : moves)
+            Add(move, tool, lengths, statistics);
+        statistics.Cutting = lengths.Feed + lengths.Plunge;
+        statistics.Rapid = lengths.Rapid;
+        statistics.Seconds = Estimate(params, rapidRate, lengths);
+        return statistics;
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the carve is too large"};
     }
 }
 

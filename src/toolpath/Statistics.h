@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "geometry/Carve.h"
 #include "geometry/SegmentList.h"
 #include "toolpath/GCodeParams.h"
 #include "toolpath/Toolpath.h"
@@ -34,6 +35,13 @@ struct ToolpathStatistics {
 Result<ToolpathStatistics> ComputeStatistics(const GCodeParams& params, const SegmentList& segments,
                                              const Toolpath& toolpath,
                                              double rapidRate = kDefaultRapidRate);
+
+// The same for the paths of a V-carve, moved along as CarvePlanner plans
+// them: the feed moves' lengths in X, Y and Z together, a plunge for each
+// path the tool is lifted to reach. Fails as the planner does.
+Result<ToolpathStatistics> ComputeCarveStatistics(const GCodeParams& params,
+                                                  const std::vector<CarvePath>& paths,
+                                                  double rapidRate = kDefaultRapidRate);
 
 // h:mm:ss, rounded to the second: 6127.4 gives "1:42:07". "unknown" for a
 // time below 0 or not a number.
