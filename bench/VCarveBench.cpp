@@ -49,12 +49,8 @@ void BM_VCarve(benchmark::State& state) {
 // in tenths of a millimetre (0: none).
 // A depth limit of 1 mm leaves flat bottoms in every stroke of 20 mm
 // letters, cleared in passes 0.06 mm apart: 200 characters show the cost.
-BENCHMARK(BM_VCarve)
-    ->Args({0, 0})
-    ->Args({0, 10})
-    ->Args({2000, 0})
-    ->Args({200, 10})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VCarve)->Args({0, 0})->Args({0, 10})->Args({2000, 0})->Args({200, 10})->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include "geometry/CarveRegion.h"
 
 // The closed passes that clear a flat area at one depth, in grid units:
-// its boundary, then insets `step` apart until nothing is left. Where an
-// inset vanishes before the middle is reached (a narrow part, the last
-// ring), a pass half a step in covers what would otherwise stand more than
-// half a step from every pass.
+// its boundary, then insets `step` apart until nothing is left. What lies
+// beyond the last inset is a strip less than a step wide around the flat
+// area's medial axis, which the carve follows at the same depth: no point
+// is left more than half a step from a pass or the axis.
 RegionPaths ClearingPasses(const RegionPaths& flat, double step, double arcTolerance);

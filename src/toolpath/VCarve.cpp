@@ -93,6 +93,10 @@ CarvePath PathOf(const CarveGrid& grid, const MedialAxis& axis, const Cone& cone
 // The paths in the existing shortest-travel order.
 Result<std::vector<CarvePath>> Ordered(const std::vector<CarvePath>& paths) {
     SegmentList segments;
+    std::size_t count = 1;
+    for (const CarvePath& path : paths)
+        count += path.Points.size();
+    segments.Elements.reserve(count);
     ResetToSpare(segments);
     for (const CarvePath& path : paths)
         for (std::size_t i = 1; i < path.Points.size(); ++i)

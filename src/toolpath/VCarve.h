@@ -10,7 +10,7 @@ struct VCarveOptions {
     double BitAngleDegrees = 60.0;  // included angle of the cone
     double BitDiameter = 0.0;       // 0: not given, the cone is as wide as needed
     double TipDiameter = 0.0;       // 0: a sharp point
-    double MaxDepth = 0.0;          // the deepest cut; 0: no limit but the bit's
+    double MaxDepth = 0.0;          // the deepest cut, either sign; 0: no limit but the bit's
     double Ridge = 0.05;            // the highest ridge left between clearing passes
     double Tolerance = 0.01;        // how far a piece may stray from the exact carve
 };
