@@ -327,7 +327,8 @@ void CFont::RestoreSettings() {
     showMarks_->setChecked(view_->ShowMarks);
     showTravel_->setChecked(settings_.Get(QStringLiteral("ShowTravelMoves"), QStringLiteral("0")) ==
                             QLatin1String("1"));
-    gcodeMenu_.Restore(settings_, refused);
+    gcodeMenu_.Restore(settings_, Unit(), refused);
+    fields_.ShowCutKind(gcodeMenu_.Cut().Kind);
     // A stored value out of its range is a mistake kept from elsewhere: the
     // default stands, and the user hears which.
     if (!refused.isEmpty()) {
@@ -397,6 +398,11 @@ void CFont::MouseWheelRolled(std::int32_t deltaW) {
 
 // --- The drawing and the job -----------------------------------------------
 
+void CFont::ToolpathChanged() {
+    fields_.ShowCutKind(gcodeMenu_.Cut().Kind);
+    InputsChanged();
+}
+
 bool CFont::ShowsTravel() const {
     return showTravel_->isChecked();
 }
@@ -425,6 +431,7 @@ Job CFont::FieldsJob(const TextPlacement& placement) const {
     job.TextFont = fonts_.InUse();
     job.FontLoaded = fonts_.Loaded();
     job.Toolpath = gcodeMenu_.Options();
+    job.Cut = gcodeMenu_.Cut();
     job.Header = fields_.HeaderText();
     job.Footer = fields_.FooterText();
     job.Unit = Unit();

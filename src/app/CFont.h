@@ -173,7 +173,7 @@ class CFont : public QMainWindow,
     void ConvertLengths(LengthUnit from, LengthUnit to, bool convert) override;
     double HeightShown() const override { return fields_.HeightShown(); }
     void LayoutChanged() override { InputsChanged(); }
-    void ToolpathChanged() override { InputsChanged(); }
+    void ToolpathChanged() override;
     QString TypedText() const override { return fields_.Typed(); }
     bool ShowsTravel() const override;
     void RegenerateQuietly() override;

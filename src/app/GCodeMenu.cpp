@@ -1,6 +1,7 @@
 #include "app/GCodeMenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include "app/PassDepthDialog.h"
 #include "app/ToolpathOptions.h"
 #include "app/Units.h"
+#include "app/VCarveDialog.h"
 
 void GCodeMenu::Build(QMenu& gcode) {
     auto warn = [this](const QString& text) { window_.Warn(text); };
@@ -31,6 +33,10 @@ void GCodeMenu::Build(QMenu& gcode) {
 void GCodeMenu::ShowChecks() {
     if (shortestTravel_ != nullptr)
         shortestTravel_->setChecked(options_.ShortestTravel);
+    if (alongStrokes_ != nullptr) {
+        alongStrokes_->setChecked(cut_.Kind == CutKind::Strokes);
+        vcarve_->setChecked(cut_.Kind == CutKind::VCarve);
+    }
     if (passDepth_ != nullptr) {
         passDepth_->setText(
             QStringLiteral("Depth per Pass (%1)...").arg(FieldText(options_.PassDepth)));
@@ -51,13 +57,33 @@ void GCodeMenu::ChoosePassDepth() {
         Set(dialog.Chosen());
 }
 
-void GCodeMenu::Restore(const SettingsStore& settings, QStringList& refused) {
+void GCodeMenu::SetCut(const CutOptions& cut) {
+    cut_ = cut;
+    ShowChecks();
+    window_.ToolpathChanged();
+}
+
+void GCodeMenu::ChooseVCarve() {
+    const MessageSubject subject = window_.About(QStringLiteral("V-carve"));
+    VCarveDialog dialog(
+        cut_.Bit, [this](const QString& text) { window_.Warn(text); }, &owner_, window_.Unit());
+    if (window_.UserPrompts().RunDialog(dialog) != QDialog::Accepted) {
+        // The check stays where the cut is.
+        ShowChecks();
+        return;
+    }
+    SetCut({CutKind::VCarve, dialog.Chosen()});
+}
+
+void GCodeMenu::Restore(const SettingsStore& settings, LengthUnit unit, QStringList& refused) {
     options_ = RestoreToolpathOptions(settings, &refused);
+    cut_ = RestoreCutOptions(settings, unit, &refused);
     ShowChecks();
 }
 
 void GCodeMenu::Save(SettingsStore& settings) const {
     SaveToolpathOptions(options_, settings);
+    SaveCutOptions(cut_, settings);
 }
 
 void GCodeMenu::ConvertLengths(LengthUnit from, LengthUnit to) {
@@ -66,5 +92,9 @@ void GCodeMenu::ConvertLengths(LengthUnit from, LengthUnit to) {
     ToolpathOptions options = options_;
     options.PassDepth = ConvertLength(options.PassDepth, from, to);
     options.RapidRate = ConvertLength(options.RapidRate, from, to);
+    CutOptions cut = cut_;
+    for (double* length : {&cut.Bit.BitDiameter, &cut.Bit.TipDiameter, &cut.Bit.Ridge})
+        *length = ConvertLength(*length, from, to);
+    cut_ = cut;
     Set(options);
 }

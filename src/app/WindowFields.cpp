@@ -1,6 +1,7 @@
 #include "app/WindowFields.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,7 +54,7 @@ void WindowFields::BuildFrames(QWidget& client, UnitChoice& units,
     zRetract_ = MakeField(gcode, "txtZRetract", 100, 32, kFieldLength);
     MakeLabel(gcode, QStringLiteral("Z Approach"), 12, 60, 85, 13);
     zApproach_ = MakeField(gcode, "txtZApproach", 100, 56, std::numeric_limits<int>::max());
-    MakeLabel(gcode, QStringLiteral("Z Depth"), 12, 84, 85, 13);
+    zDepthLabel_ = MakeLabel(gcode, QStringLiteral("Z Depth"), 12, 84, 85, 13);
     zDepth_ = MakeField(gcode, "txtZDepth", 100, 80, kFieldLength);
     // The passes the depth makes decide the shortest order the preview shows.
     QObject::connect(zDepth_, &QLineEdit::textChanged, zDepth_, depthChanged);
@@ -169,6 +170,11 @@ void WindowFields::ShowMachine(const MachineFields& fields) {
     FieldEdit* const shown[] = {zRetract_, zApproach_, zDepth_, plungeRate_, feedrate_};
     for (std::size_t i = 0; i < std::size(shown); ++i)
         shown[i]->setText(fields.Values[i]);
+}
+
+void WindowFields::ShowCutKind(CutKind kind) {
+    zDepthLabel_->setText(kind == CutKind::VCarve ? QStringLiteral("Max depth")
+                                                  : QStringLiteral("Z Depth"));
 }
 
 void WindowFields::ConvertLengths(LengthUnit from, LengthUnit to) {

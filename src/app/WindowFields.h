@@ -16,6 +16,7 @@
 
 class FieldEdit;
 class QGroupBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -59,6 +60,8 @@ class WindowFields {
     MachineFields Machine() const;
     // Sets the header, the footer and the fields, in that order.
     void ShowMachine(const MachineFields& fields);
+    // Z Depth is the deepest cut of a V-carve: "Max depth" then.
+    void ShowCutKind(CutKind kind);
     // The text's size and place in `to`, each field that reads.
     void ConvertLengths(LengthUnit from, LengthUnit to);
 
@@ -85,6 +88,7 @@ class WindowFields {
     FieldEdit* zRetract_ = nullptr;
     FieldEdit* zApproach_ = nullptr;
     FieldEdit* zDepth_ = nullptr;
+    QLabel* zDepthLabel_ = nullptr;
     FieldEdit* plungeRate_ = nullptr;
     FieldEdit* feedrate_ = nullptr;
     QPushButton* convert_ = nullptr;

@@ -1,6 +1,7 @@
 #include "preview/Picture.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace {
 
 const QColor kStrokeColour(0, 0, 255);
+// What a V-carve cuts away at the surface: a pale blue under the paths.
+const QColor kAreaColour(190, 210, 255);
 const QColor kMarkColour(160, 160, 160);
 const QColor kTravelColour(200, 200, 200);
 constexpr double kMarkRadius = 4.0;  // pixels
@@ -87,6 +90,32 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
     QPainter painter(&image);
     painter.setPen(pen);
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+// Filled with the nonzero rule, so that overlapping letters make one area.
+void FillArea(QImage& image, std::span<const CarveContour> area, const Affine& map) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const CarveContour& contour : area) {
+        bool first = true;
+        for (const CarveVertex& v : contour) {
+            const QPointF at(map.X(v.X, v.Y), map.Y(v.X, v.Y));
+            // A view far beyond single precision draws nothing rather than
+            // a stray polygon.
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                return;
+            if (first)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+            first = false;
+        }
+        path.closeSubpath();
+    }
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kAreaColour);
+    painter.drawPath(path);
 }
 
 void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat) {
@@ -162,10 +191,12 @@ QImage RenderPicture(const PictureScene& scene, const PictureFrame& frame) {
     if (size.isEmpty())
         return image;
     const Affine flat = FlatAffine(frame);
+    const Affine turned = Affine::For(frame, scene.Angle, scene.Centre);
+    if (!scene.Area.empty())
+        FillArea(image, scene.Area, turned);
     if (scene.ShowMarks)
         DrawMarks(image, scene, flat);
-    DrawStrokes(image, scene.Strokes, Affine::For(frame, scene.Angle, scene.Centre),
-                QPen(kStrokeColour, 0));
+    DrawStrokes(image, scene.Strokes, turned, QPen(kStrokeColour, 0));
     if (scene.ShowMarks && !scene.SizeText.isEmpty())
         DrawSizeLabel(image, scene.SizeText, frame);
     if (!scene.Travel.empty())

@@ -5,6 +5,7 @@
 #include <QString>
 #include <span>
 
+#include "geometry/Carve.h"
 #include "geometry/Extents.h"
 #include "geometry/Point3D.h"
 #include "geometry/Segment.h"
@@ -17,6 +18,9 @@
 // dashed, under the strokes and the marks.
 struct PictureScene {
     std::span<const Segment> Strokes;
+    // An area filled under the strokes (the width a V-carve cuts at the
+    // surface): closed polygons under the nonzero rule, turned like them.
+    std::span<const CarveContour> Area;
     double Angle = 0.0;
     Point3D Centre{};
     std::span<const Segment> Travel;
