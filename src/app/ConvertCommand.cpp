@@ -1,12 +1,16 @@
 #include "app/ConvertCommand.h"
 
 #include <QFileInfo>
+#include <sstream>
 
 #include "app/ChosenFile.h"
 #include "app/JobLayout.h"
 #include "app/LastFolder.h"
+#include "app/Regeneration.h"
 #include "app/StatusText.h"
 #include "gcode/GCodeBody.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Check.h"
 #include "job/Plan.h"
 #include "job/Program.h"
@@ -31,7 +35,43 @@ struct ConvertCommand::State {
     std::optional<Status> Written;
     long long Lines = 0;
     std::optional<double> Seconds;
+    // A V-carve: the carve's paths, made in the first stage (the findings
+    // read them).
+    std::vector<CarvePath> Paths;
 };
+
+namespace {
+
+bool Carves(const Job& job) {
+    return job.Cut.Kind == CutKind::VCarve;
+}
+
+// The first stage of a V-carve: the letters carved and their findings.
+void CarveAndCheck(ConvertCommand::State& state) {
+    if (const std::optional<StepFailure> failure =
+            CarvePlates(state.Work, {SinglePlate(state.Work)}, CarveLetters, state.Paths)) {
+        const Failure failed{failure->Description};
+        if (failure->Stage == JobStage::Layout)
+            state.LayoutFailure = LayoutFailureText(failed);
+        else
+            state.BodyFailure = failed;
+        return;
+    }
+    state.Findings = PreflightFindings(CarvePreflightInput(state.Work, state.Paths));
+}
+
+// The second stage of a V-carve: its program as text, and its time.
+Result<std::string> CarveProgramText(ConvertCommand::State& state) {
+    std::ostringstream text;
+    ProgramOutput out(text);
+    if (const std::optional<StepFailure> failure = WriteCarveProgram(state.Work, state.Paths, out))
+        return Failure{failure->Description};
+    if (const Status finished = out.Finish(); !finished)
+        return finished.Error();
+    return text.str();
+}
+
+}  // namespace
 
 std::vector<PreflightFinding> ConvertFindings(const Job& job, std::size_t strokes,
                                               const DrawingReach& reach) {
@@ -61,6 +101,11 @@ void ConvertCommand::Run(const QString& path) {
     laying.Title = kTitle;
     laying.Label = QStringLiteral("Laying out the text...");
     laying.Work = [state](JobProgress& progress) {
+        if (Carves(state->Work)) {
+            CarveAndCheck(*state);
+            progress.Done = 1;
+            return;
+        }
         state->LayoutFailure = LayOutForWindow(state->Work, state->Segments);
         if (state->LayoutFailure || progress.Cancelled)
             return;
@@ -71,6 +116,10 @@ void ConvertCommand::Run(const QString& path) {
     laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
         if (escaped || state->LayoutFailure) {
             window_.Warn(kNotWritten + (escaped ? *escaped : *state->LayoutFailure));
+            return;
+        }
+        if (state->BodyFailure) {
+            WarnBodyFailure(*state->BodyFailure);
             return;
         }
         if (cancelled) {
@@ -90,6 +139,25 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
     writing.Title = kTitle;
     writing.Label = QStringLiteral("Writing the G-code program...");
     writing.Work = [state](JobProgress& progress) {
+        if (Carves(state->Work)) {
+            const Result<std::string> program = CarveProgramText(*state);
+            if (!program) {
+                state->BodyFailure = program.Error();
+                return;
+            }
+            if (progress.Cancelled)
+                return;
+            state->Written = WriteChosenFile(state->Path, program.Value());
+            if (*state->Written) {
+                state->Lines = LineCount(program.Value());
+                const Result<ToolpathStatistics> statistics = ComputeCarveStatistics(
+                    state->Work.Params, state->Paths, state->Work.Toolpath.RapidRate);
+                if (statistics)
+                    state->Seconds = statistics.Value().Seconds;
+            }
+            progress.Done = 1;
+            return;
+        }
         const Result<Toolpath> toolpath = PlanToolpath(state->Work, state->Segments);
         if (!toolpath) {
             state->BodyFailure = toolpath.Error();
@@ -121,10 +189,7 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
             return;
         }
         if (state->BodyFailure) {
-            window_.Warn(
-                QString::fromLatin1(kGeometryToGCodeFailureHeading.data(),
-                                    static_cast<qsizetype>(kGeometryToGCodeFailureHeading.size())) +
-                QStringLiteral("\r\n") + QString::fromStdString(state->BodyFailure->Description));
+            WarnBodyFailure(*state->BodyFailure);
             return;
         }
         // A cancel that came too late to stop the write changes nothing.
@@ -143,6 +208,13 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(writing));
+}
+
+void ConvertCommand::WarnBodyFailure(const Failure& failure) {
+    window_.Warn(
+        QString::fromLatin1(kGeometryToGCodeFailureHeading.data(),
+                            static_cast<qsizetype>(kGeometryToGCodeFailureHeading.size())) +
+        QStringLiteral("\r\n") + QString::fromStdString(failure.Description));
 }
 
 std::optional<QString> AskProgramPath(FileDialog& dialog, SettingsStore& settings,

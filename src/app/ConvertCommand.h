@@ -17,9 +17,13 @@ class ConvertCommand {
     // Writes the program to `path` (chosen by the user).
     void Run(const QString& path);
 
-  private:
+    // What one Convert carries from stage to stage.
     struct State;
+
+  private:
     void Write(const std::shared_ptr<State>& state);
+    // The body could not be planned or written: said under its heading.
+    void WarnBodyFailure(const Failure& failure);
 
     WindowSeam& window_;
 };

@@ -26,6 +26,24 @@ void GCodeMenu::Build(QMenu& gcode) {
     passDepth_->setObjectName(QStringLiteral("mnuPassDepth"));
     QObject::connect(passDepth_, &QAction::triggered, &owner_,
                      Guarded(warn, [this] { ChoosePassDepth(); }));
+    QMenu* cut = gcode.addMenu(QStringLiteral("Cut"));
+    cut->setObjectName(QStringLiteral("mnuCut"));
+    auto* kinds = new QActionGroup(&owner_);
+    alongStrokes_ = cut->addAction(QStringLiteral("Along the strokes"));
+    alongStrokes_->setObjectName(QStringLiteral("mnuAlongTheStrokes"));
+    vcarve_ = cut->addAction(QStringLiteral("V-carve..."));
+    vcarve_->setObjectName(QStringLiteral("mnuVCarve"));
+    for (QAction* kind : {alongStrokes_, vcarve_}) {
+        kind->setCheckable(true);
+        kinds->addAction(kind);
+    }
+    QObject::connect(alongStrokes_, &QAction::triggered, &owner_, Guarded(warn, [this] {
+                         CutOptions strokes = cut_;
+                         strokes.Kind = CutKind::Strokes;
+                         SetCut(strokes);
+                     }));
+    QObject::connect(vcarve_, &QAction::triggered, &owner_,
+                     Guarded(warn, [this] { ChooseVCarve(); }));
     ShowChecks();
 }
 

@@ -12,6 +12,8 @@
 #include "font/Layout.h"
 #include "font/Rotation.h"
 #include "geometry/Geometry.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "preview/Picture.h"
 #include "preview/ViewFit.h"
 #include "toolpath/ToolpathDrawing.h"
@@ -43,6 +45,11 @@ struct LaidOutText {
     Extents Turned;
     std::optional<QString> Failure;
     double Angle = 0.0;
+    // A V-carve: its paths are the strokes, over the area it cuts at the
+    // surface; both not turned. What the carve was made for.
+    std::vector<CarveContour> Area;
+    CutOptions Cut;
+    double CarveDepth = 0.0;
     // The exact drawing was handed over for this generation of the inputs.
     std::uint64_t ExactFor = 0;
     // The travel moves of the exact drawing, for this order.
@@ -71,7 +78,20 @@ struct LaidOutText {
                Angle == in.Work.Placement.Angle && Layout.Align == l.Align &&
                Layout.VAlign == l.VAlign && Layout.LineSpacing == l.LineSpacing &&
                Layout.LetterSpacing == l.LetterSpacing && Layout.Mirror == l.Mirror &&
-               Layout.ArcRadius == l.ArcRadius && Layout.ChordTolerance == l.ChordTolerance;
+               Layout.ArcRadius == l.ArcRadius && Layout.ChordTolerance == l.ChordTolerance &&
+               SameCut(in);
+    }
+
+    bool SameCut(const DrawingInputs& in) const {
+        const CutOptions& cut = in.Work.Cut;
+        if (cut.Kind != Cut.Kind)
+            return false;
+        if (cut.Kind == CutKind::Strokes)
+            return true;
+        return cut.Bit.BitAngleDegrees == Cut.Bit.BitAngleDegrees &&
+               cut.Bit.BitDiameter == Cut.Bit.BitDiameter &&
+               cut.Bit.TipDiameter == Cut.Bit.TipDiameter && cut.Bit.Ridge == Cut.Bit.Ridge &&
+               in.Work.Params.ZDepth == CarveDepth;
     }
 };
 
@@ -113,6 +133,48 @@ std::span<const Segment> RealStrokes(const SegmentList& list) {
     return {list.Elements.data(), RealSegmentCount(list)};
 }
 
+// The carve of the letters as laid out before they are turned (the picture
+// turns them, as it turns strokes), at the deepest cut: its paths as the
+// strokes, its area under them.
+void CarveUnturned(const Job& job, LaidOutText& text) {
+    Job flat = job;
+    flat.Placement.Angle = 0.0;
+    std::vector<CarveShape> shapes;
+    if (const std::optional<StepFailure> failure =
+            LayOutCarvePlate(flat, SinglePlate(flat), shapes)) {
+        text.Failure = failure->Stage == JobStage::Layout
+                           ? LayoutFailureText(Failure{failure->Description})
+                           : DrawingFailureText(Failure{failure->Description});
+        return;
+    }
+    Result<VCarveResult> carved = CarveLetters(shapes, CarveOptionsAt(job, job.Params.ZDepth));
+    if (!carved) {
+        text.Failure = DrawingFailureText(carved.Error());
+        return;
+    }
+    ResetToSpare(text.Strokes);
+    for (const CarvePath& path : carved.Value().Paths) {
+        for (std::size_t i = 1; i < path.Points.size(); ++i) {
+            const Point3D& from = path.Points[i - 1];
+            const Point3D& to = path.Points[i];
+            AppendSegment(text.Strokes, {{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}});
+        }
+    }
+    text.Area = std::move(carved.Value().CarvedArea);
+    // The size shown and the view fitted are the area's, which the cut
+    // reaches at the surface.
+    std::vector<Segment> edges;
+    for (const CarveContour& contour : text.Area) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const CarveVertex& a = contour[i];
+            const CarveVertex& b = contour[(i + 1) % contour.size()];
+            edges.push_back({{a.X, a.Y, 0.0}, {b.X, b.Y, 0.0}});
+        }
+    }
+    text.Turned = TurnedExtents(edges.empty() ? RealStrokes(text.Strokes) : edges,
+                                job.Placement.Angle, job.Placement.Anchor);
+}
+
 void LayOut(const DrawingInputs& in, LaidOutText& text) {
     LastTurn turn = std::move(text.Turn);
     SegmentList spare = std::move(text.Spare);
@@ -133,7 +195,13 @@ void LayOut(const DrawingInputs& in, LaidOutText& text) {
     text.Angle = in.Work.Placement.Angle;
     text.Layout = in.Work.Layout;
     text.TextFont = in.Work.TextFont;
+    text.Cut = in.Work.Cut;
+    text.CarveDepth = in.Work.Params.ZDepth;
     text.Valid = true;
+    if (in.Work.Cut.Kind == CutKind::VCarve) {
+        CarveUnturned(in.Work, text);
+        return;
+    }
     if (const Status laid =
             LayOutText(in.Work.Text, in.Work.Placement.Height, in.Work.Placement.Anchor.X,
                        in.Work.Placement.Anchor.Y, in.Work.Layout, in.Work.TextFont, text.Strokes);
@@ -163,6 +231,7 @@ DrawingStep PictureOf(const DrawingInputs& in, const LaidOutText& text, const Vi
     step.Margin = request.Margin;
     PictureScene scene;
     scene.Strokes = RealStrokes(text.Strokes);
+    scene.Area = text.Area;
     scene.Angle = in.Work.Placement.Angle;
     scene.Centre = in.Work.Placement.Anchor;
     if (withTravel && text.Travel)

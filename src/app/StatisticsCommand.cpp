@@ -5,8 +5,11 @@
 
 #include "app/FieldValue.h"
 #include "app/JobLayout.h"
+#include "app/Regeneration.h"
 #include "app/Units.h"
 #include "app/Utf8Text.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Plan.h"
 #include "job/Report.h"
 
@@ -22,7 +25,38 @@ struct StatisticsState {
     std::vector<std::string> Lines;
 };
 
+// A V-carve counts its carve's moves.
+Result<ToolpathStatistics> CarveStatistics(StatisticsState& state) {
+    std::vector<CarvePath> paths;
+    if (const std::optional<StepFailure> failure =
+            CarvePlates(state.Work, {SinglePlate(state.Work)}, CarveLetters, paths)) {
+        if (failure->Stage == JobStage::Layout)
+            state.LayoutFailure = LayoutFailureText(Failure{failure->Description});
+        return Failure{failure->Description};
+    }
+    return ComputeCarveStatistics(state.Work.Params, paths, state.Work.Toolpath.RapidRate);
+}
+
+void CountLines(StatisticsState& state, const Result<ToolpathStatistics>& statistics) {
+    if (!statistics) {
+        state.Failed = statistics.Error();
+        return;
+    }
+    Result<std::vector<std::string>> lines = StatisticsLines(statistics.Value(), state.UnitText);
+    if (!lines) {
+        state.Failed = lines.Error();
+        return;
+    }
+    state.Lines = std::move(lines).Value();
+}
+
 void Count(StatisticsState& state, const JobProgress& progress) {
+    if (state.Work.Cut.Kind == CutKind::VCarve) {
+        const Result<ToolpathStatistics> statistics = CarveStatistics(state);
+        if (!state.LayoutFailure)
+            CountLines(state, statistics);
+        return;
+    }
     SegmentList segments;
     state.LayoutFailure = LayOutForWindow(state.Work, segments);
     if (state.LayoutFailure || progress.Cancelled)
@@ -34,18 +68,7 @@ void Count(StatisticsState& state, const JobProgress& progress) {
     }
     if (progress.Cancelled)
         return;
-    const Result<ToolpathStatistics> statistics =
-        JobStatistics(state.Work, segments, toolpath.Value());
-    if (!statistics) {
-        state.Failed = statistics.Error();
-        return;
-    }
-    Result<std::vector<std::string>> lines = StatisticsLines(statistics.Value(), state.UnitText);
-    if (!lines) {
-        state.Failed = lines.Error();
-        return;
-    }
-    state.Lines = std::move(lines).Value();
+    CountLines(state, JobStatistics(state.Work, segments, toolpath.Value()));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ void SaveToolpathOptions(const ToolpathOptions& options, SettingsStore& settings
 
 CutOptions RestoreCutOptions(const SettingsStore& settings, LengthUnit unit, QStringList* refused) {
     CutOptions cut;
-    cut.Bit.Ridge = ConvertLength(0.05, LengthUnit::Millimetres, unit);
+    // 0.05 mm exactly, as the command line takes it in an inch program.
+    cut.Bit.Ridge = ConvertExactly(0.05, LengthUnit::Millimetres, unit);
     cut.Kind =
         settings.Get(QStringLiteral("Cut"), QStringLiteral("strokes")) == QLatin1String("vcarve")
             ? CutKind::VCarve

@@ -174,22 +174,5 @@ void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& p
 }
 
 PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths) {
-    DrawingReach reach;
-    std::size_t moves = 0;
-    double deepest = 0.0;
-    bool any = false;
-    for (const CarvePath& path : paths) {
-        for (std::size_t k = 0; k < path.Points.size(); ++k) {
-            const Point3D& p = path.Points[k];
-            const Point3D& from = k == 0 ? p : path.Points[k - 1];
-            Widen(reach, Segment{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}});
-            deepest = any ? std::min(deepest, p.Z) : p.Z;
-            any = true;
-        }
-        moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
-    }
-    PreflightInput input = JobPreflight(job.Work, job.Work.Utf8Text, moves, reach, reach);
-    if (any)
-        input.Params.ZDepth = deepest;
-    return input;
+    return CarvePreflightInput(job.Work, paths);
 }

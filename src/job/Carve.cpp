@@ -1,5 +1,6 @@
 #include "job/Carve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "font/Rotation.h"
 #include "gcode/CarveBody.h"
 #include "gcode/ProgramUnit.h"
+#include "job/Check.h"
 #include "toolpath/PassDepths.h"
 
 std::optional<StepFailure> LayOutCarvePlate(const Job& job, const Plate& plate,
@@ -89,4 +91,25 @@ Result<std::vector<std::string>> CarveStatisticsLines(const Job& job,
         return statistics.Error();
     return StatisticsLines(statistics.Value(),
                            ProgramUnitOf(job.Header) == LengthUnit::Inches ? "in" : "mm");
+}
+
+PreflightInput CarvePreflightInput(const Job& job, const std::vector<CarvePath>& paths) {
+    DrawingReach reach;
+    std::size_t moves = 0;
+    double deepest = 0.0;
+    bool any = false;
+    for (const CarvePath& path : paths) {
+        for (std::size_t k = 0; k < path.Points.size(); ++k) {
+            const Point3D& p = path.Points[k];
+            const Point3D& from = k == 0 ? p : path.Points[k - 1];
+            Widen(reach, Segment{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}});
+            deepest = any ? std::min(deepest, p.Z) : p.Z;
+            any = true;
+        }
+        moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
+    }
+    PreflightInput input = JobPreflight(job, job.Utf8Text, moves, reach, reach);
+    if (any)
+        input.Params.ZDepth = deepest;
+    return input;
 }

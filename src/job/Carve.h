@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "gcode/Preflight.h"
 #include "geometry/Carve.h"
 #include "job/Job.h"
 #include "job/ProgramOutput.h"
@@ -50,3 +51,7 @@ std::optional<StepFailure> WriteCarveProgram(const Job& job, const std::vector<C
 // JobStatisticsLines words them).
 Result<std::vector<std::string>> CarveStatisticsLines(const Job& job,
                                                       const std::vector<CarvePath>& paths);
+
+// What the checks before writing read of a carve: its moves, their reach
+// in X and Y, and its deepest point as the depth.
+PreflightInput CarvePreflightInput(const Job& job, const std::vector<CarvePath>& paths);

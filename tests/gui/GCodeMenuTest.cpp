@@ -119,8 +119,8 @@ class GCodeMenuTest : public QObject {
                  (QStringList{"Open Font File", "Convert Series...", "Export Drawing...",
                               "Export Units", "-", "E&xit"}));
         QCOMPARE(Texts(*w.findChild<QMenu*>(QStringLiteral("mnuGCode"))),
-                 (QStringList{"Shortest Travel", "Depth per Pass (0.0)...", "Statistics...", "-",
-                              "Machine Preset", "Save Preset..."}));
+                 (QStringList{"Shortest Travel", "Depth per Pass (0.0)...", "Cut", "Statistics...",
+                              "-", "Machine Preset", "Save Preset..."}));
         QCOMPARE(
             Texts(*w.findChild<QMenu*>(QStringLiteral("mnuView"))),
             (QStringList{"Show Origin and Size", "Show Travel Moves", "Preview Window", "Units"}));
