@@ -143,8 +143,10 @@ void CFont::BuildControls() {
                         Guarded(WarnHook(),
                                 [this] {
                                     // The passes the depth makes decide the shortest order
-                                    // the preview shows.
-                                    if (ShowsTravel() && gcodeMenu_.Options().ShortestTravel)
+                                    // the preview shows; a V-carve's deepest cut is the
+                                    // depth.
+                                    if ((ShowsTravel() && gcodeMenu_.Options().ShortestTravel) ||
+                                        gcodeMenu_.Cut().Kind == CutKind::VCarve)
                                         InputsChanged();
                                 }),
                         Guarded(WarnHook(), [this] { ConvertToGCode(); }));
@@ -515,6 +517,13 @@ void CFont::ConvertToGCode() {
 
 void CFont::ExportDrawing() {
     const MessageSubject subject(subject_, QStringLiteral("Export Drawing"));
+    // Never the strokes in place of a carve the user chose.
+    if (gcodeMenu_.Cut().Kind == CutKind::VCarve) {
+        Warn(
+            QStringLiteral("A V-carve cannot be exported as a drawing yet; choose G-Code > Cut > "
+                           "Along the strokes to export the strokes."));
+        return;
+    }
     export_.Choose();
 }
 
@@ -529,6 +538,11 @@ std::optional<SeriesRequest> CFont::ChooseSeries() {
 
 void CFont::ConvertSeries() {
     const MessageSubject subject(subject_, QStringLiteral("Convert Series"));
+    if (gcodeMenu_.Cut().Kind == CutKind::VCarve) {
+        Warn(kSeriesNotWritten + QStringLiteral("The window writes V-carved series not yet; "
+                                                "tracelyne-cli --vcarve --series writes them."));
+        return;
+    }
     try {
         seriesCommand_.Run();
     } catch (const std::bad_alloc&) {

@@ -173,8 +173,23 @@ class VCarveWindowTest : public QObject {
         QVERIFY(f.Settle());
         QCOMPARE(label->text(), QStringLiteral("Max depth"));
         QVERIFY(w.findChild<QAction*>(QStringLiteral("mnuVCarve"))->isChecked());
-        QVERIFY(f.Pixels(area) > 200);
+        const int wide = f.Pixels(area);
+        QVERIFY(wide > 200);
         QVERIFY(f.BluePixels() > 20);
+        // The depth is the deepest cut: a shallow limit draws flat areas'
+        // passes over the same area.
+        const int paths = f.BluePixels();
+        f.Field("txtZDepth")->setText(QStringLiteral("-0.3"));
+        QVERIFY(f.Settle());
+        QVERIFY2(f.BluePixels() > paths, qPrintable(QString::number(f.BluePixels())));
+        f.Field("txtZDepth")->setText(QStringLiteral("0"));
+        QVERIFY(f.Settle());
+        // Export and Convert Series say they cannot follow the carve rather
+        // than write the strokes.
+        f.warnings.clear();
+        w.ExportDrawing();
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.requests.empty());
 
         // Cancelling the dialog changes nothing.
         f.runDialog = nullptr;
