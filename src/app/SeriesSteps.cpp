@@ -78,7 +78,9 @@ std::vector<PreflightFinding> GridFindingsOf(const Job& job, const SegmentList& 
         DrawingReach plate;
         for (std::size_t k = 0; k < spans[i].Count; ++k)
             Widen(plate, grid.Elements[spans[i].First + k]);
-        PreflightInput input = JobPreflight(job, textOf(i), strokes, reach, plate);
+        // The input refers to the text: it is held while the input lives.
+        const std::string utf8 = textOf(i);
+        PreflightInput input = JobPreflight(job, utf8, strokes, reach, plate);
         input.CharacterByCharacter = true;
         if (!arcOn(i))
             input.Layout.ArcRadius = 0.0;

@@ -317,7 +317,13 @@ class TableSeriesTest : public QObject {
 
     // A row whose characters the font lacks is named by its row in the one
     // question before anything is written; No writes nothing.
+    void preflightNamesTheRows_data() {
+        QTest::addColumn<bool>("files");
+        QTest::newRow("grid") << false;
+        QTest::newRow("file per row") << true;
+    }
     void preflightNamesTheRows() {
+        QFETCH(bool, files);
         WindowFixture f;
         WriteDigitFont(f, QStringLiteral("3"));
         f.Open();
@@ -325,9 +331,13 @@ class TableSeriesTest : public QObject {
         const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
         Write(table, kTable);
         f.yesNoAnswers = {false};
+        f.answers = {f.folder.filePath(QStringLiteral("grid.nc"))};
         f.runDialog = [&](QDialog& dialog) {
             ChooseTable(dialog, table);
-            dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->setChecked(true);
+            dialog
+                .findChild<QRadioButton*>(files ? QStringLiteral("optSeriesFiles")
+                                                : QStringLiteral("optSeriesGrid"))
+                ->setChecked(true);
             dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtSeriesPlateText"))
                 ->setPlainText(QStringLiteral("{Name}"));
             Fill(dialog, {{"txtSeriesPattern", f.folder.filePath(QStringLiteral("p{Code}.nc"))}});
@@ -340,6 +350,8 @@ class TableSeriesTest : public QObject {
         QVERIFY2(f.questions[0].contains(QStringLiteral(
                      "\n- Row 4: \"3\" (U+0033) is not in the font and is left out.")),
                  qPrintable(f.questions[0]));
+        // Nothing else is missing: no other row is named.
+        QCOMPARE(f.questions[0].count(QStringLiteral("Row")), 1);
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}), QStringList{});
     }
 
