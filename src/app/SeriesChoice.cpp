@@ -42,6 +42,10 @@ SeriesChoice RestoreSeriesChoice(const SettingsStore& settings) {
     choice.PitchChosen =
         settings.Get(QStringLiteral("SeriesPitchChosen"), QString()) == QLatin1String("1");
     choice.Pattern = settings.Get(QStringLiteral("SeriesPattern"), QString());
+    if (settings.Get(QStringLiteral("SeriesSource"), QString()) == QLatin1String("table"))
+        choice.Source = SeriesSource::Table;
+    choice.TablePath = settings.Get(QStringLiteral("SeriesTable"), QString());
+    choice.Rows = settings.Get(QStringLiteral("SeriesRows"), QString());
     return choice;
 }
 
@@ -58,4 +62,9 @@ void SaveSeriesChoice(const SeriesChoice& choice, SettingsStore& settings) {
     settings.Save(QStringLiteral("SeriesPitchChosen"),
                   choice.PitchChosen ? QStringLiteral("1") : QStringLiteral("0"));
     settings.Save(QStringLiteral("SeriesPattern"), choice.Pattern);
+    settings.Save(QStringLiteral("SeriesSource"), choice.Source == SeriesSource::Table
+                                                      ? QStringLiteral("table")
+                                                      : QStringLiteral("numbers"));
+    settings.Save(QStringLiteral("SeriesTable"), choice.TablePath);
+    settings.Save(QStringLiteral("SeriesRows"), choice.Rows);
 }

@@ -11,6 +11,10 @@ class SettingsStore;
 // program, or each plate's own program into a file of its own.
 enum class SeriesMode { Grid, FilePerPlate };
 
+// Where the plates' texts come from: numbers counted up, or the rows of a
+// table filled into the text.
+enum class SeriesSource { Numbers, Table };
+
 // The values of the series dialog, kept from one use to the next.
 struct SeriesChoice {
     SeriesNumbers Numbers{.Start = 1, .Count = 10, .Step = 1};
@@ -20,13 +24,18 @@ struct SeriesChoice {
     bool PitchChosen = false;
     // A file name holding {n} or {n:W}, for one file per plate.
     QString Pattern;
+    SeriesSource Source = SeriesSource::Numbers;
+    // The table's file, and its rows as --rows reads them (empty: all).
+    QString TablePath;
+    QString Rows;
 };
 
 // Under their own keys of the group "General": "SeriesStart",
 // "SeriesCount", "SeriesStep" and "SeriesColumns" as whole numbers,
 // "SeriesMode" "grid" or "files", "SeriesPitchX" and "SeriesPitchY" in their
 // shortest round-trip form, "SeriesPitchChosen" "1" or "0", "SeriesPattern"
-// as typed. A value that cannot be
+// as typed, "SeriesSource" "numbers" or "table", "SeriesTable" and
+// "SeriesRows" as typed. A value that cannot be
 // read (a count or columns below 1 among them) keeps the default, like an
 // absent key.
 SeriesChoice RestoreSeriesChoice(const SettingsStore& settings);

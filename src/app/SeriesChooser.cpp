@@ -33,16 +33,20 @@ struct GridPicture {
     bool Shown = false;
 };
 
-// Nothing when cancelled.
+// Nothing when cancelled. A table's `rows` are its plates; without them the
+// plates are the template's numbers.
 std::shared_ptr<GridPicture> DrawGrid(const Job& job, const SeriesTemplate& text,
-                                      const SeriesChoice& choice, bool travel,
-                                      JobProgress& progress) {
+                                      const SeriesChoice& choice, const std::vector<RowPlate>& rows,
+                                      bool travel, JobProgress& progress) {
     auto picture = std::make_shared<GridPicture>();
     picture->Anchor = job.Placement.Anchor;
     std::vector<PlateSpan> spans;
     const std::int64_t plates = std::min(choice.Numbers.Count, kPreviewPlates);
     const bool laid =
-        !LayOutSeriesGrid(job, text, choice, plates, picture->Segments, spans, &progress);
+        choice.Source == SeriesSource::Table
+            ? !LayOutRowGrid(job, rows, choice.Grid, rows.size(), picture->Segments, spans,
+                             &progress)
+            : !LayOutSeriesGrid(job, text, choice, plates, picture->Segments, spans, &progress);
     if (progress.Cancelled)
         return nullptr;
     picture->Shown = laid && ComputeExtents(picture->Segments, picture->Bounds).HasValue();
@@ -103,7 +107,17 @@ std::optional<SeriesRequest> SeriesChooser::Choose(const QString& programFile) {
             return std::nullopt;
         return WithNumberField(*chosen, typed);
     };
-    hooks.Changed = [this](const std::optional<SeriesChoice>& choice) { ShowPreview(choice); };
+    hooks.Changed = [this](const std::optional<SeriesChoice>& choice,
+                           const std::vector<RowPlate>& rows) { ShowPreview(choice, rows); };
+    hooks.BrowseTable = [this](const QString& typed) -> std::optional<QString> {
+        tableDlg_.Filter = {QStringLiteral("Tables (*.csv *.txt)"),
+                            QStringLiteral("All Files (*)")};
+        tableDlg_.Flags = FileDialog::kStandardFlags;
+        tableDlg_.DialogTitle = QStringLiteral("Table of the Plates");
+        if (!typed.isEmpty())
+            tableDlg_.FileName = typed;
+        return tableDlg_.ShowOpen(window_.UserPrompts());
+    };
     hooks.PatternFolder = PatternFolder(programFile);
     hooks.AskPlatePitch = [this](const SeriesNumbers& numbers,
                                  std::function<void(std::pair<double, double>)> show) {
@@ -129,6 +143,12 @@ std::optional<SeriesRequest> SeriesChooser::Choose(const QString& programFile) {
         return std::nullopt;
     }
     choice_ = dialog.Chosen();
+    // A table's plate text, as edited, is the window's text from now on:
+    // the conversion reads it from there, as it reads the numbers' text.
+    if (choice_.Source == SeriesSource::Table && dialog.PlateText() != window_.TypedText()) {
+        if (auto* text = owner_.findChild<QPlainTextEdit*>(QStringLiteral("txtString")))
+            text->setPlainText(dialog.PlateText());
+    }
     // The preview is back on the text itself; a text that cannot be drawn
     // cannot be a series either.
     if (!window_.Regenerate(kSeriesNotWritten))
@@ -171,10 +191,15 @@ void SeriesChooser::AskPlatePitch(const SeriesNumbers& numbers,
     });
 }
 
-void SeriesChooser::ShowPreview(const std::optional<SeriesChoice>& choice) {
+void SeriesChooser::ShowPreview(const std::optional<SeriesChoice>& choice,
+                                const std::vector<RowPlate>& rows) {
     const std::optional<Job> job = window_.PreviewJob();
-    const Result<SeriesTemplate> text = ReadTypedTemplate(window_.TypedText());
-    if (!choice || choice->Mode != SeriesMode::Grid || !job || !text) {
+    const bool table = choice && choice->Source == SeriesSource::Table;
+    // A table's texts are filled in already; its template need not read
+    // as a number series'.
+    const Result<SeriesTemplate> text =
+        table ? Result<SeriesTemplate>(SeriesTemplate{}) : ReadTypedTemplate(window_.TypedText());
+    if (!choice || choice->Mode != SeriesMode::Grid || !job || !text || (table && rows.empty())) {
         preview_.Drop();
         window_.RegenerateQuietly();
         return;
@@ -183,9 +208,9 @@ void SeriesChooser::ShowPreview(const std::optional<SeriesChoice>& choice) {
     // replace it. It is laid out on a worker, the newest values winning, so
     // that typing a long series never waits for its preview.
     place_.Pipeline.Supersede();
-    preview_.Run([this, job = *job, text = text.Value(), choice = *choice,
+    preview_.Run([this, job = *job, text = text.Value(), choice = *choice, rows,
                   travel = window_.ShowsTravel()](JobProgress& progress) -> std::function<void()> {
-        std::shared_ptr<GridPicture> picture = DrawGrid(job, text, choice, travel, progress);
+        std::shared_ptr<GridPicture> picture = DrawGrid(job, text, choice, rows, travel, progress);
         if (!picture)
             return nullptr;
         return [this, picture] {

@@ -12,6 +12,7 @@
 #include "app/WindowSeam.h"
 #include "base/LengthUnit.h"
 #include "job/Job.h"
+#include "job/TablePlates.h"
 
 struct Drawing;
 class PreviewBox;
@@ -72,7 +73,7 @@ class SeriesChooser {
   private:
     // The grid in the preview, or the single text when the series is not a
     // grid (or does not read).
-    void ShowPreview(const std::optional<SeriesChoice>& choice);
+    void ShowPreview(const std::optional<SeriesChoice>& choice, const std::vector<RowPlate>& rows);
     // Finds the default pitch of a grid of the window's text on a worker
     // and gives it to `show`.
     void AskPlatePitch(const SeriesNumbers& numbers,
@@ -84,6 +85,7 @@ class SeriesChooser {
     SeriesChoice choice_;
     // The series keeps its file name pattern apart from the program's name.
     FileDialog patternDlg_;
+    FileDialog tableDlg_;
     LatestOnWorker preview_;
     LatestOnWorker pitch_;
 };

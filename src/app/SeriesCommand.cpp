@@ -64,10 +64,33 @@ struct SeriesCommand::State {
     std::int64_t Existing = 0;
     QString FirstExisting;
     std::int64_t FilesWritten = 0;
+    // A table's plates, in place of the numbers: each row's text, its
+    // number and its file.
+    std::vector<RowPlate> Rows;
 
-    std::int64_t Count() const { return Choice.Numbers.Count; }
-    std::int64_t Number(std::int64_t index) const { return NumberOf(Choice.Numbers, index); }
-    QString FileName(std::int64_t index) const { return ExpandTyped(Pattern, Number(index)); }
+    bool FromTable() const { return Choice.Source == SeriesSource::Table; }
+    const RowPlate& Row(std::int64_t index) const { return Rows[static_cast<std::size_t>(index)]; }
+    std::int64_t Count() const {
+        return FromTable() ? static_cast<std::int64_t>(Rows.size()) : Choice.Numbers.Count;
+    }
+    std::int64_t Number(std::int64_t index) const {
+        return FromTable() ? Row(index).Row : NumberOf(Choice.Numbers, index);
+    }
+    QString FileName(std::int64_t index) const {
+        return FromTable() ? QString::fromStdString(Row(index).Path)
+                           : ExpandTyped(Pattern, Number(index));
+    }
+    std::string TextOf(std::int64_t index) const {
+        return FromTable() ? Row(index).Utf8Text : Expand(Text, Number(index));
+    }
+    QString Failed(std::int64_t index, const QString& why) const {
+        return FromTable() ? RowPlateFailure(Row(index), why) : PlateFailure(Number(index), why);
+    }
+    // Each plate of a grid behind this line; a table's name the rows, as
+    // the command line's do.
+    std::string Comment(std::int64_t number) const {
+        return FromTable() ? "(row " + std::to_string(number) + ")\r\n" : PlateComment(number);
+    }
 };
 
 void SeriesCommand::Run() {
@@ -78,21 +101,40 @@ void SeriesCommand::Run() {
     std::optional<Job> job = window_.TakeJob(kSeriesNotWritten, true);
     if (!job)
         return;
-    const Result<SeriesTemplate> text = ReadTypedTemplate(QString::fromStdString(job->Utf8Text));
-    if (!text) {
-        window_.Warn(kSeriesNotWritten + QString::fromStdString(text.Error().Description));
-        return;
-    }
     auto state = std::make_shared<State>();
-    state->Work = std::move(*job);
     state->Choice = request->Choice;
-    state->Text = text.Value();
+    if (state->FromTable()) {
+        // The table is read again: it may have changed since the dialog.
+        const Result<CsvTable> table = LoadSeriesTable(state->Choice.TablePath);
+        Result<std::vector<RowPlate>> rows =
+            table ? ChosenRowPlates(table.Value(), state->Choice,
+                                    QString::fromStdString(job->Utf8Text), request->PatternFolder)
+                  : Result<std::vector<RowPlate>>(table.Error());
+        if (!rows) {
+            window_.Warn(kSeriesNotWritten + QString::fromStdString(rows.Error().Description));
+            return;
+        }
+        state->Rows = std::move(rows).Value();
+    } else {
+        const Result<SeriesTemplate> text =
+            ReadTypedTemplate(QString::fromStdString(job->Utf8Text));
+        if (!text) {
+            window_.Warn(kSeriesNotWritten + QString::fromStdString(text.Error().Description));
+            return;
+        }
+        state->Text = text.Value();
+    }
+    state->Work = std::move(*job);
     if (state->Choice.Mode == SeriesMode::Grid) {
         const std::optional<QString> path = window_.AskProgramFile();
         if (!path)
             return;
         state->Path = *path;
         LayOutGrid(state);
+        return;
+    }
+    if (state->FromTable()) {
+        LayOutFiles(state);
         return;
     }
     // A relative pattern lies beside the last program, never in whatever
@@ -114,12 +156,18 @@ void SeriesCommand::LayOutGrid(const std::shared_ptr<State>& state) {
     laying.Label = QStringLiteral("Laying out the plates of the series...");
     laying.Total = state->Count();
     laying.Work = [state](JobProgress& progress) {
-        state->Failure = LayOutSeriesGrid(state->Work, state->Text, state->Choice, state->Count(),
-                                          state->Grid, state->Spans, &progress);
+        state->Failure =
+            state->FromTable()
+                ? LayOutRowGrid(state->Work, state->Rows, state->Choice.Grid, state->Rows.size(),
+                                state->Grid, state->Spans, &progress)
+                : LayOutSeriesGrid(state->Work, state->Text, state->Choice, state->Count(),
+                                   state->Grid, state->Spans, &progress);
         if (state->Failure || progress.Cancelled)
             return;
         state->Findings =
-            GridFindings(state->Work, state->Text, state->Grid, state->Spans, &progress);
+            state->FromTable()
+                ? RowGridFindings(state->Work, state->Rows, state->Grid, state->Spans, &progress)
+                : GridFindings(state->Work, state->Text, state->Grid, state->Spans, &progress);
     };
     laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
         if (escaped || state->Failure) {
@@ -178,7 +226,7 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
     writing.Work = [state](JobProgress& progress) {
         std::vector<Plate> plates(state->Spans.size());
         for (std::size_t i = 0; i < plates.size(); ++i)
-            plates[i].Comment = PlateComment(state->Spans[i].Number);
+            plates[i].Comment = state->Comment(state->Spans[i].Number);
         std::ostringstream text;
         ProgramOutput out(text);
         if (std::optional<StepFailure> failed =
@@ -237,22 +285,25 @@ void SeriesCommand::LayOutFiles(const std::shared_ptr<State>& state) {
     laying.Label = QStringLiteral("Laying out the plates of the series...");
     laying.Total = state->Count();
     laying.Work = [state](JobProgress& progress) {
-        SeriesFindings findings;
+        SeriesFindings findings =
+            state->FromTable() ? SeriesFindings("Row", "Rows") : SeriesFindings();
         SegmentList plate;
         const std::int64_t count = state->Count();
         for (std::int64_t i = 0; i < count; ++i) {
             if (progress.Cancelled)
                 return;
             const std::int64_t number = state->Number(i);
-            const std::string utf8 = Expand(state->Text, number);
+            const std::string utf8 = state->TextOf(i);
             if (std::optional<QString> laid =
                     LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
-                state->Failure = PlateFailure(number, *laid);
+                state->Failure = state->Failed(i, *laid);
                 return;
             }
             // Characters are checked on every plate, the geometry (reach,
-            // arc) on the first and the last.
-            findings.Add(number, PlateFindings(state->Work, utf8, plate, i == 0 || i + 1 == count));
+            // arc) on the first and the last; every row of a table differs,
+            // so each is checked whole.
+            findings.Add(number, PlateFindings(state->Work, utf8, plate,
+                                               state->FromTable() || i == 0 || i + 1 == count));
             progress.Done = i + 1;
         }
         state->Findings = findings.Merged();
@@ -334,7 +385,7 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
                 return;
             const std::int64_t number = state->Number(i);
             const QString path = state->FileName(i);
-            const std::string utf8 = Expand(state->Text, number);
+            const std::string utf8 = state->TextOf(i);
             if (std::optional<QString> laid =
                     LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
                 state->Failure = SeriesStopped(number, path, *laid, i);

@@ -8,12 +8,15 @@
 #include <utility>
 
 #include "app/SeriesChoice.h"
+#include "base/CsvTable.h"
 #include "base/Result.h"
+#include "job/TablePlates.h"
 #include "toolpath/SeriesTemplate.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -27,7 +30,10 @@ inline constexpr std::int64_t kPreviewPlates = 1000;
 // every value of the chosen way reads (whole numbers for the numbers and
 // the columns, a count of 1 to kMaxPlates that stays within 64-bit
 // numbers, numbers that differ, a text that is a valid template, and for
-// one file per plate a file name with {n}).
+// one file per plate a file name with {n}). For the rows of a table: a
+// table that reads, a text whose placeholders name its columns, rows as
+// --rows takes them, and for one file per plate a file name with a
+// placeholder.
 class SeriesDialog : public QDialog {
     Q_OBJECT
   public:
@@ -38,7 +44,11 @@ class SeriesDialog : public QDialog {
         std::function<std::optional<QString>(const QString& typed)> BrowsePattern;
         // After every change of a value, and once at the start: the series
         // as it stands, or nothing while a value does not read.
-        std::function<void(const std::optional<SeriesChoice>&)> Changed;
+        // For a table, `rows` are its first plates (at most kPreviewPlates).
+        std::function<void(const std::optional<SeriesChoice>&, const std::vector<RowPlate>& rows)>
+            Changed;
+        // The open dialog for the table, starting from the one typed.
+        std::function<std::optional<QString>(const QString& typed)> BrowseTable;
         // Where a relative file name pattern lies (PlacedPattern).
         QString PatternFolder;
         // Asks for the pitch (DX, DY) that suits the plates of these
@@ -58,6 +68,8 @@ class SeriesDialog : public QDialog {
     // The dialog's values; valid once accepted. Values of the way not
     // chosen are kept as typed when they read, as they were otherwise.
     SeriesChoice Chosen() const { return chosen_; }
+    // The plate text as edited for a table, to become the window's text.
+    QString PlateText() const;
 
     void accept() override;
 
@@ -71,7 +83,26 @@ class SeriesDialog : public QDialog {
     void ShowPlatePitch(std::pair<double, double> pitch);
     // The list, the note and the preview for the values as they stand.
     void Refresh();
+    // The table file named, read again whenever the name changes.
+    void LoadTable();
+    // Buttons that put a column's placeholder into the plate text.
+    void ShowColumns();
+    // The plates of a table's values, or why they do not read.
+    Result<std::vector<RowPlate>> ReadRows(const SeriesChoice& choice) const;
+    // The grid's or the files' values, shared by both sources.
+    Status ReadWay(SeriesChoice& choice) const;
+    void ShowRowTexts(const SeriesChoice& choice, const std::vector<RowPlate>& plates);
 
+    QRadioButton* numbers_;
+    QRadioButton* table_;
+    QLineEdit* tablePath_;
+    QPushButton* browseTable_;
+    QPlainTextEdit* plateText_;
+    QWidget* columnButtons_;
+    QLabel* tableRows_;
+    QLineEdit* rows_;
+    std::optional<Result<CsvTable>> loaded_;
+    QString loadedPath_;
     QLineEdit* start_;
     QLineEdit* count_;
     QLineEdit* step_;

@@ -12,6 +12,7 @@
 #include "geometry/SegmentList.h"
 #include "job/Job.h"
 #include "job/JobProgress.h"
+#include "job/TablePlates.h"
 #include "toolpath/SeriesTemplate.h"
 
 // The steps of Convert Series, safe on a worker: plate by plate, each
@@ -48,3 +49,31 @@ std::vector<PreflightFinding> GridFindings(const Job& job, const SeriesTemplate&
 // arc only on the first plate and the last.
 std::vector<PreflightFinding> PlateFindings(const Job& job, const std::string& utf8,
                                             const SegmentList& plate, bool firstOrLast);
+
+// The table of a series read from its file: the failure names the file.
+Result<CsvTable> LoadSeriesTable(const QString& path);
+
+// The plates a table's choice makes: the chosen rows (all while Rows is
+// empty) filled into `text`, counted from 1; for one file per plate each
+// with its file, the pattern placed in `patternFolder`. The failure says
+// which value does not read, as the dialog shows it.
+Result<std::vector<RowPlate>> ChosenRowPlates(const CsvTable& table, const SeriesChoice& choice,
+                                              const QString& text, const QString& patternFolder);
+
+// The first `plates` rows' plates as a grid, as LayOutSeriesGrid lays out a
+// series' numbers; each span's Number is its row's. The failure names the
+// row.
+std::optional<QString> LayOutRowGrid(const Job& job, const std::vector<RowPlate>& rows,
+                                     const SeriesGrid& layout, std::size_t plates,
+                                     SegmentList& grid, std::vector<PlateSpan>& spans,
+                                     JobProgress* progress = nullptr);
+
+// The findings of a grid of rows, naming the rows: every row's drawing is
+// checked, since each row's text differs.
+std::vector<PreflightFinding> RowGridFindings(const Job& job, const std::vector<RowPlate>& rows,
+                                              const SegmentList& grid,
+                                              const std::vector<PlateSpan>& spans,
+                                              JobProgress* progress = nullptr);
+
+// A row's failure, naming the row and its line.
+QString RowPlateFailure(const RowPlate& row, const QString& failure);
