@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -175,6 +176,7 @@ class CFont : public QMainWindow,
     void LayoutChanged() override { InputsChanged(); }
     void ToolpathChanged() override;
     QString TypedText() const override { return fields_.Typed(); }
+    void SetTypedText(const QString& text) override { fields_.TextBox().setPlainText(text); }
     bool ShowsTravel() const override;
     void RegenerateQuietly() override;
 

@@ -146,8 +146,7 @@ std::optional<SeriesRequest> SeriesChooser::Choose(const QString& programFile) {
     // A table's plate text, as edited, is the window's text from now on:
     // the conversion reads it from there, as it reads the numbers' text.
     if (choice_.Source == SeriesSource::Table && dialog.PlateText() != window_.TypedText()) {
-        if (auto* text = owner_.findChild<QPlainTextEdit*>(QStringLiteral("txtString")))
-            text->setPlainText(dialog.PlateText());
+        window_.SetTypedText(dialog.PlateText());
     }
     // The preview is back on the text itself; a text that cannot be drawn
     // cannot be a series either.

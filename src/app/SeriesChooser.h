@@ -32,8 +32,9 @@ class SeriesChooserSeam {
     // The job the fields make for a preview, without a warning: nothing
     // while the placement does not read.
     virtual std::optional<Job> PreviewJob() const = 0;
-    // The window's text as typed.
+    // The window's text as typed, and set anew.
     virtual QString TypedText() const = 0;
+    virtual void SetTypedText(const QString& text) = 0;
     virtual bool ShowsTravel() const = 0;
     // The single text's drawing again at once: a failure is warned about
     // after `context` and gives false.
