@@ -173,22 +173,53 @@ void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& p
         err << line << '\n';
 }
 
+CarvedPlates CarveEachPlate(const CommandJob& job, const std::vector<Plate>& plates) {
+    CarvedPlates carved;
+    Check(CarveEachPlate(job.Work, plates, CarveLetters, carved));
+    return carved;
+}
+
+void WriteCarveGridProgram(const CommandJob& job, const std::vector<Plate>& plates,
+                           const CarvedPlates& carved, ProgramOutput& out) {
+    Check(WriteCarveGridProgram(job.Work, plates, carved, out));
+}
+
+void WriteCarveExport(const CommandJob& job, const CarvedPlates& carved, const std::string& path,
+                      bool svg) {
+    const Result<std::string> drawing = CarveExportText(job.Work, carved, svg);
+    Check(drawing, path + ": ");
+    Check(WriteFileAtomically(path, drawing.Value()));
+}
+
 PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths) {
+    return CarvePreflight(job, paths, 0, paths.size(), job.Work.Utf8Text);
+}
+
+PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths,
+                              std::size_t first, std::size_t last, std::string_view utf8Text) {
     DrawingReach reach;
+    DrawingReach plate;
     std::size_t moves = 0;
     double deepest = 0.0;
     bool any = false;
-    for (const CarvePath& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const CarvePath& path = paths[i];
+        const bool own = i >= first && i < last;
         for (std::size_t k = 0; k < path.Points.size(); ++k) {
             const Point3D& p = path.Points[k];
             const Point3D& from = k == 0 ? p : path.Points[k - 1];
-            Widen(reach, Segment{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}});
+            const Segment move{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}};
+            Widen(reach, move);
+            if (!own)
+                continue;
+            Widen(plate, move);
             deepest = any ? std::min(deepest, p.Z) : p.Z;
             any = true;
         }
-        moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
+        if (own)
+            moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
     }
-    PreflightInput input = JobPreflight(job.Work, job.Work.Utf8Text, moves, reach, reach);
+    PreflightInput input = JobPreflight(job.Work, utf8Text, moves, reach, plate);
     if (any)
         input.Params.ZDepth = deepest;
     return input;
