@@ -133,14 +133,16 @@ def carve(name, height, limit, angle, tolerance, header):
             with open(path, "w") as out:
                 out.write(header)
             arguments += ["--header", path]
-        run = subprocess.run(arguments + ["--", TEXT], capture_output=True, text=True)
+        # Bytes, so that the program's CR LF are seen as written.
+        run = subprocess.run(arguments + ["--", TEXT], capture_output=True)
+    program = run.stdout.decode("ascii")
     check(run.returncode == 0, f"{name}: status {run.returncode}: {run.stderr}")
     if run.returncode != 0:
         return
     if header:
-        check(run.stdout.startswith(header.replace("\n", "\r\n")),
+        check(program.startswith(header.replace("\n", "\r\n")),
               f"{name}: the program does not start with its header")
-    cuts = cut_points(run.stdout)
+    cuts = cut_points(program)
     check(len(cuts) > 0 and np.isfinite(cuts).all(), f"{name}: no finite cuts")
     if len(cuts) == 0:
         return

@@ -14,8 +14,6 @@ namespace {
 const std::vector<std::string> kCarve = {"--vcarve",
                                          "--font",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                         "--height",
-                                         "10",
                                          "--z-retract",
                                          "1",
                                          "--z-depth",
@@ -25,8 +23,11 @@ const std::vector<std::string> kCarve = {"--vcarve",
                                          "--feedrate",
                                          "20"};
 
-std::vector<std::string> Carving(std::vector<std::string> arguments) {
+// The letters 10 high unless `height` says otherwise.
+std::vector<std::string> Carving(std::vector<std::string> arguments,
+                                 const std::string& height = "10") {
     arguments.insert(arguments.begin(), kCarve.begin(), kCarve.end());
+    arguments.insert(arguments.begin(), {"--height", height});
     return arguments;
 }
 
@@ -119,11 +120,11 @@ TEST_F(CarveSeriesTest, DrawingsOfTheCarve) {
     const struct {
         const char* name;
         std::vector<std::string> arguments;
-        bool program;  // on standard output
+        bool program;  // to a.nc
     } rows[] = {
         {"SingleDrawingsOnly", {"--svg", File("a.svg"), "--dxf", File("a.dxf"), "--", "Hi"}, false},
         {"SingleWithProgram",
-         {"--svg", File("a.svg"), "--dxf", File("a.dxf"), "-o", "-", "--", "Hi"},
+         {"--svg", File("a.svg"), "--dxf", File("a.dxf"), "-o", File("a.nc"), "--", "Hi"},
          true},
         {"Grid",
          {"--series", "1:2", "--grid", "2", "--pitch", "30,0", "--svg", File("a.svg"), "--dxf",
@@ -134,8 +135,14 @@ TEST_F(CarveSeriesTest, DrawingsOfTheCarve) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(File("a.svg"));
         std::filesystem::remove(File("a.dxf"));
+        std::filesystem::remove(File("a.nc"));
         ASSERT_EQ(Run(Carving(row.arguments)), 0) << err_.str();
-        EXPECT_EQ(out_.str().find("G01") != std::string::npos, row.program) << out_.str();
+        // Drawings alone write no program.
+        EXPECT_TRUE(out_.str().empty()) << out_.str();
+        EXPECT_EQ(std::filesystem::exists(File("a.nc")), row.program);
+        if (row.program) {
+            EXPECT_NE(ReadFile(File("a.nc")).find("G01"), std::string::npos);
+        }
         const std::string svg = ReadFile(File("a.svg"));
         EXPECT_NE(svg.find("fill-rule=\"nonzero\""), std::string::npos) << svg;
         EXPECT_NE(svg.find(" Z"), std::string::npos) << svg;
@@ -149,13 +156,13 @@ TEST_F(CarveSeriesTest, DrawingsOfTheCarve) {
 // refuses before any file is written.
 TEST_F(CarveSeriesTest, SmallLettersAreWarnedOf) {
     const std::string warning = "too small to V-carve";
-    ASSERT_EQ(Run(Carving({"--height", "0.3", "--", "Hi"})), 0) << err_.str();
+    ASSERT_EQ(Run(Carving({"--", "Hi"}, "0.3")), 0) << err_.str();
     EXPECT_NE(err_.str().find(warning), std::string::npos) << err_.str();
     ASSERT_EQ(Run(Carving({"--", "Hi"})), 0) << err_.str();
     EXPECT_EQ(err_.str().find(warning), std::string::npos) << err_.str();
 
-    ASSERT_EQ(Run(Carving({"--strict", "--height", "0.3", "--series", "1:2", "-o",
-                           File("small{n}.nc"), "--", "i{n}"})),
+    ASSERT_EQ(Run(Carving({"--strict", "--series", "1:2", "-o", File("small{n}.nc"), "--", "i{n}"},
+                          "0.3")),
               3)
         << err_.str();
     EXPECT_NE(err_.str().find(warning), std::string::npos) << err_.str();
