@@ -11,23 +11,17 @@
 
 namespace {
 
-const std::vector<std::string> kCarve = {"--vcarve",
-                                         "--font",
-                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                         "--z-retract",
-                                         "1",
-                                         "--z-depth",
-                                         "-0.5",
-                                         "--plunge-rate",
-                                         "10",
-                                         "--feedrate",
-                                         "20"};
+const std::vector<std::string> kCarve = {
+    "--vcarve",    "--font",     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "--z-retract", "1",          "--plunge-rate",
+    "10",          "--feedrate", "20"};
 
-// The letters 10 high unless `height` says otherwise.
+// The letters 10 high and cut at most 0.5 deep unless said otherwise.
 std::vector<std::string> Carving(std::vector<std::string> arguments,
-                                 const std::string& height = "10") {
+                                 const std::string& height = "10",
+                                 const std::string& depth = "-0.5") {
     arguments.insert(arguments.begin(), kCarve.begin(), kCarve.end());
-    arguments.insert(arguments.begin(), {"--height", height});
+    arguments.insert(arguments.begin(), {"--height", height, "--z-depth", depth});
     return arguments;
 }
 
@@ -152,20 +146,44 @@ TEST_F(CarveSeriesTest, DrawingsOfTheCarve) {
     }
 }
 
-// Letters too small to carve are warned of, plate by plate; --strict
-// refuses before any file is written.
-TEST_F(CarveSeriesTest, SmallLettersAreWarnedOf) {
-    const std::string warning = "too small to V-carve";
-    ASSERT_EQ(Run(Carving({"--", "Hi"}, "0.3")), 0) << err_.str();
-    EXPECT_NE(err_.str().find(warning), std::string::npos) << err_.str();
-    ASSERT_EQ(Run(Carving({"--", "Hi"})), 0) << err_.str();
-    EXPECT_EQ(err_.str().find(warning), std::string::npos) << err_.str();
+// The carve's own warnings: letters too small to carve, and a floor
+// mostly flat; --strict refuses on them before any file of a series is
+// written.
+TEST_F(CarveSeriesTest, CarveWarnings) {
+    const std::string small = "too small to V-carve";
+    const std::string flat = "a flat end mill would clear it better";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* height;
+        const char* depth;
+        std::vector<std::string> present, absent;
+    } rows[] = {
+        {"Fine", {"--", "Hi"}, "10", "-2", {}, {small, flat}},
+        {"Small", {"--", "Hi"}, "0.3", "-0.5", {small}, {flat}},
+        // 0.1 deep, a 60-degree bit cuts 0.12 wide: the stems are cleared flat.
+        {"Flat", {"--", "H"}, "20", "-0.1", {flat}, {small}},
+        {"SmallPlatesNamed",
+         {"--series", "1:2:10", "-o", File("w{n}.nc"), "--", "i{n}"},
+         "0.3",
+         "-0.5",
+         {"Plate 1: 2 letters are " + small, "Plate 11: 3 letters are " + small},
+         {flat}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Run(Carving(row.arguments, row.height, row.depth)), 0) << err_.str();
+        for (const std::string& text : row.present)
+            EXPECT_NE(err_.str().find(text), std::string::npos) << err_.str();
+        for (const std::string& text : row.absent)
+            EXPECT_EQ(err_.str().find(text), std::string::npos) << err_.str();
+    }
 
     ASSERT_EQ(Run(Carving({"--strict", "--series", "1:2", "-o", File("small{n}.nc"), "--", "i{n}"},
                           "0.3")),
               3)
         << err_.str();
-    EXPECT_NE(err_.str().find(warning), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(small), std::string::npos) << err_.str();
     EXPECT_FALSE(std::filesystem::exists(File("small1.nc")));
     EXPECT_FALSE(std::filesystem::exists(File("small2.nc")));
 }
