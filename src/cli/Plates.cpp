@@ -134,9 +134,13 @@ void ConvertCarve(const Options& options, const CommandJob& job, const std::vect
                   std::ostream& out, std::ostream& err,
                   const std::vector<PreflightFinding>& extra) {
     const CarvedPlates carved = CarveEachPlate(job, plates);
+    // The machine's values matter only to a program; the letters' size to
+    // the drawings too.
     std::vector<PreflightFinding> findings = extra;
-    for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, carved.Paths)))
-        findings.push_back(std::move(finding));
+    if (WritesProgram(options)) {
+        for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, carved.Paths)))
+            findings.push_back(std::move(finding));
+    }
     for (const CarveFigures& figures : carved.Figures) {
         for (PreflightFinding& finding : CarveFindings(job.Work, figures))
             findings.push_back(std::move(finding));
@@ -179,7 +183,9 @@ void ConvertCarveSeries(const Options& options, const CommandJob& job,
                                                      carved.FirstPath[i + 1], series.Utf8Texts[i])
                                     : CarvePreflight(job, own, 0, own.size(), series.Utf8Texts[i]);
         input.CharacterByCharacter = true;
-        std::vector<PreflightFinding> plateFindings = PreflightFindings(input);
+        std::vector<PreflightFinding> plateFindings;
+        if (WritesProgram(options))
+            plateFindings = PreflightFindings(input);
         for (PreflightFinding& finding : CarveFindings(job.Work, carved.Figures[i]))
             plateFindings.push_back(std::move(finding));
         findings.Add(series.Numbers[i], plateFindings);
