@@ -3,8 +3,9 @@
     /usr/bin/python3 read_dxf.py FILE
 
 Prints "insunits N", then one line per entity of the model space:
-"LWPOLYLINE layer open|closed x1 y1 x2 y2 ..." (numbers in their shortest
-round-trip form) or "OTHER type", then "problem: ..." for every warning the
+"LWPOLYLINE layer open|closed x1 y1 x2 y2 ...", "POLYLINE3D layer
+open|closed x1 y1 z1 x2 y2 z2 ..." (numbers in their shortest round-trip
+form) or "OTHER type", then "problem: ..." for every warning the
 reader logged and every error its auditor found. Exits 0 when the file was
 read, 1 when it could not be, 77 when ezdxf is missing.
 """
@@ -43,6 +44,10 @@ def main(path):
             points = " ".join(f"{x!r} {y!r}" for x, y in entity.get_points("xy"))
             shape = "closed" if entity.closed else "open"
             print(f"LWPOLYLINE {entity.dxf.layer} {shape} {points}")
+        elif entity.dxftype() == "POLYLINE" and entity.is_3d_polyline:
+            points = " ".join(f"{x!r} {y!r} {z!r}" for x, y, z in entity.points())
+            shape = "closed" if entity.is_closed else "open"
+            print(f"POLYLINE3D {entity.dxf.layer} {shape} {points}")
         else:
             print(f"OTHER {entity.dxftype()}")
     for message in collected.messages:

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <functional>
 #include <new>
 #include <string_view>
 
@@ -93,14 +94,8 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
         }
     }
     if (options.vcarve) {
-        const std::pair<bool, const char*> others[] = {{options.segmentsOnly, "--segments"},
-                                                       {Given(app, "--svg"), "--svg"},
-                                                       {Given(app, "--dxf"), "--dxf"},
-                                                       {series, "--series"}};
-        for (const auto& [given, name] : others) {
-            if (given)
-                throw UsageError(std::string("--vcarve and ") + name + " cannot go together");
-        }
+        if (options.segmentsOnly)
+            throw UsageError("--vcarve and --segments cannot go together");
     }
     if (grid && !series)
         throw UsageError("--grid needs --series or --table");
@@ -108,6 +103,11 @@ void CheckCombinations(const CLI::App& app, const Options& options) {
         throw UsageError("--pitch needs --series or --table");
     if (pitch && !grid)
         throw UsageError("--pitch needs --grid");
+}
+
+// "plate N" of a series, for messages.
+std::function<std::string(std::size_t)> PlateName(const std::vector<std::int64_t>& numbers) {
+    return [numbers](std::size_t i) { return "plate " + std::to_string(numbers[i]); };
 }
 
 // A series: one program per plate into files named by `-o`'s `{n}`, or one
@@ -172,6 +172,12 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
                              static_cast<std::int64_t>(i)),
                  "(plate " + std::to_string(plateNumbers[i]) + ")\r\n"});
         }
+        if (job.Work.Cut.Kind == CutKind::VCarve) {
+            ConvertCarveSeries(
+                options, job, plates,
+                {utf8Texts, plateNumbers, {}, false, PlateName(plateNumbers), "series"}, out, err);
+            return 0;
+        }
         if (program && !options.segmentsOnly) {
             const SegmentList whole = LayOutPlates(job, plates);
             // Each plate's own size, of the first and the last as for the
@@ -196,6 +202,19 @@ int RunSeries(const CLI::App& app, const Options& options, const std::string& to
                          std::to_string(plateNumbers[shared->second]) +
                          " would be written to the same file " +
                          Expand(fileNames, plateNumbers[shared->second]));
+    }
+    if (job.Work.Cut.Kind == CutKind::VCarve) {
+        std::vector<Plate> plates;
+        std::vector<std::string> files;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            plates.push_back(
+                {texts[i], {job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0}, {}});
+            files.push_back(Expand(fileNames, plateNumbers[i]));
+        }
+        ConvertCarveSeries(
+            options, job, plates,
+            {utf8Texts, plateNumbers, files, false, PlateName(plateNumbers), "series"}, out, err);
+        return 0;
     }
     // Every plate must lay out before any file is written.
     std::vector<std::size_t> strokes(texts.size());

@@ -173,6 +173,29 @@ void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& p
         err << line << '\n';
 }
 
+CarvedPlates CarveEachPlate(const CommandJob& job, const std::vector<Plate>& plates) {
+    CarvedPlates carved;
+    Check(CarveEachPlate(job.Work, plates, CarveLetters, carved));
+    return carved;
+}
+
+void WriteCarveGridProgram(const CommandJob& job, const std::vector<Plate>& plates,
+                           const CarvedPlates& carved, ProgramOutput& out) {
+    Check(WriteCarveGridProgram(job.Work, plates, carved, out));
+}
+
+void WriteCarveExport(const CommandJob& job, const CarvedPlates& carved, const std::string& path,
+                      bool svg) {
+    const Result<std::string> drawing = CarveExportText(job.Work, carved, svg);
+    Check(drawing, path + ": ");
+    Check(WriteFileAtomically(path, drawing.Value()));
+}
+
 PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths) {
     return CarvePreflightInput(job.Work, paths);
+}
+
+PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths,
+                              std::size_t first, std::size_t last, std::string_view utf8Text) {
+    return CarvePreflightInput(job.Work, paths, first, last, utf8Text);
 }

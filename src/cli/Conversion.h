@@ -12,6 +12,7 @@
 #include "geometry/Carve.h"
 #include "geometry/Point3D.h"
 #include "geometry/SegmentList.h"
+#include "job/Carve.h"
 #include "job/Job.h"
 #include "job/ProgramOutput.h"
 #include "toolpath/Toolpath.h"
@@ -74,6 +75,19 @@ void RefuseUnderStrict(const CommandJob& job, const std::vector<PreflightFinding
 // A V-carve of the plates' letters (CarvePlates with the program's carver).
 std::vector<CarvePath> CarvePlates(const CommandJob& job, const std::vector<Plate>& plates);
 
+// The plates' letters V-carved plate by plate (CarveEachPlate with the
+// program's carver).
+CarvedPlates CarveEachPlate(const CommandJob& job, const std::vector<Plate>& plates);
+
+// Header, each plate's comment and its paths, footer.
+void WriteCarveGridProgram(const CommandJob& job, const std::vector<Plate>& plates,
+                           const CarvedPlates& carved, ProgramOutput& out);
+
+// The carve as SVG (its carved area, filled) or DXF (its paths as 3D
+// polylines).
+void WriteCarveExport(const CommandJob& job, const CarvedPlates& carved, const std::string& path,
+                      bool svg);
+
 // Header, the carve's body, footer.
 void WriteCarveProgram(const CommandJob& job, const std::vector<CarvePath>& paths,
                        ProgramOutput& out);
@@ -86,3 +100,8 @@ void PrintCarveStatistics(const CommandJob& job, const std::vector<CarvePath>& p
 // the box its paths reach and their deepest point for the Z depth (the Z
 // depth of a V-carve is a limit, 0 for none).
 PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths);
+// The same for one plate of several, its paths `first` to `last` of
+// `paths` and its text `utf8Text`; the reach is that of all the paths, the
+// one program a grid writes.
+PreflightInput CarvePreflight(const CommandJob& job, const std::vector<CarvePath>& paths,
+                              std::size_t first, std::size_t last, std::string_view utf8Text);

@@ -91,7 +91,8 @@ void AddOptions(CLI::App& app, Options& o) {
     app.add_flag("--vcarve", o.vcarve,
                  "V-carve the letters with a V-bit instead of cutting along the strokes: the "
                  "bit follows each letter's centre line, as deep as the letter is wide (outline "
-                 "fonts only); --z-depth is then the deepest cut, 0 for no limit");
+                 "fonts only); --z-depth is then the deepest cut, 0 for no limit; --svg draws the "
+                 "carved area filled, --dxf the paths in 3D");
     option("--bit-angle", o.bitAngle,
            "with --vcarve: the V-bit's included angle in degrees, from 10 to 170", "DEG");
     app.add_option("--bit-diameter", o.bitDiameter,

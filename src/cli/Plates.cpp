@@ -1,11 +1,13 @@
 #include "cli/Plates.h"
 
+#include <cstddef>
 #include <new>
 
 #include "cli/Conversion.h"
 #include "cli/OptionNumber.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/SeriesFindings.h"
+#include "job/Carve.h"
 #include "platform/OutputFile.h"
 
 namespace {
@@ -109,21 +111,112 @@ void Convert(const Options& options, const CommandJob& job, const std::vector<Pl
     }
 }
 
-// A V-carve of one text: the letters carved whole before anything is
-// checked or written, then the program and its statistics.
+namespace {
+
+// The carve's drawings and statistics, as asked for.
+void ReportCarve(const Options& options, const CommandJob& job, const CarvedPlates& carved,
+                 std::ostream& err) {
+    if (!options.svgFile.empty())
+        WriteCarveExport(job, carved, options.svgFile, true);
+    if (!options.dxfFile.empty())
+        WriteCarveExport(job, carved, options.dxfFile, false);
+    if (options.stats)
+        PrintCarveStatistics(job, carved.Paths, err);
+}
+
+bool WritesProgram(const Options& options) {
+    return (options.svgFile.empty() && options.dxfFile.empty()) || !options.outputFile.empty();
+}
+
+}  // namespace
+
 void ConvertCarve(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
                   std::ostream& out, std::ostream& err,
                   const std::vector<PreflightFinding>& extra) {
-    const std::vector<CarvePath> paths = CarvePlates(job, plates);
+    const CarvedPlates carved = CarveEachPlate(job, plates);
+    // The machine's values matter only to a program; the letters' size to
+    // the drawings too.
     std::vector<PreflightFinding> findings = extra;
-    for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, paths)))
-        findings.push_back(std::move(finding));
+    if (WritesProgram(options)) {
+        for (PreflightFinding& finding : PreflightFindings(CarvePreflight(job, carved.Paths)))
+            findings.push_back(std::move(finding));
+    }
+    for (const CarveFigures& figures : carved.Figures) {
+        for (PreflightFinding& finding : CarveFindings(job.Work, figures))
+            findings.push_back(std::move(finding));
+    }
     RefuseUnderStrict(job, findings, err);
-    ProgramOutput output = OpenOutput(options.outputFile, out);
-    WriteOutput(output, [&] { WriteCarveProgram(job, paths, output); });
-    if (options.stats)
-        PrintCarveStatistics(job, paths, err);
+    if (WritesProgram(options)) {
+        ProgramOutput output = OpenOutput(options.outputFile, out);
+        WriteOutput(output, [&] { WriteCarveProgram(job, carved.Paths, output); });
+    }
+    ReportCarve(options, job, carved, err);
     PrintFindings(findings, err);
+}
+
+void ConvertCarveSeries(const Options& options, const CommandJob& job,
+                        const std::vector<Plate>& plates, const CarveSeries& series,
+                        std::ostream& out, std::ostream& err) {
+    // Every plate is carved before anything is checked or written.
+    CarvedPlates carved;
+    carved.FirstPath.push_back(0);
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        try {
+            CarvedPlates plate = CarveEachPlate(job, {plates[i]});
+            for (CarvePath& path : plate.Paths)
+                carved.Paths.push_back(std::move(path));
+            carved.FirstPath.push_back(carved.Paths.size());
+            carved.Figures.push_back(std::move(plate.Figures.front()));
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure(series.Name(i) + ": " + failure.what() + "; nothing was written");
+        }
+    }
+    const bool grid = series.Files.empty();
+    SeriesFindings findings = series.Rows ? SeriesFindings("Row", "Rows") : SeriesFindings();
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        // A grid is one program: the reach is all of it. A file per plate
+        // reaches only as far as its own plate.
+        const std::vector<CarvePath> own(
+            carved.Paths.begin() + static_cast<std::ptrdiff_t>(carved.FirstPath[i]),
+            carved.Paths.begin() + static_cast<std::ptrdiff_t>(carved.FirstPath[i + 1]));
+        PreflightInput input = grid ? CarvePreflight(job, carved.Paths, carved.FirstPath[i],
+                                                     carved.FirstPath[i + 1], series.Utf8Texts[i])
+                                    : CarvePreflight(job, own, 0, own.size(), series.Utf8Texts[i]);
+        input.CharacterByCharacter = true;
+        std::vector<PreflightFinding> plateFindings;
+        if (WritesProgram(options))
+            plateFindings = PreflightFindings(input);
+        for (PreflightFinding& finding : CarveFindings(job.Work, carved.Figures[i]))
+            plateFindings.push_back(std::move(finding));
+        findings.Add(series.Numbers[i], plateFindings);
+    }
+    const std::vector<PreflightFinding> merged = findings.Merged();
+    RefuseUnderStrict(job, merged, err);
+    PrintFindings(merged, err);
+    if (grid) {
+        if (WritesProgram(options)) {
+            ProgramOutput output = OpenOutput(options.outputFile, out);
+            WriteOutput(output, [&] { WriteCarveGridProgram(job, plates, carved, output); });
+        }
+        ReportCarve(options, job, carved, err);
+        return;
+    }
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const std::string& path = series.Files[i];
+        try {
+            const std::vector<CarvePath> own(
+                carved.Paths.begin() + static_cast<std::ptrdiff_t>(carved.FirstPath[i]),
+                carved.Paths.begin() + static_cast<std::ptrdiff_t>(carved.FirstPath[i + 1]));
+            ProgramOutput output = OpenOutput(path, out);
+            WriteOutput(output, [&] { WriteCarveProgram(job, own, output); });
+            if (options.stats)
+                PrintCarveStatistics(job, own, err);
+        } catch (const CommandFailure& failure) {
+            throw CommandFailure(series.Name(i) + " (" + path + "): " + failure.what() +
+                                 (i == 0 ? ". No file of the " + series.Whole + " was written."
+                                         : "; the files before it are complete"));
+        }
+    }
 }
 
 std::vector<PreflightFinding> SeriesPreflight(const CommandJob& job,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,8 +33,29 @@ void Convert(const Options& options, const CommandJob& job, const std::vector<Pl
 // A V-carve of one text: the letters carved whole before anything is
 // checked or written, then the program and its statistics.
 void ConvertCarve(const Options& options, const CommandJob& job, const std::vector<Plate>& plates,
-                  std::ostream& out, std::ostream& err,
-                  const std::vector<PreflightFinding>& extra);
+                  std::ostream& out, std::ostream& err, const std::vector<PreflightFinding>& extra);
+
+// A series' or a table's plates for a V-carve.
+struct CarveSeries {
+    // The plates' texts as typed and their numbers (rows for a table).
+    std::vector<std::string> Utf8Texts;
+    std::vector<std::int64_t> Numbers;
+    // Each plate's file; none for a grid, one program to -o.
+    std::vector<std::string> Files;
+    // The findings name rows, not plates.
+    bool Rows = false;
+    // A plate as messages name it ("plate 7"), and what the plates make up
+    // ("series").
+    std::function<std::string(std::size_t)> Name;
+    std::string Whole;
+};
+
+// Carves every plate on its own, checks them all (under --strict before
+// anything is written), then writes a file per plate or the grid's one
+// program, each plate behind its comment, and the grid's drawings.
+void ConvertCarveSeries(const Options& options, const CommandJob& job,
+                        const std::vector<Plate>& plates, const CarveSeries& series,
+                        std::ostream& out, std::ostream& err);
 
 // The findings of a series, each once with the plates it concerns: the
 // characters of every plate, the geometry of the first and the last (or,

@@ -81,6 +81,20 @@ int RunTable(const CLI::App& app, const Options& options, const std::string& too
                   : Point3D{job.Work.Placement.Anchor.X, job.Work.Placement.Anchor.Y, 0.0},
              grid ? "(row " + std::to_string(row.Row) + ")\r\n" : std::string()});
     }
+    if (job.Work.Cut.Kind == CutKind::VCarve) {
+        std::vector<std::string> files;
+        if (!grid) {
+            for (const RowPlate& row : rowPlates)
+                files.push_back(row.Path);
+        }
+        ConvertCarveSeries(
+            options, job, plates,
+            {utf8Texts, rowNumbers, files, true,
+             [&rowPlates](std::size_t i) { return RowName(rowPlates[i].Row, rowPlates[i].Line); },
+             "table"},
+            out, err);
+        return 0;
+    }
     const bool program =
         (options.svgFile.empty() && options.dxfFile.empty()) || !options.outputFile.empty();
     if (grid) {

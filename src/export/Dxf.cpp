@@ -326,6 +326,42 @@ void Polyline(DxfOut& dxf, const std::vector<Point3D>& chain, unsigned handle) {
     }
 }
 
+// A 3D polyline takes a handle for itself, one per vertex and one for its
+// SEQEND; returns the next free handle.
+unsigned Polyline3D(DxfOut& dxf, const std::vector<Point3D>& chain, unsigned handle) {
+    const unsigned owner = handle;
+    dxf.Text(0, "POLYLINE");
+    dxf.HandleOf(5, handle++);
+    dxf.HandleOf(330, kModelSpaceRecord);
+    dxf.Text(100, "AcDbEntity");
+    dxf.Text(8, "ENGRAVE");
+    dxf.Text(100, "AcDb3dPolyline");
+    dxf.Integer(66, 1);
+    dxf.Real(10, 0.0);
+    dxf.Real(20, 0.0);
+    dxf.Real(30, 0.0);
+    dxf.Integer(70, 8);  // 3D, open
+    for (const Point3D& point : chain) {
+        dxf.Text(0, "VERTEX");
+        dxf.HandleOf(5, handle++);
+        dxf.HandleOf(330, owner);
+        dxf.Text(100, "AcDbEntity");
+        dxf.Text(8, "ENGRAVE");
+        dxf.Text(100, "AcDbVertex");
+        dxf.Text(100, "AcDb3dPolylineVertex");
+        dxf.Real(10, point.X);
+        dxf.Real(20, point.Y);
+        dxf.Real(30, point.Z);
+        dxf.Integer(70, 32);  // a 3D polyline's vertex
+    }
+    dxf.Text(0, "SEQEND");
+    dxf.HandleOf(5, handle++);
+    dxf.HandleOf(330, owner);
+    dxf.Text(100, "AcDbEntity");
+    dxf.Text(8, "ENGRAVE");
+    return handle;
+}
+
 void Objects(DxfOut& dxf) {
     dxf.Text(0, "SECTION");
     dxf.Text(2, "OBJECTS");
@@ -344,11 +380,16 @@ void Objects(DxfOut& dxf) {
     dxf.Text(0, "ENDSEC");
 }
 
-std::string BuildDxf(std::span<const std::vector<Point3D>> chains, const ExportOptions& options) {
-    const auto drawn = static_cast<unsigned>(std::count_if(chains.begin(), chains.end(), IsDrawn));
+std::string BuildDxf(std::span<const std::vector<Point3D>> chains, const ExportOptions& options,
+                     bool threeD) {
+    unsigned handles = 0;
+    for (const std::vector<Point3D>& chain : chains) {
+        if (IsDrawn(chain))
+            handles += threeD ? static_cast<unsigned>(chain.size()) + 2 : 1;
+    }
     DxfOut dxf;
     dxf.Out().reserve(4096 + 48 * chains.size());
-    Header(dxf, options, kFirstPolyline + drawn);
+    Header(dxf, options, kFirstPolyline + handles);
     dxf.Text(0, "SECTION");
     dxf.Text(2, "CLASSES");
     dxf.Text(0, "ENDSEC");
@@ -358,7 +399,11 @@ std::string BuildDxf(std::span<const std::vector<Point3D>> chains, const ExportO
     dxf.Text(2, "ENTITIES");
     unsigned handle = kFirstPolyline;
     for (const std::vector<Point3D>& chain : chains) {
-        if (IsDrawn(chain))
+        if (!IsDrawn(chain))
+            continue;
+        if (threeD)
+            handle = Polyline3D(dxf, chain, handle);
+        else
             Polyline(dxf, chain, handle++);
     }
     dxf.Text(0, "ENDSEC");
@@ -369,15 +414,29 @@ std::string BuildDxf(std::span<const std::vector<Point3D>> chains, const ExportO
 
 }  // namespace
 
-Result<std::string> DrawingToDxf(std::span<const std::vector<Point3D>> chains,
-                                 const ExportOptions& options) {
+namespace {
+
+Result<std::string> ChainsToDxf(std::span<const std::vector<Point3D>> chains,
+                                const ExportOptions& options, bool threeD) {
     if (Status finite = CheckChainsFinite(chains); !finite)
         return finite.Error();
     try {
-        return BuildDxf(chains, options);
+        return BuildDxf(chains, options, threeD);
     } catch (const Unwritable& unwritable) {
         return unwritable.failure;
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the drawing is too large"};
     }
+}
+
+}  // namespace
+
+Result<std::string> DrawingToDxf(std::span<const std::vector<Point3D>> chains,
+                                 const ExportOptions& options) {
+    return ChainsToDxf(chains, options, false);
+}
+
+Result<std::string> DrawingToDxf3D(std::span<const std::vector<Point3D>> chains,
+                                   const ExportOptions& options) {
+    return ChainsToDxf(chains, options, true);
 }

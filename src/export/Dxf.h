@@ -19,3 +19,8 @@
 // coordinate is not finite.
 Result<std::string> DrawingToDxf(std::span<const std::vector<Point3D>> chains,
                                  const ExportOptions& options);
+
+// The same with each chain as a 3D POLYLINE (its VERTEX entities and
+// SEQEND), so that Z, a V-carve's depth, is kept.
+Result<std::string> DrawingToDxf3D(std::span<const std::vector<Point3D>> chains,
+                                   const ExportOptions& options);

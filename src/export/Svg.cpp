@@ -88,7 +88,58 @@ std::string BuildSvg(std::span<const std::vector<Point3D>> chains, const ExportO
     return out;
 }
 
+std::string BuildAreaSvg(std::span<const std::vector<Point3D>> contours,
+                         const ExportOptions& options) {
+    const ViewBox box = BoxOf(contours);
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    AppendLength(out, "width", box.Width, options.Unit);
+    AppendLength(out, "height", box.Height, options.Unit);
+    out += " viewBox=\"";
+    AppendNumber(out, box.Left);
+    out += ' ';
+    AppendNumber(out, box.Top);
+    out += ' ';
+    AppendNumber(out, box.Width);
+    out += ' ';
+    AppendNumber(out, box.Height);
+    out += "\">\n";
+    std::string d;
+    for (const std::vector<Point3D>& contour : contours) {
+        if (contour.size() < 3)
+            continue;  // encloses nothing
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            d += d.empty() ? "M" : i == 0 ? " M" : " L";
+            AppendNumber(d, contour[i].X);
+            d += ' ';
+            AppendNumber(d, -contour[i].Y);
+        }
+        d += " Z";
+    }
+    if (!d.empty()) {
+        out += "<path d=\"";
+        out += d;
+        out += "\" fill=\"#000000\" fill-rule=\"nonzero\" stroke=\"none\"/>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
 }  // namespace
+
+Result<std::string> AreaToSvg(std::span<const std::vector<Point3D>> contours,
+                              const ExportOptions& options) {
+    if (Status finite = CheckChainsFinite(contours); !finite)
+        return finite.Error();
+    try {
+        return BuildAreaSvg(contours, options);
+    } catch (const Unwritable& unwritable) {
+        return unwritable.failure;
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the drawing is too large"};
+    }
+}
 
 Result<std::string> DrawingToSvg(std::span<const std::vector<Point3D>> chains,
                                  const ExportOptions& options) {

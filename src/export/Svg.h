@@ -20,3 +20,10 @@
 // finite number above 0.
 Result<std::string> DrawingToSvg(std::span<const std::vector<Point3D>> chains,
                                  const ExportOptions& options);
+
+// An area as an SVG picture: the closed contours (the last point joins the
+// first) as one <path>, filled black under the nonzero rule and not
+// stroked; upright and boxed as DrawingToSvg does. Fails, writing nothing,
+// when a coordinate is not finite.
+Result<std::string> AreaToSvg(std::span<const std::vector<Point3D>> contours,
+                              const ExportOptions& options);

@@ -6,18 +6,29 @@
 #include "toolpath/CarveMoves.h"
 
 Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths) {
+    return BuildCarveBody(params, paths, {});
+}
+
+Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths,
+                                   const std::vector<CarvePlateStart>& plates) {
     try {
         std::string body;
         MoveLines lines(params, body);
         CarvePlanner planner(params);
         std::vector<Move> moves;
-        for (const CarvePath& path : paths) {
+        std::size_t plate = 0;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const CarvePath& path = paths[i];
+            for (; plate < plates.size() && plates[plate].FirstPath <= i; ++plate)
+                body += plates[plate].Comment;
             moves.clear();
             if (Status planned = planner.PlanPath(path, moves); !planned)
                 return planned.Error();
             if (Status written = lines.Write(moves); !written)
                 return written.Error();
         }
+        for (; plate < plates.size(); ++plate)
+            body += plates[plate].Comment;
         moves.clear();
         if (Status planned = planner.PlanFinish(moves); !planned)
             return planned.Error();

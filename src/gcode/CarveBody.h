@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,15 @@
 // (numbers in "###0.0###", rates as 32-bit floats, CR LF). Fails for a
 // point or number that cannot be written.
 Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths);
+
+// Where a plate's paths start, and the comment written before them.
+struct CarvePlateStart {
+    std::size_t FirstPath = 0;
+    std::string Comment;
+};
+
+// The same body with each plate's comment (ending in CR LF) before the
+// moves that reach its first path; between plates the tool lifts by the
+// rule between any two paths.
+Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths,
+                                   const std::vector<CarvePlateStart>& plates);

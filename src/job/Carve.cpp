@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
+#include <string>
 
+#include "export/Dxf.h"
+#include "export/Svg.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
 #include "gcode/CarveBody.h"
@@ -49,7 +53,8 @@ Result<std::vector<double>> CarveDepths(const Job& job) {
 }
 
 std::optional<StepFailure> CarvePlates(const Job& job, const std::vector<Plate>& plates,
-                                       const Carver& carve, std::vector<CarvePath>& paths) {
+                                       const Carver& carve, std::vector<CarvePath>& paths,
+                                       CarveFigures* figures) {
     const Result<std::vector<double>> depths = CarveDepths(job);
     if (!depths)
         return StepFailure{JobStage::Body, depths.Error().Description};
@@ -63,10 +68,63 @@ std::optional<StepFailure> CarvePlates(const Job& job, const std::vector<Plate>&
         Result<VCarveResult> carved = carve(letters, CarveOptionsAt(job, depth));
         if (!carved)
             return StepFailure{JobStage::Body, carved.Error().Description};
-        for (CarvePath& path : carved.Value().Paths)
+        VCarveResult& result = carved.Value();
+        for (CarvePath& path : result.Paths)
             paths.push_back(std::move(path));
+        // The passes go deeper one after another: the last one's figures
+        // are the carve's.
+        if (figures != nullptr) {
+            *figures =
+                CarveFigures{std::move(result.CarvedArea), result.RegionArea, result.FlatArea,
+                             std::move(result.LargestInscribed), std::move(result.DeepestCut)};
+        }
     }
     return std::nullopt;
+}
+
+std::optional<StepFailure> CarveEachPlate(const Job& job, const std::vector<Plate>& plates,
+                                          const Carver& carve, CarvedPlates& carved) {
+    carved = CarvedPlates{};
+    std::vector<CarvePath> paths;
+    for (const Plate& plate : plates) {
+        CarveFigures figures;
+        if (std::optional<StepFailure> failure = CarvePlates(job, {plate}, carve, paths, &figures))
+            return failure;
+        carved.FirstPath.push_back(carved.Paths.size());
+        carved.Paths.insert(carved.Paths.end(), std::make_move_iterator(paths.begin()),
+                            std::make_move_iterator(paths.end()));
+        carved.Figures.push_back(std::move(figures));
+    }
+    carved.FirstPath.push_back(carved.Paths.size());
+    return std::nullopt;
+}
+
+std::vector<PreflightFinding> CarveFindings(const Job& job, const CarveFigures& figures) {
+    std::vector<PreflightFinding> findings;
+    // 0.05 mm is the shallowest cut that still shows.
+    const double shallowest = ProgramUnitOf(job.Header) == LengthUnit::Inches ? 0.05 / 25.4 : 0.05;
+    const double narrowest = 4.0 * job.Layout.ChordTolerance;
+    std::size_t tooSmall = 0;
+    for (std::size_t i = 0; i < figures.LargestInscribed.size(); ++i) {
+        const double deepest = i < figures.DeepestCut.size() ? figures.DeepestCut[i] : 0.0;
+        if (figures.LargestInscribed[i] < narrowest || deepest < shallowest)
+            ++tooSmall;
+    }
+    if (tooSmall > 0) {
+        findings.push_back(
+            {(tooSmall == 1 ? std::string("1 letter is")
+                            : std::to_string(tooSmall) + " letters are") +
+             " too small to V-carve: the widest circle inside is under four tolerances across "
+             "or the cut is shallower than 0.05 mm; set the text larger"});
+    }
+    if (figures.RegionArea > 0.0 && figures.FlatArea > 0.5 * figures.RegionArea) {
+        findings.push_back(
+            {"the flat floor is " +
+             std::to_string(
+                 static_cast<int>(std::lround(100.0 * figures.FlatArea / figures.RegionArea))) +
+             " % of the letters' area: a flat end mill would clear it better than the V-bit"});
+    }
+    return findings;
 }
 
 std::optional<StepFailure> WriteCarveProgram(const Job& job, const std::vector<CarvePath>& paths,
@@ -83,6 +141,46 @@ std::optional<StepFailure> WriteCarveProgram(const Job& job, const std::vector<C
     return std::nullopt;
 }
 
+std::optional<StepFailure> WriteCarveGridProgram(const Job& job, const std::vector<Plate>& plates,
+                                                 const CarvedPlates& carved, ProgramOutput& out) {
+    std::vector<CarvePlateStart> starts;
+    for (std::size_t i = 0; i < plates.size() && i < carved.FirstPath.size(); ++i)
+        starts.push_back({carved.FirstPath[i], plates[i].Comment});
+    const Result<std::string> body = BuildCarveBody(job.Params, carved.Paths, starts);
+    if (!body)
+        return StepFailure{JobStage::Body, body.Error().Description};
+    for (const std::string_view part :
+         {std::string_view(job.Header), std::string_view(body.Value()),
+          std::string_view(job.Footer), std::string_view("\r\n")}) {
+        if (const Status written = out.Write(part); !written)
+            return StepFailure{JobStage::Output, written.Error().Description};
+    }
+    return std::nullopt;
+}
+
+Result<std::string> CarveExportText(const Job& job, const CarvedPlates& carved, bool svg) {
+    try {
+        std::vector<std::vector<Point3D>> lines;
+        if (svg) {
+            for (const CarveFigures& figures : carved.Figures) {
+                for (const CarveContour& contour : figures.CarvedArea) {
+                    std::vector<Point3D>& line = lines.emplace_back();
+                    line.reserve(contour.size());
+                    for (const CarveVertex& v : contour)
+                        line.push_back({v.X, v.Y, 0.0});
+                }
+            }
+            return AreaToSvg(lines, job.Export);
+        }
+        lines.reserve(carved.Paths.size());
+        for (const CarvePath& path : carved.Paths)
+            lines.push_back(path.Points);
+        return DrawingToDxf3D(lines, job.Export);
+    } catch (const std::bad_alloc&) {
+        return Failure{"Out of memory: the drawing is too large"};
+    }
+}
+
 Result<std::vector<std::string>> CarveStatisticsLines(const Job& job,
                                                       const std::vector<CarvePath>& paths) {
     const Result<ToolpathStatistics> statistics =
@@ -94,21 +192,34 @@ Result<std::vector<std::string>> CarveStatisticsLines(const Job& job,
 }
 
 PreflightInput CarvePreflightInput(const Job& job, const std::vector<CarvePath>& paths) {
+    return CarvePreflightInput(job, paths, 0, paths.size(), job.Utf8Text);
+}
+
+PreflightInput CarvePreflightInput(const Job& job, const std::vector<CarvePath>& paths,
+                                   std::size_t first, std::size_t last, std::string_view utf8Text) {
     DrawingReach reach;
+    DrawingReach plate;
     std::size_t moves = 0;
     double deepest = 0.0;
     bool any = false;
-    for (const CarvePath& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const CarvePath& path = paths[i];
+        const bool own = i >= first && i < last;
         for (std::size_t k = 0; k < path.Points.size(); ++k) {
             const Point3D& p = path.Points[k];
             const Point3D& from = k == 0 ? p : path.Points[k - 1];
-            Widen(reach, Segment{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}});
+            const Segment move{{from.X, from.Y, 0.0}, {p.X, p.Y, 0.0}};
+            Widen(reach, move);
+            if (!own)
+                continue;
+            Widen(plate, move);
             deepest = any ? std::min(deepest, p.Z) : p.Z;
             any = true;
         }
-        moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
+        if (own)
+            moves += path.Points.size() > 1 ? path.Points.size() - 1 : 0;
     }
-    PreflightInput input = JobPreflight(job, job.Utf8Text, moves, reach, reach);
+    PreflightInput input = JobPreflight(job, utf8Text, moves, reach, plate);
     if (any)
         input.Params.ZDepth = deepest;
     return input;

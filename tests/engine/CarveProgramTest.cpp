@@ -275,9 +275,13 @@ TEST_F(CarveOptionsTest, RefusedWithStatusTwo) {
         {{"--ridge", "0.01", "--font", dejavu}, "--ridge needs --vcarve"},
         {{"--vcarve", "--segments", "--font", dejavu},
          "--vcarve and --segments cannot go together"},
-        {{"--vcarve", "--svg", "a.svg", "--font", dejavu}, "--vcarve and --svg cannot go together"},
-        {{"--vcarve", "--series", "1:2", "-o", "p{n}.nc", "--font", dejavu},
-         "--vcarve and --series cannot go together"},
+        // A carve's series is checked as any series.
+        {{"--vcarve", "--series", "1:2", "-o", "p{n}.nc", "--svg", "a.svg", "--font", dejavu},
+         "a file per plate takes no --svg or --dxf"},
+        {{"--vcarve", "--series", "1:2", "--font", dejavu},
+         "a series needs -o with {n} (a file per plate) or --grid"},
+        {{"--vcarve", "--series", "1:2", "--grid", "2", "--font", dejavu},
+         "--grid and --pitch go together"},
         // Fonts without closed outlines, named as given.
         {{"--vcarve"},
          "--vcarve: default.chr is a character file of strokes: V-carving needs "

@@ -137,4 +137,114 @@ TEST(CarveSteps, StatisticsInTheProgramsUnit) {
     EXPECT_EQ(lines.Value().at(2), "cutting 6.0 in");
 }
 
+// Each plate is carved alone: its paths stay together and its figures
+// (of the deepest pass) are its own.
+TEST(CarveSteps, EachPlateCarvedAlone) {
+    const Job job = DejaVuJob(-0.9, 0.3);
+    std::vector<double> limits;
+    const Carver carver = [&limits](const std::vector<CarveShape>& letters,
+                                    const VCarveOptions& options) {
+        limits.push_back(options.MaxDepth);
+        VCarveResult result;
+        result.Paths.push_back({{{0, 0, 0}, {1, 0, -options.MaxDepth}}});
+        result.RegionArea = static_cast<double>(letters.size());
+        result.FlatArea = options.MaxDepth;
+        result.LargestInscribed.assign(letters.size(), options.MaxDepth);
+        return Result<VCarveResult>(result);
+    };
+    CarvedPlates carved;
+    const std::optional<StepFailure> failure =
+        CarveEachPlate(job, {Plate{"Hi", {0.0, 0.0, 0.0}, {}}, Plate{"Hil", {0.0, -30.0, 0.0}, {}}},
+                       carver, carved);
+    ASSERT_FALSE(failure) << failure->Description;
+    // Three passes per plate, the first plate's before the second's.
+    EXPECT_EQ(limits.size(), 6u);
+    EXPECT_EQ(carved.FirstPath, (std::vector<std::size_t>{0, 3, 6}));
+    ASSERT_EQ(carved.Paths.size(), 6u);
+    EXPECT_NEAR(carved.Paths[2].Points.back().Z, -0.9, 1e-12);
+    EXPECT_NEAR(carved.Paths[3].Points.back().Z, -0.3, 1e-12);
+    ASSERT_EQ(carved.Figures.size(), 2u);
+    EXPECT_EQ(carved.Figures[0].RegionArea, 2.0);
+    EXPECT_EQ(carved.Figures[1].RegionArea, 3.0);
+    EXPECT_NEAR(carved.Figures[1].FlatArea, 0.9, 1e-12);
+    EXPECT_EQ(carved.Figures[1].LargestInscribed.size(), 3u);
+}
+
+TEST(CarveSteps, FindingsOfTheCarve) {
+    // Tolerance 0.02: a letter needs a circle of 0.08 inside and a cut of
+    // 0.05 mm (0.05 / 25.4 in).
+    const struct {
+        const char* name;
+        const char* header;
+        CarveFigures figures;
+        std::vector<std::string> starts;  // how each finding begins
+    } rows[] = {
+        {"Fine", "G21\r\n", {{}, 10.0, 5.0, {0.5, 0.081}, {0.2, 0.05}}, {}},
+        {"NarrowLetter",
+         "G21\r\n",
+         {{}, 10.0, 0.0, {0.5, 0.0799}, {0.2, 0.3}},
+         {"1 letter is too small to V-carve"}},
+        {"ShallowLetters",
+         "G21\r\n",
+         {{}, 10.0, 0.0, {0.5, 0.5, 0.5}, {0.049, 0.2, 0.01}},
+         {"2 letters are too small to V-carve"}},
+        {"ShallowInInches",
+         "G20\r\n",
+         {{}, 10.0, 0.0, {0.5}, {0.0019}},
+         {"1 letter is too small to V-carve"}},
+        {"DeepEnoughInInches", "G20\r\n", {{}, 10.0, 0.0, {0.5}, {0.05 / 25.4}}, {}},
+        {"MostlyFlat",
+         "G21\r\n",
+         {{}, 10.0, 5.01, {0.5}, {0.2}},
+         {"the flat floor is 50 % of the letters' area"}},
+        {"BothAtOnce",
+         "G21\r\n",
+         {{}, 4.0, 3.0, {0.01}, {0.2}},
+         {"1 letter is too small", "the flat floor is 75 %"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Job job = DejaVuJob(-1.0, 0.0);
+        job.Header = row.header;
+        const std::vector<PreflightFinding> findings = CarveFindings(job, row.figures);
+        ASSERT_EQ(findings.size(), row.starts.size());
+        for (std::size_t i = 0; i < findings.size(); ++i)
+            EXPECT_EQ(findings[i].Text.rfind(row.starts[i], 0), 0u) << findings[i].Text;
+    }
+}
+
+// A grid's program is the plain carve with each plate's comment before the
+// moves that reach its first path.
+TEST(CarveSteps, GridProgramHasEachPlateBehindItsComment) {
+    const Job job = DejaVuJob(-1.0, 0.0);
+    CarvedPlates carved;
+    carved.Paths = {
+        {{{0, 0, 0}, {2, 1, -0.5}}}, {{{2, 1, -0.5}, {4, 0, 0}}}, {{{7, 7, -0.2}, {8, 8, -0.3}}}};
+    carved.FirstPath = {0, 2, 3};
+    const std::vector<Plate> plates{Plate{"A", {}, "(plate 4)\r\n"},
+                                    Plate{"B", {}, "(plate 5)\r\n"}};
+    std::ostringstream written;
+    ProgramOutput out(written);
+    ASSERT_FALSE(WriteCarveGridProgram(job, plates, carved, out));
+    ASSERT_TRUE(out.Finish());
+    const std::string text = written.str();
+    const Result<std::string> plain = BuildCarveBody(job.Params, carved.Paths);
+    ASSERT_TRUE(plain);
+    // Without its comments it is the plain program.
+    std::string stripped = text;
+    for (const char* comment : {"(plate 4)\r\n", "(plate 5)\r\n"}) {
+        const std::size_t at = stripped.find(comment);
+        ASSERT_NE(at, std::string::npos) << text;
+        stripped.erase(at, std::string(comment).size());
+    }
+    EXPECT_EQ(stripped, ComposeProgram(job.Header, plain.Value(), job.Footer));
+    // Plate 4 before any move; plate 5 before the lift to (7, 7), after
+    // the moves to (4, 0).
+    EXPECT_EQ(text.find("(plate 4)"), job.Header.size());
+    const std::size_t second = text.find("(plate 5)");
+    EXPECT_LT(text.find("X4.0Y0.0"), second);
+    EXPECT_EQ(text.find("G00Z3.0", second), second + 11) << text;
+    EXPECT_LT(second, text.find("X7.0Y7.0"));
+}
+
 }  // namespace

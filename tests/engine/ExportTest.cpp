@@ -310,6 +310,45 @@ TEST(SvgPixels, WorkedExampleIsDarkOnItsStrokesAndLightAwayFromThem) {
     }
 }
 
+// An area is filled under the nonzero rule: a hole wound against its
+// outline stays white, a square wound along it is filled over.
+TEST(SvgPixels, AreaIsFilledUnderTheNonzeroRule) {
+    if (!HaveRsvgConvert())
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+    if (!TRACELYNE_TEST_PNG)
+        GTEST_SKIP() << "built without libpng (Debian package libpng-dev)";
+    const Chains contours = {
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},  // outline, anticlockwise
+        {{2, 2, 0}, {2, 8, 0}, {4, 8, 0}, {4, 2, 0}},      // hole, clockwise
+        {{6, 2, 0}, {8, 2, 0}, {8, 8, 0}, {6, 8, 0}},      // the same way: still filled
+        {{20, 0, 0}, {21, 0, 0}},                          // encloses nothing
+    };
+    const Result<std::string> svg = AreaToSvg(contours, ExportOptions{});
+    ASSERT_TRUE(svg) << svg.Error().Description;
+    EXPECT_NE(svg.Value().find("fill-rule=\"nonzero\""), std::string::npos) << svg.Value();
+    std::string log;
+    const std::optional<GrayImage> image = Render(svg.Value(), 254, log);
+    ASSERT_TRUE(image.has_value()) << log;
+    // The box of every contour's points, 2 % around: from (-0.42, 10.42).
+    const auto gray = [&](double x, double y) -> int {
+        const auto column = static_cast<unsigned>((x + 0.42) * 10);
+        const auto row = static_cast<unsigned>((10.42 - y) * 10);
+        if (column >= image->Width || row >= image->Height) {
+            ADD_FAILURE() << "(" << x << ", " << y << ") lies outside the picture";
+            return -1;
+        }
+        return image->Pixels[row * image->Width + column];
+    };
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{1, 1}, {5, 5}, {7, 5}, {9, 9}})
+        EXPECT_LT(gray(x, y), 50) << "no fill at (" << x << ", " << y << ")";
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{3, 5}, {15, 5}, {20.5, 0.2}})
+        EXPECT_GT(gray(x, y), 200) << "fill at (" << x << ", " << y << ")";
+    const Chains endless = {
+        {{0, 0, 0}, {1, 0, 0}, {0, std::numeric_limits<double>::quiet_NaN(), 0}}};
+    EXPECT_FALSE(AreaToSvg(endless, ExportOptions{}));
+}
+
 TEST(SvgPixels, EmptyDrawingIsStillAPicture) {
     if (!HaveRsvgConvert())
         GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
@@ -361,6 +400,14 @@ DxfReadBack ReadDxf(const std::string& dxf) {
             read.Version = words[1];
         } else if (words.size() == 2 && words[0] == "insunits") {
             read.Units = words[1];
+        } else if (words.size() >= 3 && words[0] == "POLYLINE3D" && words.size() % 3 == 0) {
+            read.Layers.push_back(words[1]);
+            read.Shapes.push_back(words[2]);
+            std::vector<Point3D> points;
+            for (std::size_t i = 3; i + 2 < words.size(); i += 3)
+                points.push_back(
+                    {ToDouble(words[i]), ToDouble(words[i + 1]), ToDouble(words[i + 2])});
+            read.Polylines.push_back(points);
         } else if (words.size() >= 3 && words[0] == "LWPOLYLINE" && words.size() % 2 == 1) {
             read.Layers.push_back(words[1]);
             read.Shapes.push_back(words[2]);
@@ -402,6 +449,40 @@ TEST(Dxf, TurnedTextAndArcsReadBackExactly) {
     const Chains chains = TurnedTextAndArcs();
     ASSERT_EQ(chains.size(), 5u);
     ExpectReadBack(chains, chains);
+}
+
+// A carve's paths keep their depth: each a 3D polyline, point for point,
+// the handles of their vertices and ends counted right (ezdxf's audit).
+TEST(Dxf, ThreeDPolylinesKeepTheirDepth) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed (Debian package python3-ezdxf)";
+    const struct {
+        const char* name;
+        Chains chains;
+        Chains expected;
+    } rows[] = {
+        {"Empty", {}, {}},
+        {"OnePath",
+         {{{0, 0, 0}, {1.5, 2, -0.25}, {3, 0, 0}}},
+         {{{0, 0, 0}, {1.5, 2, -0.25}, {3, 0, 0}}}},
+        // A lone point cuts nothing and is left out; the rest keep their order.
+        {"PointLeftOut",
+         {{{1, 1, -0.1}}, {{0, 0, -0.5}, {0, 1, -0.125}}, {{5, 5, 0}, {6, 6, -1e-7}, {5, 5, 0}}},
+         {{{0, 0, -0.5}, {0, 1, -0.125}}, {{5, 5, 0}, {6, 6, -1e-7}, {5, 5, 0}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<std::string> dxf = DrawingToDxf3D(row.chains, ExportOptions{});
+        ASSERT_TRUE(dxf) << dxf.Error().Description;
+        const DxfReadBack read = ReadDxf(dxf.Value());
+        ASSERT_EQ(read.Status, 0) << read.Output;
+        EXPECT_EQ(read.Problems, std::vector<std::string>{}) << read.Output;
+        EXPECT_EQ(read.Polylines, row.expected);
+        EXPECT_EQ(read.Layers, std::vector<std::string>(row.expected.size(), "ENGRAVE"));
+        EXPECT_EQ(read.Shapes, std::vector<std::string>(row.expected.size(), "open"));
+    }
+    const Chains endless = {{{0, 0, 0}, {1, 1, std::numeric_limits<double>::infinity()}}};
+    EXPECT_FALSE(DrawingToDxf3D(endless, ExportOptions{}));
 }
 
 TEST(Dxf, EmptyDrawingIsAValidFile) {
