@@ -335,6 +335,24 @@ INSTANTIATE_TEST_SUITE_P(Font, CarveSweepTest, testing::ValuesIn(FontLetters()),
                              return info.param.Name;
                          });
 
+// A text repeats its letters, each at a pen position that is no whole
+// number of grid steps: every copy must still be carved where it stands,
+// its flat passes too.
+std::vector<CarveCase> RepeatedLetters() {
+    const freetype_letters::Font font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font.Ok())
+        return {CarveCase{"DejaVuSansMissing", {}, With(60)}};
+    return {
+        {"DejaVuSans_oxoxo", font.Letters("oxoxo", 10, 0.123456789, -0.0000333, 0.005), With(60)},
+        {"DejaVuSans_eeUnderDepthLimit", font.Letters("ee", 10, -3.21987654, 0.5, 0.005),
+         With(60, 0.4)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeated, CarveSweepTest, testing::ValuesIn(RepeatedLetters()),
+                         [](const testing::TestParamInfo<CarveCase>& info) {
+                             return info.param.Name;
+                         });
+
 // The rectangle's axis is known: a centre line 1 from the long walls and
 // the four diagonals to the corners, which are real corners and so end at
 // depth 0 there (+0: a program never shows -0). Five pieces with four
