@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FreeTypeLetters.h"
+#include "geometry/CarveGrid.h"
 #include "toolpath/VCarve.h"
 
 namespace {
@@ -394,6 +395,30 @@ TEST(VCarveTest, RectangleFollowsItsExactAxis) {
     EXPECT_NEAR(result.DeepestCut[0], 1.0 / slope, 1e-6);
     EXPECT_NEAR(result.RegionArea, 12.0, 1e-6);
     EXPECT_EQ(result.FlatArea, 0.0);
+}
+
+// A drawing nearly as wide as the grid reaches fills the Voronoi builder's
+// 32 bits: its axis is still the centre line, cut as deep as the walls allow.
+TEST(VCarveTest, DrawingAsWideAsTheGridFollowsItsAxis) {
+    const double width = std::floor(CarveGridSpan()) - 1.0;
+    const Result<VCarveResult> carved = VCarve({Letter({Rectangle(0, 0, width, 1)})}, With(90));
+    ASSERT_TRUE(carved) << carved.Error().Description;
+    const VCarveResult& result = carved.Value();
+    double longest = 0.0;
+    for (const CarvePath& path : result.Paths)
+        for (std::size_t i = 0; i < path.Points.size(); ++i) {
+            const Point3D& p = path.Points[i];
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
+            EXPECT_LE(-p.Z, 0.5 + 1e-4);
+            if (i > 0 && std::abs(p.Z + 0.5) < 1e-4 &&
+                std::abs(path.Points[i - 1].Z + 0.5) < 1e-4) {
+                EXPECT_NEAR(p.Y, 0.5, 1e-4);
+                longest = std::max(longest, std::abs(p.X - path.Points[i - 1].X));
+            }
+        }
+    EXPECT_NEAR(longest, width - 1.0, 1e-3);
+    ASSERT_EQ(result.DeepestCut.size(), 1U);
+    EXPECT_NEAR(result.DeepestCut[0], 0.5, 1e-4);
 }
 
 // A flattened circle's vertices are no corners: their branches are noise,
