@@ -52,3 +52,15 @@ GridPoint ToGrid(const CarveGrid& grid, double x, double y) {
     return {std::llround((x - grid.CentreX) / kCarveGridStep),
             std::llround((y - grid.CentreY) / kCarveGridStep)};
 }
+
+GridAnchor AnchorOf(const CarveGrid& grid, const CarveShape& letter) {
+    for (const CarveContour& contour : letter)
+        if (!contour.empty())
+            return {contour[0].X, contour[0].Y, ToGrid(grid, contour[0].X, contour[0].Y)};
+    return {grid.CentreX, grid.CentreY, {}};
+}
+
+GridPoint ToGrid(const GridAnchor& anchor, double x, double y) {
+    return {anchor.Point.X + std::llround((x - anchor.X) / kCarveGridStep),
+            anchor.Point.Y + std::llround((y - anchor.Y) / kCarveGridStep)};
+}

@@ -38,5 +38,20 @@ inline double FromGridY(const CarveGrid& grid, double y) {
     return grid.CentreY + y * kCarveGridStep;
 }
 
+// Where a letter is pinned to the grid: one of its own points, so that
+// the same outline anywhere in the drawing lands on the grid as the same
+// integer shape, moved by whole steps (its points then stray up to one
+// step from where they lie, not half of one).
+struct GridAnchor {
+    double X = 0.0;
+    double Y = 0.0;
+    GridPoint Point;
+};
+
+// Pinned at its first point; any anchor for a letter without points.
+GridAnchor AnchorOf(const CarveGrid& grid, const CarveShape& letter);
+
+GridPoint ToGrid(const GridAnchor& anchor, double x, double y);
+
 // The largest drawing the grid holds, in drawing units across.
 double CarveGridSpan();

@@ -22,13 +22,14 @@ RegionPaths Union(const RegionPaths& paths) {
 }  // namespace
 
 RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
+    const GridAnchor anchor = AnchorOf(grid, letter);
     RegionPaths paths;
     paths.reserve(letter.size());
     for (const CarveContour& contour : letter) {
         ClipperLib::Path path;
         path.reserve(contour.size());
         for (const CarveVertex& vertex : contour) {
-            const GridPoint point = ToGrid(grid, vertex.X, vertex.Y);
+            const GridPoint point = ToGrid(anchor, vertex.X, vertex.Y);
             path.emplace_back(point.X, point.Y);
         }
         if (path.size() >= 3)
@@ -124,13 +125,15 @@ bool InsideRegion(const RegionPaths& region, const ClipperLib::IntPoint& point) 
 }
 
 CornerSet::CornerSet(const CarveGrid& grid, const std::vector<CarveShape>& letters) {
-    for (const CarveShape& letter : letters)
+    for (const CarveShape& letter : letters) {
+        const GridAnchor anchor = AnchorOf(grid, letter);
         for (const CarveContour& contour : letter)
             for (const CarveVertex& vertex : contour)
                 if (vertex.Corner) {
-                    const GridPoint point = ToGrid(grid, vertex.X, vertex.Y);
+                    const GridPoint point = ToGrid(anchor, vertex.X, vertex.Y);
                     keys_.insert(KeyOf(point.X, point.Y));
                 }
+    }
 }
 
 bool CornerSet::Contains(std::int64_t x, std::int64_t y) const {

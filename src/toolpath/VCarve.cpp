@@ -60,17 +60,16 @@ Cone ConeOf(const VCarveOptions& options) {
     return cone;
 }
 
-// A trail of the axis as the bit's path, with a point added wherever the
-// depth bends (at the tip's radius and at the limit), so that the depth
-// between the path's points stays linear.
-CarvePath PathOf(const CarveGrid& grid, const MedialAxis& axis, const Cone& cone,
+// A trail of the axis as the bit's path, in grid units with the depth in
+// Z, with a point added wherever the depth bends (at the tip's radius and
+// at the limit), so that the depth between the path's points stays linear.
+CarvePath PathOf(const MedialAxis& axis, const Cone& cone,
                  const std::vector<std::uint32_t>& trail) {
     CarvePath path;
     path.Points.reserve(trail.size() + 2);
     auto add = [&](double x, double y, double r) {
-        path.Points.push_back(
-            // 0 - depth: the surface is +0, never -0.
-            {FromGridX(grid, x), FromGridY(grid, y), 0.0 - cone.Depth(r * kCarveGridStep)});
+        // 0 - depth: the surface is +0, never -0.
+        path.Points.push_back({x, y, 0.0 - cone.Depth(r * kCarveGridStep)});
     };
     const double bends[2] = {cone.TipRadius / kCarveGridStep, cone.LimitRadius() / kCarveGridStep};
     for (std::size_t i = 0; i < trail.size(); ++i) {
@@ -194,12 +193,12 @@ std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const M
 // axis, the bit's paths along it and through its flat area.
 struct RegionCarve {
     MedialAxis Axis;
-    std::vector<CarvePath> Paths;
-    double FlatArea = 0.0;  // in square grid steps
+    std::vector<CarvePath> Paths;  // X and Y in grid units
+    double FlatArea = 0.0;         // in square grid steps
 };
 
-RegionCarve CarveRegion(const RegionPaths& region, const CarveGrid& grid, const CornerSet& corners,
-                        const Cone& cone, const VCarveOptions& options) {
+RegionCarve CarveRegion(const RegionPaths& region, const CornerSet& corners, const Cone& cone,
+                        const VCarveOptions& options) {
     RegionCarve carve;
     // The depth strays from the exact carve by the axis's error over the
     // slope: the axis is computed to the tighter of the two.
@@ -207,7 +206,7 @@ RegionCarve CarveRegion(const RegionPaths& region, const CarveGrid& grid, const 
     carve.Axis = InnerMedialAxis(region, corners, tolerance);
     for (const std::vector<std::uint32_t>& trail :
          FewestTrails(carve.Axis.Points.size(), carve.Axis.Pieces))
-        carve.Paths.push_back(PathOf(grid, carve.Axis, cone, trail));
+        carve.Paths.push_back(PathOf(carve.Axis, cone, trail));
     if (!std::isfinite(cone.Limit))
         return carve;
     // Round corners of the inset are chords inside their arcs: moved in by
@@ -224,8 +223,8 @@ RegionCarve CarveRegion(const RegionPaths& region, const CarveGrid& grid, const 
         path.Points.reserve(pass.size() + 1);
         for (std::size_t i = 0; i <= pass.size(); ++i) {
             const ClipperLib::IntPoint& p = pass[i % pass.size()];
-            path.Points.push_back({FromGridX(grid, static_cast<double>(p.X)),
-                                   FromGridY(grid, static_cast<double>(p.Y)), -cone.Limit});
+            path.Points.push_back(
+                {static_cast<double>(p.X), static_cast<double>(p.Y), -cone.Limit});
         }
         carve.Paths.push_back(std::move(path));
     }
@@ -233,17 +232,29 @@ RegionCarve CarveRegion(const RegionPaths& region, const CarveGrid& grid, const 
 }
 
 // Each region on its own, on this thread and a second one.
-std::vector<RegionCarve> CarveRegions(const std::vector<RegionPaths>& regions,
-                                      const CarveGrid& grid, const CornerSet& corners,
-                                      const Cone& cone, const VCarveOptions& options) {
+std::vector<RegionCarve> CarveRegions(const std::vector<const RegionPaths*>& regions,
+                                      const CornerSet& corners, const Cone& cone,
+                                      const VCarveOptions& options) {
     std::vector<RegionCarve> carved(regions.size());
+    // The largest first, so that neither thread is left alone with a
+    // large one at the end.
+    std::vector<std::size_t> bySize(regions.size());
+    std::vector<std::size_t> sizes(regions.size(), 0);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        bySize[i] = i;
+        for (const ClipperLib::Path& path : *regions[i])
+            sizes[i] += path.size();
+    }
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     std::atomic<std::size_t> next{0};
     std::mutex lock;
     std::exception_ptr failure;
     auto work = [&] {
-        for (std::size_t i = next++; i < regions.size(); i = next++) {
+        for (std::size_t k = next++; k < regions.size(); k = next++) {
+            const std::size_t i = bySize[k];
             try {
-                carved[i] = CarveRegion(regions[i], grid, corners, cone, options);
+                carved[i] = CarveRegion(*regions[i], corners, cone, options);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(lock);
                 failure = std::current_exception();
@@ -260,6 +271,72 @@ std::vector<RegionCarve> CarveRegions(const std::vector<RegionPaths>& regions,
     if (failure)
         std::rethrow_exception(failure);
     return carved;
+}
+
+// A region moved to its lowest corner, its vertices marked where they are
+// corners: regions alike in it have the same axis and paths, moved by
+// whole grid steps, as the axis is computed about the region's own middle.
+struct RegionKey {
+    std::vector<std::int64_t> Values;  // per path its size, then x, y, corner per vertex
+    friend bool operator==(const RegionKey&, const RegionKey&) = default;
+};
+
+struct RegionKeyHash {
+    std::size_t operator()(const RegionKey& key) const {
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (const std::int64_t value : key.Values)
+            hash = (hash ^ static_cast<std::uint64_t>(value)) * 1099511628211ULL;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+ClipperLib::IntPoint LowestCorner(const RegionPaths& region) {
+    ClipperLib::IntPoint low{std::numeric_limits<ClipperLib::cInt>::max(),
+                             std::numeric_limits<ClipperLib::cInt>::max()};
+    for (const ClipperLib::Path& path : region)
+        for (const ClipperLib::IntPoint& p : path)
+            low = {std::min(low.X, p.X), std::min(low.Y, p.Y)};
+    return low;
+}
+
+RegionKey KeyOf(const RegionPaths& region, const ClipperLib::IntPoint& low,
+                const CornerSet& corners) {
+    RegionKey key;
+    for (const ClipperLib::Path& path : region) {
+        key.Values.push_back(static_cast<std::int64_t>(path.size()));
+        for (const ClipperLib::IntPoint& p : path) {
+            key.Values.push_back(p.X - low.X);
+            key.Values.push_back(p.Y - low.Y);
+            key.Values.push_back(corners.Contains(p.X, p.Y) ? 1 : 0);
+        }
+    }
+    return key;
+}
+
+// The drawing repeats its letters: each distinct region is carved once,
+// and the others of its shape take that carve moved.
+struct Repeats {
+    std::vector<const RegionPaths*> Distinct;
+    std::vector<std::size_t> CarveOf;         // per region, its index in Distinct
+    std::vector<ClipperLib::IntPoint> Shift;  // per region, from that carve to it
+};
+
+Repeats RepeatsOf(const std::vector<RegionPaths>& regions, const CornerSet& corners) {
+    Repeats repeats;
+    std::vector<ClipperLib::IntPoint> lows;
+    std::unordered_map<RegionKey, std::size_t, RegionKeyHash> seen;
+    for (const RegionPaths& region : regions) {
+        const ClipperLib::IntPoint low = LowestCorner(region);
+        const auto [at, added] = seen.try_emplace(KeyOf(region, low, corners), lows.size());
+        if (added) {
+            repeats.Distinct.push_back(&region);
+            lows.push_back(low);
+        }
+        const ClipperLib::IntPoint& from = lows[at->second];
+        repeats.CarveOf.push_back(at->second);
+        repeats.Shift.push_back({low.X - from.X, low.Y - from.Y});
+    }
+    return repeats;
 }
 
 Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveOptions& options) {
@@ -281,10 +358,22 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     MedialAxis axes;
     double area = 0.0;
     double flatArea = 0.0;
-    for (RegionCarve& carved : CarveRegions(regions, grid, corners, cone, options)) {
-        std::move(carved.Paths.begin(), carved.Paths.end(), std::back_inserter(paths));
-        axes.Points.insert(axes.Points.end(), carved.Axis.Points.begin(), carved.Axis.Points.end());
-        flatArea += carved.FlatArea;
+    const Repeats repeats = RepeatsOf(regions, corners);
+    const std::vector<RegionCarve> carved = CarveRegions(repeats.Distinct, corners, cone, options);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const RegionCarve& carve = carved[repeats.CarveOf[i]];
+        const auto dx = static_cast<double>(repeats.Shift[i].X);
+        const auto dy = static_cast<double>(repeats.Shift[i].Y);
+        for (const CarvePath& path : carve.Paths) {
+            CarvePath moved;
+            moved.Points.reserve(path.Points.size());
+            for (const Point3D& p : path.Points)
+                moved.Points.push_back({FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z});
+            paths.push_back(std::move(moved));
+        }
+        for (const AxisPoint& p : carve.Axis.Points)
+            axes.Points.push_back({p.X + dx, p.Y + dy, p.R});
+        flatArea += carve.FlatArea;
     }
     for (const RegionPaths& region : regions) {
         area += AreaOf(region);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FreeTypeLetters.h"
+#include "geometry/CarveGrid.h"
 #include "toolpath/VCarve.h"
 
 namespace {
@@ -335,6 +336,24 @@ INSTANTIATE_TEST_SUITE_P(Font, CarveSweepTest, testing::ValuesIn(FontLetters()),
                              return info.param.Name;
                          });
 
+// A text repeats its letters, each at a pen position that is no whole
+// number of grid steps: every copy must still be carved where it stands,
+// its flat passes too.
+std::vector<CarveCase> RepeatedLetters() {
+    const freetype_letters::Font font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font.Ok())
+        return {CarveCase{"DejaVuSansMissing", {}, With(60)}};
+    return {
+        {"DejaVuSans_oxoxo", font.Letters("oxoxo", 10, 0.123456789, -0.0000333, 0.005), With(60)},
+        {"DejaVuSans_eeUnderDepthLimit", font.Letters("ee", 10, -3.21987654, 0.5, 0.005),
+         With(60, 0.4)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeated, CarveSweepTest, testing::ValuesIn(RepeatedLetters()),
+                         [](const testing::TestParamInfo<CarveCase>& info) {
+                             return info.param.Name;
+                         });
+
 // The rectangle's axis is known: a centre line 1 from the long walls and
 // the four diagonals to the corners, which are real corners and so end at
 // depth 0 there (+0: a program never shows -0). Five pieces with four
@@ -376,6 +395,30 @@ TEST(VCarveTest, RectangleFollowsItsExactAxis) {
     EXPECT_NEAR(result.DeepestCut[0], 1.0 / slope, 1e-6);
     EXPECT_NEAR(result.RegionArea, 12.0, 1e-6);
     EXPECT_EQ(result.FlatArea, 0.0);
+}
+
+// A drawing nearly as wide as the grid reaches fills the Voronoi builder's
+// 32 bits: its axis is still the centre line, cut as deep as the walls allow.
+TEST(VCarveTest, DrawingAsWideAsTheGridFollowsItsAxis) {
+    const double width = std::floor(CarveGridSpan()) - 1.0;
+    const Result<VCarveResult> carved = VCarve({Letter({Rectangle(0, 0, width, 1)})}, With(90));
+    ASSERT_TRUE(carved) << carved.Error().Description;
+    const VCarveResult& result = carved.Value();
+    double longest = 0.0;
+    for (const CarvePath& path : result.Paths)
+        for (std::size_t i = 0; i < path.Points.size(); ++i) {
+            const Point3D& p = path.Points[i];
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
+            EXPECT_LE(-p.Z, 0.5 + 1e-4);
+            if (i > 0 && std::abs(p.Z + 0.5) < 1e-4 &&
+                std::abs(path.Points[i - 1].Z + 0.5) < 1e-4) {
+                EXPECT_NEAR(p.Y, 0.5, 1e-4);
+                longest = std::max(longest, std::abs(p.X - path.Points[i - 1].X));
+            }
+        }
+    EXPECT_NEAR(longest, width - 1.0, 1e-3);
+    ASSERT_EQ(result.DeepestCut.size(), 1U);
+    EXPECT_NEAR(result.DeepestCut[0], 0.5, 1e-4);
 }
 
 // A flattened circle's vertices are no corners: their branches are noise,
