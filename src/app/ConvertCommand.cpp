@@ -1,6 +1,7 @@
 #include "app/ConvertCommand.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <sstream>
 
 #include "app/ChosenFile.h"
@@ -58,6 +59,26 @@ void CarveAndCheck(ConvertCommand::State& state) {
         return;
     }
     state.Findings = PreflightFindings(CarvePreflightInput(state.Work, state.Paths));
+}
+
+// Writes a program made whole (or keeps why it could not be made), and once
+// it is written counts its lines and times it with `statistics`.
+void WriteMade(ConvertCommand::State& state, const Result<std::string>& program,
+               JobProgress& progress,
+               const std::function<Result<ToolpathStatistics>()>& statistics) {
+    if (!program) {
+        state.BodyFailure = program.Error();
+        return;
+    }
+    if (progress.Cancelled)
+        return;
+    state.Written = WriteChosenFile(state.Path, program.Value());
+    if (*state.Written) {
+        state.Lines = LineCount(program.Value());
+        if (const Result<ToolpathStatistics> timed = statistics())
+            state.Seconds = timed.Value().Seconds;
+    }
+    progress.Done = 1;
 }
 
 // The second stage of a V-carve: its program as text, and its time.
@@ -140,22 +161,10 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
     writing.Label = QStringLiteral("Writing the G-code program...");
     writing.Work = [state](JobProgress& progress) {
         if (Carves(state->Work)) {
-            const Result<std::string> program = CarveProgramText(*state);
-            if (!program) {
-                state->BodyFailure = program.Error();
-                return;
-            }
-            if (progress.Cancelled)
-                return;
-            state->Written = WriteChosenFile(state->Path, program.Value());
-            if (*state->Written) {
-                state->Lines = LineCount(program.Value());
-                const Result<ToolpathStatistics> statistics = ComputeCarveStatistics(
-                    state->Work.Params, state->Paths, state->Work.Toolpath.RapidRate);
-                if (statistics)
-                    state->Seconds = statistics.Value().Seconds;
-            }
-            progress.Done = 1;
+            WriteMade(*state, CarveProgramText(*state), progress, [&] {
+                return ComputeCarveStatistics(state->Work.Params, state->Paths,
+                                              state->Work.Toolpath.RapidRate);
+            });
             return;
         }
         const Result<Toolpath> toolpath = PlanToolpath(state->Work, state->Segments);
@@ -165,23 +174,8 @@ void ConvertCommand::Write(const std::shared_ptr<State>& state) {
         }
         if (progress.Cancelled)
             return;
-        const Result<std::string> program =
-            ProgramText(state->Work, state->Segments, toolpath.Value());
-        if (!program) {
-            state->BodyFailure = program.Error();
-            return;
-        }
-        if (progress.Cancelled)
-            return;
-        state->Written = WriteChosenFile(state->Path, program.Value());
-        if (*state->Written) {
-            state->Lines = LineCount(program.Value());
-            const Result<ToolpathStatistics> statistics =
-                JobStatistics(state->Work, state->Segments, toolpath.Value());
-            if (statistics)
-                state->Seconds = statistics.Value().Seconds;
-        }
-        progress.Done = 1;
+        WriteMade(*state, ProgramText(state->Work, state->Segments, toolpath.Value()), progress,
+                  [&] { return JobStatistics(state->Work, state->Segments, toolpath.Value()); });
     };
     writing.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
         if (escaped) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/CarveRegion.h"
 #include "geometry/AxisGraph.h"
+#include "geometry/CarveRegion.h"
 
 // Drops the axis's noise: every branch from a junction to a boundary vertex
 // that is not one of the letters' corners (each vertex of a flattened curve
