@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "app/Regeneration.h"
@@ -146,6 +147,12 @@ std::vector<PreflightFinding> PlateFindings(const Job& job, const std::string& u
 }
 
 Result<CsvTable> LoadSeriesTable(const QString& path) {
+    // The dialog reads the table as its path is typed, on the window's
+    // thread: a FIFO or a device would hang it, so only a regular file is read.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        return Failure{QDir::toNativeSeparators(path).toStdString() +
+                       " is not a regular file, so it is not read as a table"};
+    }
     const Result<std::string> bytes = ReadWholeFile(QFile::encodeName(path).toStdString());
     if (!bytes)
         return bytes.Error();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "app/SeriesSteps.h"
 #include "cli/CommandLine.h"
 
 // File > Convert Series... with plates from the rows of a table: the
@@ -208,6 +211,18 @@ class TableSeriesTest : public QObject {
     // OK is refused, with the warning the list shows, while the table's
     // values do not read; a table that reads lists its first and last
     // plates and its number of rows.
+    // The dialog reads the table as its path is typed: a FIFO is refused at
+    // once, never waited on.
+    void aFifoIsNotReadAsATable() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("t.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Result<CsvTable> table = LoadSeriesTable(fifo);
+        QVERIFY(!table);
+        QVERIFY2(table.Error().Description.find("not a regular file") != std::string::npos,
+                 table.Error().Description.c_str());
+    }
+
     void dialogStates_data() {
         QTest::addColumn<QByteArray>("csv");  // empty: no file at all
         QTest::addColumn<QString>("text");
