@@ -7,6 +7,7 @@
 #include <boost/polygon/voronoi.hpp>
 
 #include "geometry/AxisPruning.h"
+#include "geometry/WideCircleFormation.h"
 
 namespace {
 
@@ -247,7 +248,11 @@ MedialAxis InnerMedialAxis(const RegionPaths& region, const CornerSet& corners, 
     if (boundary.Segments.empty())
         return {};
     Diagram diagram;
-    bp::construct_voronoi(boundary.Segments.begin(), boundary.Segments.end(), &diagram);
+    bp::voronoi_builder<std::int32_t, wide_circle::Traits, wide_circle::Predicates> voronoi;
+    for (const GridSegment& segment : boundary.Segments)
+        voronoi.insert_segment(bp::low(segment).x(), bp::low(segment).y(), bp::high(segment).x(),
+                               bp::high(segment).y());
+    voronoi.construct(&diagram);
     AxisBuilder builder(boundary, diagram, tolerance);
     for (const Diagram::edge_type& edge : diagram.edges()) {
         // Each edge comes twice, once from either side.
