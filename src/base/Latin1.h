@@ -21,5 +21,8 @@ bool IsValidUtf8(std::string_view bytes);
 // begun a valid sequence.
 std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t at, std::size_t& bad);
 
+// One code point as UTF-8.
+std::string EncodeUtf8(char32_t code);
+
 // Latin-1 bytes as UTF-8: each byte the code point of its value.
 std::string Latin1ToUtf8(std::string_view latin1);

@@ -16,21 +16,7 @@ namespace {
 // The character as UTF-8 for a message, with its code.
 std::string CharacterName(char32_t code) {
     std::string name = "\"";
-    if (code < 0x80) {
-        name += static_cast<char>(code);
-    } else if (code < 0x800) {
-        name += static_cast<char>(0xC0 | (code >> 6));
-        name += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        name += static_cast<char>(0xE0 | (code >> 12));
-        name += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        name += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        name += static_cast<char>(0xF0 | (code >> 18));
-        name += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        name += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        name += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    name += EncodeUtf8(code);
     name += "\" (code ";
     name += std::to_string(static_cast<unsigned long>(code));
     name += ')';
@@ -415,8 +401,11 @@ class BentPoints : public SegmentSink {
 class ClosedLayouter : public OutlineLayouter {
   public:
     ClosedLayouter(double height, double anchorX, double anchorY, const TextLayout& layout,
-                   const OutlineFont& font, NullSink& none, std::vector<CarveShape>& shapes)
-        : OutlineLayouter(height, anchorX, anchorY, layout, font, none), shapes_(shapes) {}
+                   const OutlineFont& font, NullSink& none, std::vector<CarveShape>& shapes,
+                   std::vector<char32_t>* characters)
+        : OutlineLayouter(height, anchorX, anchorY, layout, font, none),
+          shapes_(shapes),
+          characters_(characters) {}
 
   private:
     Status DrawGlyph(std::uint32_t glyph, double x, double y) override {
@@ -441,8 +430,11 @@ class ClosedLayouter : public OutlineLayouter {
             }
             shape.push_back(std::move(placed));
         }
-        if (!shape.empty())
+        if (!shape.empty()) {
             shapes_.push_back(std::move(shape));
+            if (characters_ != nullptr)
+                characters_->push_back(code_);
+        }
         return {};
     }
 
@@ -470,6 +462,7 @@ class ClosedLayouter : public OutlineLayouter {
     }
 
     std::vector<CarveShape>& shapes_;
+    std::vector<char32_t>* characters_;
 };
 
 // How many segments a straight layout makes, so the list grows once.
@@ -577,13 +570,15 @@ Status CheckCarvable(const Font& font, std::string_view fontName) {
 
 Result<std::vector<CarveShape>> LayOutClosedOutlines(std::string_view text, double height,
                                                      double anchorX, double anchorY,
-                                                     const TextLayout& layout, const Font& font) {
+                                                     const TextLayout& layout, const Font& font,
+                                                     std::vector<char32_t>* characters) {
     if (Status carvable = CheckCarvable(font, {}); !carvable)
         return carvable.Error();
     try {
         std::vector<CarveShape> shapes;
         NullSink none;
-        ClosedLayouter layouter(height, anchorX, anchorY, layout, *font.Outlines(), none, shapes);
+        ClosedLayouter layouter(height, anchorX, anchorY, layout, *font.Outlines(), none, shapes,
+                                characters);
         if (Status laid = layouter.Run(text, true); !laid)
             return laid.Error();
         return shapes;

@@ -71,10 +71,12 @@ Status CheckCarvable(const Font& font, std::string_view fontName);
 // curves within the chord tolerance. Vertices at the font's own corners
 // are marked (see FlattenClosed); points made by flattening a curve or
 // bending an edge onto the arc are not. Fails as CheckCarvable does for a
-// font without closed outlines, and as LayOutText does otherwise.
+// font without closed outlines, and as LayOutText does otherwise. With
+// `characters`, appends for each shape the character it draws.
 Result<std::vector<CarveShape>> LayOutClosedOutlines(std::string_view text, double height,
                                                      double anchorX, double anchorY,
-                                                     const TextLayout& layout, const Font& font);
+                                                     const TextLayout& layout, const Font& font,
+                                                     std::vector<char32_t>* characters = nullptr);
 
 // Reads the glyph of every character `text` draws and fails, as layout
 // would, at the first whose definition holds a number out of range: a

@@ -26,31 +26,6 @@ bool RateNotAboveZero(double rate) {
     return single && !(single.Value() > 0.0f);
 }
 
-std::string Quoted(char32_t codePoint) {
-    std::string utf8;
-    if (codePoint < 0x80) {
-        utf8 += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (codePoint >> 6));
-        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (codePoint >> 12));
-        utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (codePoint >> 18));
-        utf8 += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
-    // Control characters are named by their code alone.
-    if (codePoint < 32 || (codePoint >= 127 && codePoint < 160))
-        return code;
-    return "\"" + utf8 + "\" (" + code + ")";
-}
-
 // The characters of the text that layout drops: outside Latin-1, control
 // codes (line breaks apart), and those the font does not define.
 template <class Drawn>
@@ -98,7 +73,7 @@ std::string UndrawnList(const std::vector<char32_t>& undrawn) {
     for (std::size_t i = 0; i < undrawn.size(); ++i) {
         if (i > 0)
             line += ", ";
-        line += Quoted(undrawn[i]);
+        line += QuotedCharacter(undrawn[i]);
     }
     return line;
 }
@@ -115,7 +90,7 @@ void CheckGlyphs(const PreflightInput& input, std::vector<PreflightFinding>& fin
         if (!checked.insert(c).second || !input.Source->Draws(c))
             continue;
         if (const std::string fault = outlines->FaultOf(c); !fault.empty())
-            findings.push_back({Quoted(c) + ": " + fault + "."});
+            findings.push_back({QuotedCharacter(c) + ": " + fault + "."});
     }
 }
 
@@ -247,6 +222,16 @@ void CheckArc(const PreflightInput& input, std::vector<PreflightFinding>& findin
 
 }  // namespace
 
+std::string QuotedCharacter(char32_t codePoint) {
+    const std::string utf8 = EncodeUtf8(codePoint);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    // Control characters are named by their code alone.
+    if (codePoint < 32 || (codePoint >= 127 && codePoint < 160))
+        return code;
+    return "\"" + utf8 + "\" (" + code + ")";
+}
+
 bool IsRealTimeByte(unsigned char byte) {
     return byte == '?' || byte == '!' || byte == '~' || byte == 0x18 || byte >= 0x80;
 }
@@ -301,7 +286,7 @@ std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input) {
                   });
         if (input.CharacterByCharacter) {
             for (const char32_t c : undrawn)
-                findings.push_back({Quoted(c) + " is not in the font and is left out."});
+                findings.push_back({QuotedCharacter(c) + " is not in the font and is left out."});
         } else if (!undrawn.empty()) {
             findings.push_back({"The font does not draw these characters, which are left out: " +
                                 UndrawnList(undrawn) + "."});

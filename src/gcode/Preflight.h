@@ -54,6 +54,10 @@ struct PreflightFinding {
 // Every finding, in a fixed order; none when all is well.
 std::vector<PreflightFinding> PreflightFindings(const PreflightInput& input);
 
+// A character for a finding: "é" (U+00E9); a control character by its
+// code alone.
+std::string QuotedCharacter(char32_t codePoint);
+
 // From this magnitude on a coordinate is taken for a mistake: no engraving
 // machine travels 10 m (or 10,000 inches), and a controller's 32-bit
 // numbers no longer hold the fraction.

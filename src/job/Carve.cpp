@@ -11,14 +11,17 @@
 #include "font/Layout.h"
 #include "font/Rotation.h"
 #include "gcode/CarveBody.h"
+#include "gcode/Preflight.h"
 #include "gcode/ProgramUnit.h"
 #include "job/Check.h"
 #include "toolpath/PassDepths.h"
 
 std::optional<StepFailure> LayOutCarvePlate(const Job& job, const Plate& plate,
-                                            std::vector<CarveShape>& shapes) {
-    Result<std::vector<CarveShape>> laid = LayOutClosedOutlines(
-        plate.Text, job.Placement.Height, plate.Anchor.X, plate.Anchor.Y, job.Layout, job.TextFont);
+                                            std::vector<CarveShape>& shapes,
+                                            std::vector<char32_t>* characters) {
+    Result<std::vector<CarveShape>> laid =
+        LayOutClosedOutlines(plate.Text, job.Placement.Height, plate.Anchor.X, plate.Anchor.Y,
+                             job.Layout, job.TextFont, characters);
     if (!laid)
         return StepFailure{JobStage::Layout, laid.Error().Description};
     try {
@@ -59,8 +62,10 @@ std::optional<StepFailure> CarvePlates(const Job& job, const std::vector<Plate>&
     if (!depths)
         return StepFailure{JobStage::Body, depths.Error().Description};
     std::vector<CarveShape> letters;
+    std::vector<char32_t> characters;
     for (const Plate& plate : plates) {
-        if (std::optional<StepFailure> failure = LayOutCarvePlate(job, plate, letters))
+        if (std::optional<StepFailure> failure =
+                LayOutCarvePlate(job, plate, letters, figures != nullptr ? &characters : nullptr))
             return failure;
     }
     paths.clear();
@@ -74,9 +79,12 @@ std::optional<StepFailure> CarvePlates(const Job& job, const std::vector<Plate>&
         // The passes go deeper one after another: the last one's figures
         // are the carve's.
         if (figures != nullptr) {
-            *figures =
-                CarveFigures{std::move(result.CarvedArea), result.RegionArea, result.FlatArea,
-                             std::move(result.LargestInscribed), std::move(result.DeepestCut)};
+            *figures = CarveFigures{std::move(result.CarvedArea),
+                                    result.RegionArea,
+                                    result.FlatArea,
+                                    std::move(result.LargestInscribed),
+                                    std::move(result.DeepestCut),
+                                    characters};
         }
     }
     return std::nullopt;
@@ -105,17 +113,28 @@ std::vector<PreflightFinding> CarveFindings(const Job& job, const CarveFigures& 
     const double shallowest = ProgramUnitOf(job.Header) == LengthUnit::Inches ? 0.05 / 25.4 : 0.05;
     const double narrowest = 4.0 * job.Layout.ChordTolerance;
     std::size_t tooSmall = 0;
+    // Each character once, in the order the text has them.
+    std::vector<char32_t> named;
     for (std::size_t i = 0; i < figures.LargestInscribed.size(); ++i) {
         const double deepest = i < figures.DeepestCut.size() ? figures.DeepestCut[i] : 0.0;
-        if (figures.LargestInscribed[i] < narrowest || deepest < shallowest)
-            ++tooSmall;
+        if (!(figures.LargestInscribed[i] < narrowest || deepest < shallowest))
+            continue;
+        ++tooSmall;
+        if (i < figures.Characters.size() &&
+            std::find(named.begin(), named.end(), figures.Characters[i]) == named.end())
+            named.push_back(figures.Characters[i]);
     }
     if (tooSmall > 0) {
-        findings.push_back(
-            {(tooSmall == 1 ? std::string("1 letter is")
-                            : std::to_string(tooSmall) + " letters are") +
-             " too small to V-carve: the widest circle inside is under four tolerances across "
-             "or the cut is shallower than 0.05 mm; set the text larger"});
+        std::string which;
+        for (std::size_t i = 0; i < named.size(); ++i)
+            which += (i == 0 ? " (" : ", ") + QuotedCharacter(named[i]);
+        if (!named.empty())
+            which += ")";
+        findings.push_back({(tooSmall == 1 ? std::string("1 letter is")
+                                           : std::to_string(tooSmall) + " letters are") +
+                            " too small to V-carve" + which +
+                            ": the widest circle inside is under four tolerances across "
+                            "or the cut is shallower than 0.05 mm; set the text larger"});
     }
     if (figures.RegionArea > 0.0 && figures.FlatArea > 0.5 * figures.RegionArea) {
         findings.push_back(

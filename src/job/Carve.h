@@ -19,9 +19,11 @@
 
 // Lays one plate's letters out as closed outlines (LayOutClosedOutlines)
 // and turns every vertex about the plate's anchor by the job's angle, as
-// the strokes are turned. Appends the plate's shapes to `shapes`.
+// the strokes are turned. Appends the plate's shapes to `shapes` and, with
+// `characters`, the character each draws.
 std::optional<StepFailure> LayOutCarvePlate(const Job& job, const Plate& plate,
-                                            std::vector<CarveShape>& shapes);
+                                            std::vector<CarveShape>& shapes,
+                                            std::vector<char32_t>* characters = nullptr);
 
 // What the deepest pass of a carve found of its letters, for the pre-flight
 // check and the drawings (VCarveResult's figures; a carve of several plates
@@ -32,6 +34,7 @@ struct CarveFigures {
     double FlatArea = 0.0;
     std::vector<double> LargestInscribed;
     std::vector<double> DeepestCut;
+    std::vector<char32_t> Characters;  // per letter, the character it draws
 };
 
 // What carves the letters; CarveLetters in the program.
