@@ -13,14 +13,25 @@
 //   BM_DrawSegments       one exact drawing pass
 //   BM_PanMoveRedraw      a pan move that draws every stroke anew
 //   BM_RegenerateNow      the whole chain at once, as Convert makes it
+// and, with G-Code > Cut > V-carve... chosen:
+//   BM_KeyToCarvedPicture from a key event in the text box to the V-carved
+//                         picture (the carved area and its paths) taken
+//                         over for showing: 200 characters of DejaVu Sans
+//                         at 20 mm. The window hands every change to the
+//                         worker at once (there is no regeneration delay),
+//                         so the figure is the whole wait.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 #include "BenchText.h"
@@ -79,7 +90,9 @@ struct Window {
     QPlainTextEdit* text = nullptr;
     PreviewBox* preview = nullptr;
 
-    Window(std::size_t length, bool travel) {
+    // `more` adds settings of its own before the window starts.
+    Window(std::size_t length, bool travel,
+           const std::function<void(SettingsStore&)>& more = nullptr) {
         QFile::copy(QStringLiteral(TRACELYNE_FONTS_DIR "/default.chr"),
                     folder.filePath(QStringLiteral("default.chr")));
         settings = std::make_unique<SettingsStore>(folder.filePath(QStringLiteral("settings.ini")));
@@ -90,6 +103,8 @@ struct Window {
             settings->Save(QStringLiteral("ShowTravelMoves"), QStringLiteral("1"));
             settings->Save(QStringLiteral("ShortestTravel"), QStringLiteral("1"));
         }
+        if (more)
+            more(*settings);
         Prompts quiet;
         quiet.ShowMessage = [](MessageIcon, const QString&) {};
         window = std::make_unique<CFont>(drawing, *settings, folder.path(), quiet);
@@ -215,6 +230,62 @@ void BM_RegenerateNow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RegenerateNow)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The window in V-carve mode: 200 characters of DejaVu Sans at 20 mm, a
+// 60-degree bit without a depth limit, the preview's picture being the
+// carved area under the carve's paths. Each iteration is one key press and
+// release sent to the text box (a letter added, then taken off again with
+// Backspace), timed until the preview takes the new picture.
+void BM_KeyToCarvedPicture(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    Window w(length, false, [](SettingsStore& settings) {
+        settings.Save(QStringLiteral("Font"), QStringLiteral("DejaVu Sans"));
+        settings.Save(QStringLiteral("txtHeight"), QStringLiteral("20"));
+        settings.Save(QStringLiteral("Cut"), QStringLiteral("vcarve"));
+        settings.Save(QStringLiteral("BitAngle"), QStringLiteral("60"));
+    });
+    // Timed only in V-carve mode and with the outline font, or not at all.
+    const auto* carving = w.window->findChild<QAction*>(QStringLiteral("mnuVCarve"));
+    if (carving == nullptr || !carving->isChecked() ||
+        !w.window->windowTitle().contains(QLatin1String("DejaVu Sans"))) {
+        state.SkipWithError("the window is not V-carving in DejaVu Sans");
+        return;
+    }
+    QTextCursor end(w.text->document());
+    end.movePosition(QTextCursor::End);
+    w.text->setTextCursor(end);
+    PreviewView& view = w.window->View();
+    bool add = true;
+    // The process's processor time per key, every thread's, until the
+    // pipeline settles (the picture and what the worker does after it):
+    // beside the wall clock, which a busy machine stretches.
+    const std::clock_t start = std::clock();
+    for (auto _ : state) {
+        const int key = add ? Qt::Key_X : Qt::Key_Backspace;
+        const QString typed = add ? QStringLiteral("x") : QStringLiteral("\b");
+        add = !add;
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t passes = view.PassCount;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(w.text, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(w.text, &release);
+        while (view.PassCount == passes)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        w.Settle();
+    }
+    state.counters["process_cpu_ms"] = 1e3 * static_cast<double>(std::clock() - start) /
+                                       CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+    state.counters["characters"] = static_cast<double>(w.text->toPlainText().size());
+}
+BENCHMARK(BM_KeyToCarvedPicture)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

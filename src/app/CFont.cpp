@@ -517,13 +517,6 @@ void CFont::ConvertToGCode() {
 
 void CFont::ExportDrawing() {
     const MessageSubject subject(subject_, QStringLiteral("Export Drawing"));
-    // Never the strokes in place of a carve the user chose.
-    if (gcodeMenu_.Cut().Kind == CutKind::VCarve) {
-        Warn(
-            QStringLiteral("A V-carve cannot be exported as a drawing yet; choose G-Code > Cut > "
-                           "Along the strokes to export the strokes."));
-        return;
-    }
     export_.Choose();
 }
 

@@ -6,7 +6,10 @@
 #include "app/ChosenFile.h"
 #include "app/JobLayout.h"
 #include "app/LastFolder.h"
+#include "app/Regeneration.h"
 #include "app/StatusText.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Plan.h"
 
 namespace {
@@ -25,7 +28,38 @@ struct ExportState {
     std::size_t Chains = 0;
 };
 
+// A V-carve's drawing, as tracelyne-cli --vcarve draws it: the carved area
+// filled (SVG) or the carve's paths in 3D (DXF), never the strokes.
+Result<std::string> CarveDrawing(ExportState& state) {
+    CarvedPlates carved;
+    if (const std::optional<StepFailure> failure =
+            CarveEachPlate(state.Work, {SinglePlate(state.Work)}, CarveLetters, carved)) {
+        const Failure failed{failure->Description};
+        if (failure->Stage == JobStage::Layout)
+            state.LayoutFailure = LayoutFailureText(failed);
+        else if (failure->Stage == JobStage::Turn)
+            state.LayoutFailure = DrawingFailureText(failed);
+        return failed;
+    }
+    state.Chains = carved.Paths.size();
+    return CarveExportText(state.Work, carved, state.Kind == DrawingKind::Svg);
+}
+
 void Export(ExportState& state, JobProgress& progress) {
+    if (state.Work.Cut.Kind == CutKind::VCarve) {
+        const Result<std::string> file = CarveDrawing(state);
+        if (state.LayoutFailure)
+            return;
+        if (!file) {
+            state.Failed = file.Error();
+            return;
+        }
+        if (progress.Cancelled)
+            return;
+        state.Written = WriteChosenFile(state.Path, file.Value());
+        progress.Done = 1;
+        return;
+    }
     SegmentList segments;
     state.LayoutFailure = LayOutForWindow(state.Work, segments);
     if (state.LayoutFailure || progress.Cancelled)
@@ -85,11 +119,14 @@ void ExportCommand::Run(const QString& path, DrawingKind kind) {
                                         state->Written->Error()));
             return;
         }
+        const bool carved = state->Work.Cut.Kind == CutKind::VCarve;
+        const QString what = carved ? (state->Chains == 1 ? QStringLiteral("path of the carve")
+                                                          : QStringLiteral("paths of the carve"))
+                                    : (state->Chains == 1 ? QStringLiteral("chain of strokes")
+                                                          : QStringLiteral("chains of strokes"));
         window_.ReportDone(QStringLiteral("Wrote %1: %2 %3")
                                .arg(QFileInfo(state->Path).fileName(),
-                                    Grouped(static_cast<long long>(state->Chains)),
-                                    state->Chains == 1 ? QStringLiteral("chain of strokes")
-                                                       : QStringLiteral("chains of strokes")));
+                                    Grouped(static_cast<long long>(state->Chains)), what));
         window_.KeepSettings();
     };
     window_.StartJob(std::move(exporting));

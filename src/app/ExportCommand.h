@@ -7,7 +7,9 @@
 #include "job/Report.h"
 
 // Export Drawing: the drawing for the fields as they stand, as SVG or DXF in
-// the cutting order, laid out, ordered and written on the worker.
+// the cutting order, laid out, ordered and written on the worker. While the
+// letters are V-carved it is the carve's drawing: the carved area filled
+// (SVG) or the carve's paths as 3D polylines (DXF).
 class ExportCommand {
   public:
     explicit ExportCommand(WindowSeam& window) : window_(window) {}

@@ -184,12 +184,15 @@ class VCarveWindowTest : public QObject {
         QVERIFY2(f.BluePixels() > paths, qPrintable(QString::number(f.BluePixels())));
         f.Field("txtZDepth")->setText(QStringLiteral("0"));
         QVERIFY(f.Settle());
-        // Export and Convert Series say they cannot follow the carve rather
-        // than write the strokes.
+        // Export follows the carve: the carved area filled, not the strokes.
         f.warnings.clear();
+        const QString drawing = f.folder.filePath(QStringLiteral("carve.svg"));
+        f.answers = {drawing};
         w.ExportDrawing();
-        QCOMPARE(f.warnings.size(), 1);
-        QVERIFY(f.requests.empty());
+        QVERIFY(JobsDone(w));
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join('\n')));
+        QVERIFY(ReadAll(drawing).contains("fill-rule=\"nonzero\""));
+        QVERIFY(!ReadAll(drawing).contains("fill=\"none\""));
 
         // Cancelling the dialog changes nothing.
         f.runDialog = nullptr;
