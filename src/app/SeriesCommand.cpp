@@ -6,16 +6,20 @@
 #include <sstream>
 
 #include "app/ChosenFile.h"
+#include "app/Regeneration.h"
 #include "app/SeriesMessages.h"
 #include "app/SeriesSteps.h"
 #include "app/SeriesTexts.h"
 #include "app/StatusText.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/SeriesFindings.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Plan.h"
 #include "job/Program.h"
 #include "job/Report.h"
 #include "platform/PlateFiles.h"
+#include "toolpath/SeriesGrid.h"
 
 namespace {
 
@@ -29,6 +33,18 @@ QString FailureHeading() {
 // An engine failure as the window words it: its heading, CR LF, why.
 QString BodyFailureText(const std::string& description) {
     return FailureHeading() + QStringLiteral("\r\n") + QString::fromStdString(description);
+}
+
+// A program made whole by `write` (which fills a ProgramOutput), or why not.
+template <class Write>
+Result<std::string> MadeProgram(Write write) {
+    std::ostringstream text;
+    ProgramOutput out(text);
+    if (const std::optional<StepFailure> failed = write(out))
+        return Failure{failed->Description};
+    if (const Status finished = out.Finish(); !finished)
+        return finished.Error();
+    return std::move(text).str();
 }
 
 // One plate's program, as Convert To G-Code writes it for its text.
@@ -67,14 +83,33 @@ struct SeriesCommand::State {
     // A table's plates, in place of the numbers: each row's text, its
     // number and its file.
     std::vector<RowPlate> Rows;
+    // A V-carve: every plate carved in the first stage, each on its own
+    // (its paths and figures apart), and for a grid the plates as carved,
+    // each with its comment.
+    CarvedPlates Carved;
+    std::vector<Plate> Plates;
 
     bool FromTable() const { return Choice.Source == SeriesSource::Table; }
+    bool InGrid() const { return Choice.Mode == SeriesMode::Grid; }
+    bool Carves() const { return Work.Cut.Kind == CutKind::VCarve; }
     const RowPlate& Row(std::int64_t index) const { return Rows[static_cast<std::size_t>(index)]; }
     std::int64_t Count() const {
         return FromTable() ? static_cast<std::int64_t>(Rows.size()) : Choice.Numbers.Count;
     }
     std::int64_t Number(std::int64_t index) const {
         return FromTable() ? Row(index).Row : NumberOf(Choice.Numbers, index);
+    }
+    // How messages name a plate: "plate 7", or "row 3 (line 4)".
+    QString Name(std::int64_t index) const {
+        return FromTable() ? QString::fromStdString(RowName(Row(index).Row, Row(index).Line))
+                           : QStringLiteral("plate %1").arg(Number(index));
+    }
+    QString BothNamed(std::int64_t first, std::int64_t second) const {
+        if (!FromTable())
+            return QStringLiteral("Plates %1 and %2").arg(Number(first)).arg(Number(second));
+        QString both = Name(first) + QStringLiteral(" and ") + Name(second);
+        both[0] = both[0].toUpper();
+        return both;
     }
     QString FileName(std::int64_t index) const {
         return FromTable() ? QString::fromStdString(Row(index).Path)
@@ -91,7 +126,137 @@ struct SeriesCommand::State {
     std::string Comment(std::int64_t number) const {
         return FromTable() ? "(row " + std::to_string(number) + ")\r\n" : PlateComment(number);
     }
+    // The findings of no plate yet, naming plates or rows.
+    SeriesFindings NoFindings() const {
+        return FromTable() ? SeriesFindings("Row", "Rows") : SeriesFindings();
+    }
+    // The paths of plate `index` of a carve.
+    std::vector<CarvePath> PathsOf(std::int64_t index) const {
+        const auto at = [&](std::int64_t i) {
+            return Carved.Paths.begin() +
+                   static_cast<std::ptrdiff_t>(Carved.FirstPath[static_cast<std::size_t>(i)]);
+        };
+        return {at(index), at(index + 1)};
+    }
 };
+
+namespace {
+
+using State = SeriesCommand::State;
+
+// The whole grid is one program, checked as one before it is written.
+void LayOutAndCheckGrid(State& state, JobProgress& progress) {
+    state.Failure = state.FromTable()
+                        ? LayOutRowGrid(state.Work, state.Rows, state.Choice.Grid,
+                                        state.Rows.size(), state.Grid, state.Spans, &progress)
+                        : LayOutSeriesGrid(state.Work, state.Text, state.Choice, state.Count(),
+                                           state.Grid, state.Spans, &progress);
+    if (state.Failure || progress.Cancelled)
+        return;
+    state.Findings =
+        state.FromTable()
+            ? RowGridFindings(state.Work, state.Rows, state.Grid, state.Spans, &progress)
+            : GridFindings(state.Work, state.Text, state.Grid, state.Spans, &progress);
+}
+
+// Every plate is laid out before a file is touched: a plate that cannot be
+// made leaves all the files as they were. Each program is made again as it
+// is written, so that only one plate is held at a time.
+void LayOutAndCheckFiles(State& state, JobProgress& progress) {
+    SeriesFindings findings = state.NoFindings();
+    SegmentList plate;
+    const std::int64_t count = state.Count();
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        const std::string utf8 = state.TextOf(i);
+        if (std::optional<QString> laid =
+                LayOutSeriesPlate(state.Work, utf8, state.Work.Placement.Anchor, plate)) {
+            state.Failure = state.Failed(i, *laid);
+            return;
+        }
+        // Characters are checked on every plate, the geometry (reach, arc)
+        // on the first and the last; every row of a table differs, so each
+        // is checked whole.
+        findings.Add(state.Number(i), PlateFindings(state.Work, utf8, plate,
+                                                    state.FromTable() || i == 0 || i + 1 == count));
+        progress.Done = i + 1;
+    }
+    state.Findings = findings.Merged();
+}
+
+// A carve is made once: every plate is carved, each on its own, before
+// anything is checked or written, and its paths are kept for the writing.
+// Each plate is checked whole: its characters, its own carve's findings,
+// and the machine's reach over the program it goes into (the whole grid,
+// or its own file).
+void CarveAndCheck(State& state, JobProgress& progress) {
+    const Job& job = state.Work;
+    const Point3D& anchor = job.Placement.Anchor;
+    const std::int64_t count = state.Count();
+    state.Carved = CarvedPlates{};
+    state.Carved.FirstPath.push_back(0);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        Plate plate{job.TextFont.TextFor(state.TextOf(i)),
+                    state.InGrid() ? PlateAnchor(state.Choice.Grid, anchor.X, anchor.Y, i)
+                                   : Point3D{anchor.X, anchor.Y, 0.0},
+                    state.InGrid() ? state.Comment(state.Number(i)) : std::string()};
+        CarvedPlates carved;
+        if (const std::optional<StepFailure> failure =
+                CarveEachPlate(job, {plate}, CarveLetters, carved)) {
+            state.Failure = state.Failed(i, failure->Stage == JobStage::Layout
+                                                ? LayoutFailureText(::Failure{failure->Description})
+                                                : BodyFailureText(failure->Description));
+            return;
+        }
+        state.Carved.Paths.insert(state.Carved.Paths.end(),
+                                  std::make_move_iterator(carved.Paths.begin()),
+                                  std::make_move_iterator(carved.Paths.end()));
+        state.Carved.FirstPath.push_back(state.Carved.Paths.size());
+        state.Carved.Figures.push_back(std::move(carved.Figures.front()));
+        if (state.InGrid())
+            state.Plates.push_back(std::move(plate));
+        progress.Done = i + 1;
+    }
+    SeriesFindings findings = state.NoFindings();
+    const std::vector<std::size_t>& first = state.Carved.FirstPath;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        const auto at = static_cast<std::size_t>(i);
+        const std::string utf8 = state.TextOf(i);
+        const std::vector<CarvePath> own =
+            state.InGrid() ? std::vector<CarvePath>{} : state.PathsOf(i);
+        PreflightInput input = state.InGrid() ? CarvePreflightInput(job, state.Carved.Paths,
+                                                                    first[at], first[at + 1], utf8)
+                                              : CarvePreflightInput(job, own, 0, own.size(), utf8);
+        input.CharacterByCharacter = true;
+        std::vector<PreflightFinding> plateFindings = PreflightFindings(input);
+        for (PreflightFinding& finding : CarveFindings(job, state.Carved.Figures[at]))
+            plateFindings.push_back(std::move(finding));
+        findings.Add(state.Number(i), plateFindings);
+    }
+    state.Findings = findings.Merged();
+}
+
+// The grid's one program, each plate behind its comment.
+Result<std::string> GridProgram(const State& state, JobProgress& progress) {
+    if (state.Carves()) {
+        return MadeProgram([&](ProgramOutput& out) {
+            return WriteCarveGridProgram(state.Work, state.Plates, state.Carved, out);
+        });
+    }
+    std::vector<Plate> plates(state.Spans.size());
+    for (std::size_t i = 0; i < plates.size(); ++i)
+        plates[i].Comment = state.Comment(state.Spans[i].Number);
+    return MadeProgram([&](ProgramOutput& out) {
+        return WriteGridProgram(state.Work, state.Grid, plates, state.Plan, out, &progress);
+    });
+}
+
+}  // namespace
 
 void SeriesCommand::Run() {
     const std::optional<SeriesRequest> request = window_.ChooseSeries();
@@ -125,49 +290,38 @@ void SeriesCommand::Run() {
         state->Text = text.Value();
     }
     state->Work = std::move(*job);
-    if (state->Choice.Mode == SeriesMode::Grid) {
+    if (state->InGrid()) {
         const std::optional<QString> path = window_.AskProgramFile();
         if (!path)
             return;
         state->Path = *path;
-        LayOutGrid(state);
-        return;
+    } else if (!state->FromTable()) {
+        // A relative pattern lies beside the last program, never in
+        // whatever folder the window was started from.
+        const Result<SeriesTemplate> pattern =
+            ReadTypedTemplate(PlacedPattern(state->Choice.Pattern, request->PatternFolder));
+        if (!pattern) {
+            window_.Warn(kSeriesNotWritten + QString::fromStdString(pattern.Error().Description));
+            return;
+        }
+        state->Pattern = pattern.Value();
     }
-    if (state->FromTable()) {
-        LayOutFiles(state);
-        return;
-    }
-    // A relative pattern lies beside the last program, never in whatever
-    // folder the window was started from.
-    const Result<SeriesTemplate> pattern =
-        ReadTypedTemplate(PlacedPattern(state->Choice.Pattern, request->PatternFolder));
-    if (!pattern) {
-        window_.Warn(kSeriesNotWritten + QString::fromStdString(pattern.Error().Description));
-        return;
-    }
-    state->Pattern = pattern.Value();
-    LayOutFiles(state);
+    LayOut(state);
 }
 
-void SeriesCommand::LayOutGrid(const std::shared_ptr<State>& state) {
-    // The whole grid is one program, checked as one before it is written.
+void SeriesCommand::LayOut(const std::shared_ptr<State>& state) {
     BackgroundJob laying;
     laying.Title = kTitle;
-    laying.Label = QStringLiteral("Laying out the plates of the series...");
+    laying.Label = state->Carves() ? QStringLiteral("Carving the plates of the series...")
+                                   : QStringLiteral("Laying out the plates of the series...");
     laying.Total = state->Count();
     laying.Work = [state](JobProgress& progress) {
-        state->Failure =
-            state->FromTable()
-                ? LayOutRowGrid(state->Work, state->Rows, state->Choice.Grid, state->Rows.size(),
-                                state->Grid, state->Spans, &progress)
-                : LayOutSeriesGrid(state->Work, state->Text, state->Choice, state->Count(),
-                                   state->Grid, state->Spans, &progress);
-        if (state->Failure || progress.Cancelled)
-            return;
-        state->Findings =
-            state->FromTable()
-                ? RowGridFindings(state->Work, state->Rows, state->Grid, state->Spans, &progress)
-                : GridFindings(state->Work, state->Text, state->Grid, state->Spans, &progress);
+        if (state->Carves())
+            CarveAndCheck(*state, progress);
+        else if (state->InGrid())
+            LayOutAndCheckGrid(*state, progress);
+        else
+            LayOutAndCheckFiles(*state, progress);
     };
     laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
         if (escaped || state->Failure) {
@@ -175,10 +329,17 @@ void SeriesCommand::LayOutGrid(const std::shared_ptr<State>& state) {
             return;
         }
         if (cancelled) {
-            window_.Message(SeriesCancelled(0, 1, QString()));
+            window_.Message(SeriesCancelled(0, state->Count(), QString()));
             return;
         }
-        if (window_.FindingsAccepted(state->Findings))
+        if (!window_.FindingsAccepted(state->Findings))
+            return;
+        // A carve's grid needs no planning: its paths are made.
+        if (!state->InGrid())
+            CheckFiles(state);
+        else if (state->Carves())
+            WriteGrid(state);
+        else
             PlanGrid(state);
     };
     window_.StartJob(std::move(laying));
@@ -224,27 +385,20 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
     writing.Label = QStringLiteral("Writing the program of the series...");
     writing.Total = state->Count();
     writing.Work = [state](JobProgress& progress) {
-        std::vector<Plate> plates(state->Spans.size());
-        for (std::size_t i = 0; i < plates.size(); ++i)
-            plates[i].Comment = state->Comment(state->Spans[i].Number);
-        std::ostringstream text;
-        ProgramOutput out(text);
-        if (std::optional<StepFailure> failed =
-                WriteGridProgram(state->Work, state->Grid, plates, state->Plan, out, &progress)) {
-            state->BodyFailure = failed->Description;
+        const Result<std::string> program = GridProgram(*state, progress);
+        if (!program) {
+            state->BodyFailure = program.Error().Description;
             return;
         }
         if (progress.Cancelled)
             return;
-        if (const Status finished = out.Finish(); !finished) {
-            state->BodyFailure = finished.Error().Description;
-            return;
-        }
-        const std::string program = std::move(text).str();
-        state->Written = WriteChosenFile(state->Path, program);
-        state->Lines = LineCount(program);
+        state->Written = WriteChosenFile(state->Path, program.Value());
+        state->Lines = LineCount(program.Value());
+        const Job& job = state->Work;
         if (const Result<ToolpathStatistics> statistics =
-                JobStatistics(state->Work, state->Grid, state->Plan.Path))
+                state->Carves() ? ComputeCarveStatistics(job.Params, state->Carved.Paths,
+                                                         job.Toolpath.RapidRate)
+                                : JobStatistics(job, state->Grid, state->Plan.Path))
             state->Seconds = statistics.Value().Seconds;
     };
     writing.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
@@ -274,53 +428,6 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(writing));
-}
-
-void SeriesCommand::LayOutFiles(const std::shared_ptr<State>& state) {
-    // Every plate is laid out before a file is touched: a plate that cannot
-    // be made leaves all the files as they were. Each program is made again
-    // as it is written, so that only one plate is held at a time.
-    BackgroundJob laying;
-    laying.Title = kTitle;
-    laying.Label = QStringLiteral("Laying out the plates of the series...");
-    laying.Total = state->Count();
-    laying.Work = [state](JobProgress& progress) {
-        SeriesFindings findings =
-            state->FromTable() ? SeriesFindings("Row", "Rows") : SeriesFindings();
-        SegmentList plate;
-        const std::int64_t count = state->Count();
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (progress.Cancelled)
-                return;
-            const std::int64_t number = state->Number(i);
-            const std::string utf8 = state->TextOf(i);
-            if (std::optional<QString> laid =
-                    LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
-                state->Failure = state->Failed(i, *laid);
-                return;
-            }
-            // Characters are checked on every plate, the geometry (reach,
-            // arc) on the first and the last; every row of a table differs,
-            // so each is checked whole.
-            findings.Add(number, PlateFindings(state->Work, utf8, plate,
-                                               state->FromTable() || i == 0 || i + 1 == count));
-            progress.Done = i + 1;
-        }
-        state->Findings = findings.Merged();
-    };
-    laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped || state->Failure) {
-            window_.Warn(kSeriesNotWritten + (escaped ? *escaped : *state->Failure));
-            return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, state->Count(), QString()));
-            return;
-        }
-        if (window_.FindingsAccepted(state->Findings))
-            CheckFiles(state);
-    };
-    window_.StartJob(std::move(laying));
 }
 
 void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
@@ -354,8 +461,7 @@ void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
         if (state->Shared) {
             const auto first = static_cast<std::int64_t>(state->Shared->first);
             const auto second = static_cast<std::int64_t>(state->Shared->second);
-            window_.Warn(SharedFileText(state->Number(first), state->Number(second),
-                                        state->FileName(second)));
+            window_.Warn(SharedFileText(state->BothNamed(first, second), state->FileName(second)));
             return;
         }
         if (cancelled) {
@@ -383,23 +489,29 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
         for (std::int64_t i = 0; i < state->Count(); ++i) {
             if (progress.Cancelled)
                 return;
-            const std::int64_t number = state->Number(i);
             const QString path = state->FileName(i);
-            const std::string utf8 = state->TextOf(i);
-            if (std::optional<QString> laid =
-                    LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
-                state->Failure = SeriesStopped(number, path, *laid, i);
-                return;
+            const auto stopped = [&](const QString& why) {
+                state->Failure = SeriesStopped(state->Name(i), path, why, i, state->FromTable());
+            };
+            Result<std::string> program = Failure{};
+            if (state->Carves()) {
+                program = MadeProgram([&](ProgramOutput& out) {
+                    return WriteCarveProgram(state->Work, state->PathsOf(i), out);
+                });
+            } else {
+                if (std::optional<QString> laid = LayOutSeriesPlate(
+                        state->Work, state->TextOf(i), state->Work.Placement.Anchor, plate)) {
+                    stopped(*laid);
+                    return;
+                }
+                program = PlateProgram(state->Work, plate);
             }
-            const Result<std::string> program = PlateProgram(state->Work, plate);
             if (!program) {
-                state->Failure =
-                    SeriesStopped(number, path, BodyFailureText(program.Error().Description), i);
+                stopped(BodyFailureText(program.Error().Description));
                 return;
             }
             if (const Status done = WriteChosenFile(path, program.Value()); !done) {
-                state->Failure = SeriesStopped(number, path,
-                                               QString::fromStdString(done.Error().Description), i);
+                stopped(QString::fromStdString(done.Error().Description));
                 return;
             }
             state->FilesWritten = i + 1;
@@ -409,8 +521,8 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
     writing.Then = [this, state](const std::optional<QString>& escaped, bool) {
         const std::int64_t written = state->FilesWritten;
         if (escaped) {
-            window_.Warn(
-                SeriesStopped(state->Number(written), state->FileName(written), *escaped, written));
+            window_.Warn(SeriesStopped(state->Name(written), state->FileName(written), *escaped,
+                                       written, state->FromTable()));
             return;
         }
         if (state->Failure) {
