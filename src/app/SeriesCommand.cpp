@@ -35,6 +35,16 @@ QString BodyFailureText(const std::string& description) {
     return FailureHeading() + QStringLiteral("\r\n") + QString::fromStdString(description);
 }
 
+// A stage of the series on the worker, under the command's title, counting
+// the plates.
+BackgroundJob Stage(const QString& label, std::int64_t plates) {
+    BackgroundJob stage;
+    stage.Title = kTitle;
+    stage.Label = label;
+    stage.Total = plates;
+    return stage;
+}
+
 // A program made whole by `write` (which fills a ProgramOutput), or why not.
 template <class Write>
 Result<std::string> MadeProgram(Write write) {
@@ -256,6 +266,13 @@ Result<std::string> GridProgram(const State& state, JobProgress& progress) {
     });
 }
 
+// Why the grid's program could not be planned or made, worded whole.
+std::optional<QString> BodyFailureOf(const State& state) {
+    if (!state.BodyFailure)
+        return std::nullopt;
+    return BodyFailureText(*state.BodyFailure);
+}
+
 }  // namespace
 
 void SeriesCommand::Run() {
@@ -310,11 +327,10 @@ void SeriesCommand::Run() {
 }
 
 void SeriesCommand::LayOut(const std::shared_ptr<State>& state) {
-    BackgroundJob laying;
-    laying.Title = kTitle;
-    laying.Label = state->Carves() ? QStringLiteral("Carving the plates of the series...")
-                                   : QStringLiteral("Laying out the plates of the series...");
-    laying.Total = state->Count();
+    BackgroundJob laying =
+        Stage(state->Carves() ? QStringLiteral("Carving the plates of the series...")
+                              : QStringLiteral("Laying out the plates of the series..."),
+              state->Count());
     laying.Work = [state](JobProgress& progress) {
         if (state->Carves())
             CarveAndCheck(*state, progress);
@@ -324,15 +340,9 @@ void SeriesCommand::LayOut(const std::shared_ptr<State>& state) {
             LayOutAndCheckFiles(*state, progress);
     };
     laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped || state->Failure) {
-            window_.Warn(kSeriesNotWritten + (escaped ? *escaped : *state->Failure));
-            return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, state->Count(), QString()));
-            return;
-        }
-        if (!window_.FindingsAccepted(state->Findings))
+        const std::optional<QString> failure =
+            state->Failure ? std::optional(kSeriesNotWritten + *state->Failure) : std::nullopt;
+        if (Stopped(escaped, failure, cancelled) || !window_.FindingsAccepted(state->Findings))
             return;
         // A carve's grid needs no planning: its paths are made.
         if (!state->InGrid())
@@ -347,10 +357,8 @@ void SeriesCommand::LayOut(const std::shared_ptr<State>& state) {
 
 void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
     // Plate by plate, each behind its comment, whatever the order.
-    BackgroundJob planning;
-    planning.Title = kTitle;
-    planning.Label = QStringLiteral("Planning the program of the series...");
-    planning.Total = state->Count();
+    BackgroundJob planning =
+        Stage(QStringLiteral("Planning the program of the series..."), state->Count());
     planning.Work = [state](JobProgress& progress) {
         Result<GridPlan> plan = PlanGridPlates(state->Work, state->Grid, state->Spans,
                                                state->Choice.Grid.Columns, &progress);
@@ -360,19 +368,8 @@ void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
             state->Plan = std::move(plan).Value();
     };
     planning.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
-        if (state->BodyFailure) {
-            window_.Warn(BodyFailureText(*state->BodyFailure));
-            return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, 1, QString()));
-            return;
-        }
-        WriteGrid(state);
+        if (!Stopped(escaped, BodyFailureOf(*state), cancelled))
+            WriteGrid(state);
     };
     window_.StartJob(std::move(planning));
 }
@@ -380,10 +377,8 @@ void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
 void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
     // The program is made whole before the file is touched, and replaces it
     // only once complete: a failure or a cancel leaves it as it was.
-    BackgroundJob writing;
-    writing.Title = kTitle;
-    writing.Label = QStringLiteral("Writing the program of the series...");
-    writing.Total = state->Count();
+    BackgroundJob writing =
+        Stage(QStringLiteral("Writing the program of the series..."), state->Count());
     writing.Work = [state](JobProgress& progress) {
         const Result<std::string> program = GridProgram(*state, progress);
         if (!program) {
@@ -402,20 +397,10 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
             state->Seconds = statistics.Value().Seconds;
     };
     writing.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
-        if (state->BodyFailure) {
-            window_.Warn(BodyFailureText(*state->BodyFailure));
-            return;
-        }
         // A cancel that came too late to stop the write changes nothing.
-        if (!state->Written) {
-            if (cancelled)
-                window_.Message(SeriesCancelled(0, 1, QString()));
+        if (Stopped(escaped, BodyFailureOf(*state), cancelled && !state->Written) ||
+            !state->Written)
             return;
-        }
         if (!*state->Written) {
             window_.Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                              .arg(QDir::toNativeSeparators(state->Path),
@@ -433,10 +418,8 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
 void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
     // Two plates never write one file, whatever links lie between them; and
     // one question for the whole series, not one per file.
-    BackgroundJob checking;
-    checking.Title = kTitle;
-    checking.Label = QStringLiteral("Checking the files of the series...");
-    checking.Total = state->Count();
+    BackgroundJob checking =
+        Stage(QStringLiteral("Checking the files of the series..."), state->Count());
     checking.Work = [state](JobProgress& progress) {
         const std::int64_t count = state->Count();
         state->Shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
@@ -454,20 +437,14 @@ void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
         }
     };
     checking.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
+        std::optional<QString> shared;
         if (state->Shared) {
             const auto first = static_cast<std::int64_t>(state->Shared->first);
             const auto second = static_cast<std::int64_t>(state->Shared->second);
-            window_.Warn(SharedFileText(state->BothNamed(first, second), state->FileName(second)));
-            return;
+            shared = SharedFileText(state->BothNamed(first, second), state->FileName(second));
         }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, state->Count(), QString()));
+        if (Stopped(escaped, shared, cancelled))
             return;
-        }
         if (state->Existing > 0 && !window_.UserPrompts().AskYesNo(ReplaceQuestion(
                                        state->Existing, state->Count(), state->FirstExisting))) {
             Run();
@@ -479,10 +456,8 @@ void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
 }
 
 void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
-    BackgroundJob writing;
-    writing.Title = kTitle;
-    writing.Label = QStringLiteral("Writing the files of the series...");
-    writing.Total = state->Count();
+    BackgroundJob writing =
+        Stage(QStringLiteral("Writing the files of the series..."), state->Count());
     writing.Counted = QStringLiteral("files written");
     writing.Work = [state](JobProgress& progress) {
         SegmentList plate;
@@ -543,4 +518,15 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(writing));
+}
+
+bool SeriesCommand::Stopped(const std::optional<QString>& escaped,
+                            const std::optional<QString>& failure, bool cancelled) {
+    if (escaped)
+        window_.Warn(kSeriesNotWritten + *escaped);
+    else if (failure)
+        window_.Warn(*failure);
+    else if (cancelled)
+        window_.Message(SeriesCancelled(0, 1, QString()));
+    return escaped || failure || cancelled;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+#include <optional>
 
 #include "app/WindowSeam.h"
 
@@ -30,6 +32,11 @@ class SeriesCommand {
     void WriteGrid(const std::shared_ptr<State>& state);
     void CheckFiles(const std::shared_ptr<State>& state);
     void WriteFiles(const std::shared_ptr<State>& state);
+    // Ends a stage that did not get through: what escaped it or `failure`
+    // (worded whole) is warned about, a cancel told. True when the series
+    // stops there.
+    bool Stopped(const std::optional<QString>& escaped, const std::optional<QString>& failure,
+                 bool cancelled);
 
     WindowSeam& window_;
 };
