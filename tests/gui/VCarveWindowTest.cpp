@@ -184,8 +184,8 @@ class VCarveWindowTest : public QObject {
         QVERIFY2(f.BluePixels() > paths, qPrintable(QString::number(f.BluePixels())));
         f.Field("txtZDepth")->setText(QStringLiteral("0"));
         QVERIFY(f.Settle());
-        // Export and Convert Series say they cannot follow the carve rather
-        // than write the strokes.
+        // Export says it cannot follow the carve rather than write the
+        // strokes.
         f.warnings.clear();
         w.ExportDrawing();
         QCOMPARE(f.warnings.size(), 1);
