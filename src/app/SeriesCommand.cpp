@@ -114,6 +114,8 @@ struct SeriesCommand::State {
         return FromTable() ? QString::fromStdString(RowName(Row(index).Row, Row(index).Line))
                            : QStringLiteral("plate %1").arg(Number(index));
     }
+    // Two plates at the start of a sentence: "Plates 3 and 5", or "Row 1
+    // (line 2) and row 3 (line 4)".
     QString BothNamed(std::int64_t first, std::int64_t second) const {
         if (!FromTable())
             return QStringLiteral("Plates %1 and %2").arg(Number(first)).arg(Number(second));
