@@ -55,6 +55,16 @@ class TableSeriesTest : public QObject {
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("W"));
         QVERIFY(f.Settle());
     }
+    // The window open over the digit font (without `missing`) and the
+    // fields of UseFields, and kTable written: its path.
+    static QString OpenWithTable(WindowFixture& f, const QString& missing = {}) {
+        WriteDigitFont(f, missing);
+        f.Open();
+        UseFields(f);
+        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
+        Write(table, kTable);
+        return table;
+    }
     static std::vector<std::string> CommandLineFields(WindowFixture& f) {
         Write(f.folder.filePath(QStringLiteral("header.txt")), "%\nG90");
         Write(f.folder.filePath(QStringLiteral("footer.txt")), "M30");
@@ -140,11 +150,7 @@ class TableSeriesTest : public QObject {
         QFETCH(QString, rows);
         QFETCH(QStringList, written);
         WindowFixture f;
-        WriteDigitFont(f);
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f);
         const QString window = f.folder.filePath(QStringLiteral("window"));
         const QString line = f.folder.filePath(QStringLiteral("line"));
         QVERIFY(QDir().mkpath(window) && QDir().mkpath(line));
@@ -366,11 +372,7 @@ class TableSeriesTest : public QObject {
     void preflightNamesTheRows() {
         QFETCH(bool, files);
         WindowFixture f;
-        WriteDigitFont(f, QStringLiteral("3"));
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f, QStringLiteral("3"));
         f.yesNoAnswers = {false};
         f.answers = {f.folder.filePath(QStringLiteral("grid.nc"))};
         f.runDialog = [&](QDialog& dialog) {
@@ -420,11 +422,7 @@ class TableSeriesTest : public QObject {
         QFETCH(QString, warning);
         QFETCH(QStringList, written);
         WindowFixture f;
-        WriteDigitFont(f, QStringLiteral("3"));
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f, QStringLiteral("3"));
         const QString files = f.folder.filePath(QStringLiteral("files"));
         QVERIFY(QDir().mkpath(files));
         if (link) {
@@ -468,11 +466,7 @@ class TableSeriesTest : public QObject {
     void bothSourcesAreKept() {
         QFETCH(bool, table);
         WindowFixture f;
-        WriteDigitFont(f);
-        f.Open();
-        UseFields(f);
-        const QString path = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(path, kTable);
+        const QString path = OpenWithTable(f);
         f.runDialog = [&](QDialog& dialog) {
             ChooseTable(dialog, path);
             dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtSeriesPlateText"))
@@ -505,11 +499,7 @@ class TableSeriesTest : public QObject {
     // the next, with the plate text back as the window's text.
     void tableValuesPersist() {
         WindowFixture f;
-        WriteDigitFont(f);
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f);
         f.runDialog = [&](QDialog& dialog) {
             ChooseTable(dialog, table);
             dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->setChecked(true);
