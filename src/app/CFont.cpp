@@ -531,11 +531,6 @@ std::optional<SeriesRequest> CFont::ChooseSeries() {
 
 void CFont::ConvertSeries() {
     const MessageSubject subject(subject_, QStringLiteral("Convert Series"));
-    if (gcodeMenu_.Cut().Kind == CutKind::VCarve) {
-        Warn(kSeriesNotWritten + QStringLiteral("The window writes V-carved series not yet; "
-                                                "tracelyne-cli --vcarve --series writes them."));
-        return;
-    }
     try {
         seriesCommand_.Run();
     } catch (const std::bad_alloc&) {

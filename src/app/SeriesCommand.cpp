@@ -6,16 +6,20 @@
 #include <sstream>
 
 #include "app/ChosenFile.h"
+#include "app/Regeneration.h"
 #include "app/SeriesMessages.h"
 #include "app/SeriesSteps.h"
 #include "app/SeriesTexts.h"
 #include "app/StatusText.h"
 #include "gcode/GCodeBody.h"
 #include "gcode/SeriesFindings.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Plan.h"
 #include "job/Program.h"
 #include "job/Report.h"
 #include "platform/PlateFiles.h"
+#include "toolpath/SeriesGrid.h"
 
 namespace {
 
@@ -29,6 +33,28 @@ QString FailureHeading() {
 // An engine failure as the window words it: its heading, CR LF, why.
 QString BodyFailureText(const std::string& description) {
     return FailureHeading() + QStringLiteral("\r\n") + QString::fromStdString(description);
+}
+
+// A stage of the series on the worker, under the command's title, counting
+// the plates.
+BackgroundJob Stage(const QString& label, std::int64_t plates) {
+    BackgroundJob stage;
+    stage.Title = kTitle;
+    stage.Label = label;
+    stage.Total = plates;
+    return stage;
+}
+
+// A program made whole by `write` (which fills a ProgramOutput), or why not.
+template <class Write>
+Result<std::string> MadeProgram(Write write) {
+    std::ostringstream text;
+    ProgramOutput out(text);
+    if (const std::optional<StepFailure> failed = write(out))
+        return Failure{failed->Description};
+    if (const Status finished = out.Finish(); !finished)
+        return finished.Error();
+    return std::move(text).str();
 }
 
 // One plate's program, as Convert To G-Code writes it for its text.
@@ -67,14 +93,35 @@ struct SeriesCommand::State {
     // A table's plates, in place of the numbers: each row's text, its
     // number and its file.
     std::vector<RowPlate> Rows;
+    // A V-carve: every plate carved in the first stage, each on its own
+    // (its paths and figures apart), and for a grid the plates as carved,
+    // each with its comment.
+    CarvedPlates Carved;
+    std::vector<Plate> Plates;
 
     bool FromTable() const { return Choice.Source == SeriesSource::Table; }
+    bool InGrid() const { return Choice.Mode == SeriesMode::Grid; }
+    bool Carves() const { return Work.Cut.Kind == CutKind::VCarve; }
     const RowPlate& Row(std::int64_t index) const { return Rows[static_cast<std::size_t>(index)]; }
     std::int64_t Count() const {
         return FromTable() ? static_cast<std::int64_t>(Rows.size()) : Choice.Numbers.Count;
     }
     std::int64_t Number(std::int64_t index) const {
         return FromTable() ? Row(index).Row : NumberOf(Choice.Numbers, index);
+    }
+    // How messages name a plate: "plate 7", or "row 3 (line 4)".
+    QString Name(std::int64_t index) const {
+        return FromTable() ? QString::fromStdString(RowName(Row(index).Row, Row(index).Line))
+                           : QStringLiteral("plate %1").arg(Number(index));
+    }
+    // Two plates at the start of a sentence: "Plates 3 and 5", or "Row 1
+    // (line 2) and row 3 (line 4)".
+    QString BothNamed(std::int64_t first, std::int64_t second) const {
+        if (!FromTable())
+            return QStringLiteral("Plates %1 and %2").arg(Number(first)).arg(Number(second));
+        QString both = Name(first) + QStringLiteral(" and ") + Name(second);
+        both[0] = both[0].toUpper();
+        return both;
     }
     QString FileName(std::int64_t index) const {
         return FromTable() ? QString::fromStdString(Row(index).Path)
@@ -91,7 +138,144 @@ struct SeriesCommand::State {
     std::string Comment(std::int64_t number) const {
         return FromTable() ? "(row " + std::to_string(number) + ")\r\n" : PlateComment(number);
     }
+    // The findings of no plate yet, naming plates or rows.
+    SeriesFindings NoFindings() const {
+        return FromTable() ? SeriesFindings("Row", "Rows") : SeriesFindings();
+    }
+    // The paths of plate `index` of a carve.
+    std::vector<CarvePath> PathsOf(std::int64_t index) const {
+        const auto at = [&](std::int64_t i) {
+            return Carved.Paths.begin() +
+                   static_cast<std::ptrdiff_t>(Carved.FirstPath[static_cast<std::size_t>(i)]);
+        };
+        return {at(index), at(index + 1)};
+    }
 };
+
+namespace {
+
+using State = SeriesCommand::State;
+
+// The whole grid is one program, checked as one before it is written.
+void LayOutAndCheckGrid(State& state, JobProgress& progress) {
+    state.Failure = state.FromTable()
+                        ? LayOutRowGrid(state.Work, state.Rows, state.Choice.Grid,
+                                        state.Rows.size(), state.Grid, state.Spans, &progress)
+                        : LayOutSeriesGrid(state.Work, state.Text, state.Choice, state.Count(),
+                                           state.Grid, state.Spans, &progress);
+    if (state.Failure || progress.Cancelled)
+        return;
+    state.Findings =
+        state.FromTable()
+            ? RowGridFindings(state.Work, state.Rows, state.Grid, state.Spans, &progress)
+            : GridFindings(state.Work, state.Text, state.Grid, state.Spans, &progress);
+}
+
+// Every plate is laid out before a file is touched: a plate that cannot be
+// made leaves all the files as they were. Each program is made again as it
+// is written, so that only one plate is held at a time.
+void LayOutAndCheckFiles(State& state, JobProgress& progress) {
+    SeriesFindings findings = state.NoFindings();
+    SegmentList plate;
+    const std::int64_t count = state.Count();
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        const std::string utf8 = state.TextOf(i);
+        if (std::optional<QString> laid =
+                LayOutSeriesPlate(state.Work, utf8, state.Work.Placement.Anchor, plate)) {
+            state.Failure = state.Failed(i, *laid);
+            return;
+        }
+        // Characters are checked on every plate, the geometry (reach, arc)
+        // on the first and the last; every row of a table differs, so each
+        // is checked whole.
+        findings.Add(state.Number(i), PlateFindings(state.Work, utf8, plate,
+                                                    state.FromTable() || i == 0 || i + 1 == count));
+        progress.Done = i + 1;
+    }
+    state.Findings = findings.Merged();
+}
+
+// A carve is made once: every plate is carved, each on its own, before
+// anything is checked or written, and its paths are kept for the writing.
+// Each plate is checked whole: its characters, its own carve's findings,
+// and the machine's reach over the program it goes into (the whole grid,
+// or its own file).
+void CarveAndCheck(State& state, JobProgress& progress) {
+    const Job& job = state.Work;
+    const Point3D& anchor = job.Placement.Anchor;
+    const std::int64_t count = state.Count();
+    state.Carved = CarvedPlates{};
+    state.Carved.FirstPath.push_back(0);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        Plate plate{job.TextFont.TextFor(state.TextOf(i)),
+                    state.InGrid() ? PlateAnchor(state.Choice.Grid, anchor.X, anchor.Y, i)
+                                   : Point3D{anchor.X, anchor.Y, 0.0},
+                    state.InGrid() ? state.Comment(state.Number(i)) : std::string()};
+        CarvedPlates carved;
+        if (const std::optional<StepFailure> failure =
+                CarveEachPlate(job, {plate}, CarveLetters, carved)) {
+            state.Failure = state.Failed(i, failure->Stage == JobStage::Layout
+                                                ? LayoutFailureText(::Failure{failure->Description})
+                                                : BodyFailureText(failure->Description));
+            return;
+        }
+        state.Carved.Paths.insert(state.Carved.Paths.end(),
+                                  std::make_move_iterator(carved.Paths.begin()),
+                                  std::make_move_iterator(carved.Paths.end()));
+        state.Carved.FirstPath.push_back(state.Carved.Paths.size());
+        state.Carved.Figures.push_back(std::move(carved.Figures.front()));
+        if (state.InGrid())
+            state.Plates.push_back(std::move(plate));
+        progress.Done = i + 1;
+    }
+    SeriesFindings findings = state.NoFindings();
+    const std::vector<std::size_t>& first = state.Carved.FirstPath;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (progress.Cancelled)
+            return;
+        const auto at = static_cast<std::size_t>(i);
+        const std::string utf8 = state.TextOf(i);
+        const std::vector<CarvePath> own =
+            state.InGrid() ? std::vector<CarvePath>{} : state.PathsOf(i);
+        PreflightInput input = state.InGrid() ? CarvePreflightInput(job, state.Carved.Paths,
+                                                                    first[at], first[at + 1], utf8)
+                                              : CarvePreflightInput(job, own, 0, own.size(), utf8);
+        input.CharacterByCharacter = true;
+        std::vector<PreflightFinding> plateFindings = PreflightFindings(input);
+        for (PreflightFinding& finding : CarveFindings(job, state.Carved.Figures[at]))
+            plateFindings.push_back(std::move(finding));
+        findings.Add(state.Number(i), plateFindings);
+    }
+    state.Findings = findings.Merged();
+}
+
+// The grid's one program, each plate behind its comment.
+Result<std::string> GridProgram(const State& state, JobProgress& progress) {
+    if (state.Carves()) {
+        return MadeProgram([&](ProgramOutput& out) {
+            return WriteCarveGridProgram(state.Work, state.Plates, state.Carved, out);
+        });
+    }
+    std::vector<Plate> plates(state.Spans.size());
+    for (std::size_t i = 0; i < plates.size(); ++i)
+        plates[i].Comment = state.Comment(state.Spans[i].Number);
+    return MadeProgram([&](ProgramOutput& out) {
+        return WriteGridProgram(state.Work, state.Grid, plates, state.Plan, out, &progress);
+    });
+}
+
+// Why the grid's program could not be planned or made, worded whole.
+std::optional<QString> BodyFailureOf(const State& state) {
+    if (!state.BodyFailure)
+        return std::nullopt;
+    return BodyFailureText(*state.BodyFailure);
+}
+
+}  // namespace
 
 void SeriesCommand::Run() {
     const std::optional<SeriesRequest> request = window_.ChooseSeries();
@@ -125,60 +309,49 @@ void SeriesCommand::Run() {
         state->Text = text.Value();
     }
     state->Work = std::move(*job);
-    if (state->Choice.Mode == SeriesMode::Grid) {
+    if (state->InGrid()) {
         const std::optional<QString> path = window_.AskProgramFile();
         if (!path)
             return;
         state->Path = *path;
-        LayOutGrid(state);
-        return;
+    } else if (!state->FromTable()) {
+        // A relative pattern lies beside the last program, never in
+        // whatever folder the window was started from.
+        const Result<SeriesTemplate> pattern =
+            ReadTypedTemplate(PlacedPattern(state->Choice.Pattern, request->PatternFolder));
+        if (!pattern) {
+            window_.Warn(kSeriesNotWritten + QString::fromStdString(pattern.Error().Description));
+            return;
+        }
+        state->Pattern = pattern.Value();
     }
-    if (state->FromTable()) {
-        LayOutFiles(state);
-        return;
-    }
-    // A relative pattern lies beside the last program, never in whatever
-    // folder the window was started from.
-    const Result<SeriesTemplate> pattern =
-        ReadTypedTemplate(PlacedPattern(state->Choice.Pattern, request->PatternFolder));
-    if (!pattern) {
-        window_.Warn(kSeriesNotWritten + QString::fromStdString(pattern.Error().Description));
-        return;
-    }
-    state->Pattern = pattern.Value();
-    LayOutFiles(state);
+    LayOut(state);
 }
 
-void SeriesCommand::LayOutGrid(const std::shared_ptr<State>& state) {
-    // The whole grid is one program, checked as one before it is written.
-    BackgroundJob laying;
-    laying.Title = kTitle;
-    laying.Label = QStringLiteral("Laying out the plates of the series...");
-    laying.Total = state->Count();
+void SeriesCommand::LayOut(const std::shared_ptr<State>& state) {
+    BackgroundJob laying =
+        Stage(state->Carves() ? QStringLiteral("Carving the plates of the series...")
+                              : QStringLiteral("Laying out the plates of the series..."),
+              state->Count());
     laying.Work = [state](JobProgress& progress) {
-        state->Failure =
-            state->FromTable()
-                ? LayOutRowGrid(state->Work, state->Rows, state->Choice.Grid, state->Rows.size(),
-                                state->Grid, state->Spans, &progress)
-                : LayOutSeriesGrid(state->Work, state->Text, state->Choice, state->Count(),
-                                   state->Grid, state->Spans, &progress);
-        if (state->Failure || progress.Cancelled)
-            return;
-        state->Findings =
-            state->FromTable()
-                ? RowGridFindings(state->Work, state->Rows, state->Grid, state->Spans, &progress)
-                : GridFindings(state->Work, state->Text, state->Grid, state->Spans, &progress);
+        if (state->Carves())
+            CarveAndCheck(*state, progress);
+        else if (state->InGrid())
+            LayOutAndCheckGrid(*state, progress);
+        else
+            LayOutAndCheckFiles(*state, progress);
     };
     laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped || state->Failure) {
-            window_.Warn(kSeriesNotWritten + (escaped ? *escaped : *state->Failure));
+        const std::optional<QString> failure =
+            state->Failure ? std::optional(kSeriesNotWritten + *state->Failure) : std::nullopt;
+        if (Stopped(escaped, failure, cancelled) || !window_.FindingsAccepted(state->Findings))
             return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, 1, QString()));
-            return;
-        }
-        if (window_.FindingsAccepted(state->Findings))
+        // A carve's grid needs no planning: its paths are made.
+        if (!state->InGrid())
+            CheckFiles(state);
+        else if (state->Carves())
+            WriteGrid(state);
+        else
             PlanGrid(state);
     };
     window_.StartJob(std::move(laying));
@@ -186,10 +359,8 @@ void SeriesCommand::LayOutGrid(const std::shared_ptr<State>& state) {
 
 void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
     // Plate by plate, each behind its comment, whatever the order.
-    BackgroundJob planning;
-    planning.Title = kTitle;
-    planning.Label = QStringLiteral("Planning the program of the series...");
-    planning.Total = state->Count();
+    BackgroundJob planning =
+        Stage(QStringLiteral("Planning the program of the series..."), state->Count());
     planning.Work = [state](JobProgress& progress) {
         Result<GridPlan> plan = PlanGridPlates(state->Work, state->Grid, state->Spans,
                                                state->Choice.Grid.Columns, &progress);
@@ -199,19 +370,8 @@ void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
             state->Plan = std::move(plan).Value();
     };
     planning.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
-        if (state->BodyFailure) {
-            window_.Warn(BodyFailureText(*state->BodyFailure));
-            return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, 1, QString()));
-            return;
-        }
-        WriteGrid(state);
+        if (!Stopped(escaped, BodyFailureOf(*state), cancelled))
+            WriteGrid(state);
     };
     window_.StartJob(std::move(planning));
 }
@@ -219,49 +379,30 @@ void SeriesCommand::PlanGrid(const std::shared_ptr<State>& state) {
 void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
     // The program is made whole before the file is touched, and replaces it
     // only once complete: a failure or a cancel leaves it as it was.
-    BackgroundJob writing;
-    writing.Title = kTitle;
-    writing.Label = QStringLiteral("Writing the program of the series...");
-    writing.Total = state->Count();
+    BackgroundJob writing =
+        Stage(QStringLiteral("Writing the program of the series..."), state->Count());
     writing.Work = [state](JobProgress& progress) {
-        std::vector<Plate> plates(state->Spans.size());
-        for (std::size_t i = 0; i < plates.size(); ++i)
-            plates[i].Comment = state->Comment(state->Spans[i].Number);
-        std::ostringstream text;
-        ProgramOutput out(text);
-        if (std::optional<StepFailure> failed =
-                WriteGridProgram(state->Work, state->Grid, plates, state->Plan, out, &progress)) {
-            state->BodyFailure = failed->Description;
+        const Result<std::string> program = GridProgram(*state, progress);
+        if (!program) {
+            state->BodyFailure = program.Error().Description;
             return;
         }
         if (progress.Cancelled)
             return;
-        if (const Status finished = out.Finish(); !finished) {
-            state->BodyFailure = finished.Error().Description;
-            return;
-        }
-        const std::string program = std::move(text).str();
-        state->Written = WriteChosenFile(state->Path, program);
-        state->Lines = LineCount(program);
+        state->Written = WriteChosenFile(state->Path, program.Value());
+        state->Lines = LineCount(program.Value());
+        const Job& job = state->Work;
         if (const Result<ToolpathStatistics> statistics =
-                JobStatistics(state->Work, state->Grid, state->Plan.Path))
+                state->Carves() ? ComputeCarveStatistics(job.Params, state->Carved.Paths,
+                                                         job.Toolpath.RapidRate)
+                                : JobStatistics(job, state->Grid, state->Plan.Path))
             state->Seconds = statistics.Value().Seconds;
     };
     writing.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
-        if (state->BodyFailure) {
-            window_.Warn(BodyFailureText(*state->BodyFailure));
-            return;
-        }
         // A cancel that came too late to stop the write changes nothing.
-        if (!state->Written) {
-            if (cancelled)
-                window_.Message(SeriesCancelled(0, 1, QString()));
+        if (Stopped(escaped, BodyFailureOf(*state), cancelled && !state->Written) ||
+            !state->Written)
             return;
-        }
         if (!*state->Written) {
             window_.Warn(QStringLiteral("The G-code program could not be written to\n%1\n\n%2")
                              .arg(QDir::toNativeSeparators(state->Path),
@@ -276,60 +417,11 @@ void SeriesCommand::WriteGrid(const std::shared_ptr<State>& state) {
     window_.StartJob(std::move(writing));
 }
 
-void SeriesCommand::LayOutFiles(const std::shared_ptr<State>& state) {
-    // Every plate is laid out before a file is touched: a plate that cannot
-    // be made leaves all the files as they were. Each program is made again
-    // as it is written, so that only one plate is held at a time.
-    BackgroundJob laying;
-    laying.Title = kTitle;
-    laying.Label = QStringLiteral("Laying out the plates of the series...");
-    laying.Total = state->Count();
-    laying.Work = [state](JobProgress& progress) {
-        SeriesFindings findings =
-            state->FromTable() ? SeriesFindings("Row", "Rows") : SeriesFindings();
-        SegmentList plate;
-        const std::int64_t count = state->Count();
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (progress.Cancelled)
-                return;
-            const std::int64_t number = state->Number(i);
-            const std::string utf8 = state->TextOf(i);
-            if (std::optional<QString> laid =
-                    LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
-                state->Failure = state->Failed(i, *laid);
-                return;
-            }
-            // Characters are checked on every plate, the geometry (reach,
-            // arc) on the first and the last; every row of a table differs,
-            // so each is checked whole.
-            findings.Add(number, PlateFindings(state->Work, utf8, plate,
-                                               state->FromTable() || i == 0 || i + 1 == count));
-            progress.Done = i + 1;
-        }
-        state->Findings = findings.Merged();
-    };
-    laying.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped || state->Failure) {
-            window_.Warn(kSeriesNotWritten + (escaped ? *escaped : *state->Failure));
-            return;
-        }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, state->Count(), QString()));
-            return;
-        }
-        if (window_.FindingsAccepted(state->Findings))
-            CheckFiles(state);
-    };
-    window_.StartJob(std::move(laying));
-}
-
 void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
     // Two plates never write one file, whatever links lie between them; and
     // one question for the whole series, not one per file.
-    BackgroundJob checking;
-    checking.Title = kTitle;
-    checking.Label = QStringLiteral("Checking the files of the series...");
-    checking.Total = state->Count();
+    BackgroundJob checking =
+        Stage(QStringLiteral("Checking the files of the series..."), state->Count());
     checking.Work = [state](JobProgress& progress) {
         const std::int64_t count = state->Count();
         state->Shared = FirstSharedFile(static_cast<std::size_t>(count), [&](std::size_t i) {
@@ -347,21 +439,14 @@ void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
         }
     };
     checking.Then = [this, state](const std::optional<QString>& escaped, bool cancelled) {
-        if (escaped) {
-            window_.Warn(kSeriesNotWritten + *escaped);
-            return;
-        }
+        std::optional<QString> shared;
         if (state->Shared) {
             const auto first = static_cast<std::int64_t>(state->Shared->first);
             const auto second = static_cast<std::int64_t>(state->Shared->second);
-            window_.Warn(SharedFileText(state->Number(first), state->Number(second),
-                                        state->FileName(second)));
-            return;
+            shared = SharedFileText(state->BothNamed(first, second), state->FileName(second));
         }
-        if (cancelled) {
-            window_.Message(SeriesCancelled(0, state->Count(), QString()));
+        if (Stopped(escaped, shared, cancelled))
             return;
-        }
         if (state->Existing > 0 && !window_.UserPrompts().AskYesNo(ReplaceQuestion(
                                        state->Existing, state->Count(), state->FirstExisting))) {
             Run();
@@ -373,33 +458,37 @@ void SeriesCommand::CheckFiles(const std::shared_ptr<State>& state) {
 }
 
 void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
-    BackgroundJob writing;
-    writing.Title = kTitle;
-    writing.Label = QStringLiteral("Writing the files of the series...");
-    writing.Total = state->Count();
+    BackgroundJob writing =
+        Stage(QStringLiteral("Writing the files of the series..."), state->Count());
     writing.Counted = QStringLiteral("files written");
     writing.Work = [state](JobProgress& progress) {
         SegmentList plate;
         for (std::int64_t i = 0; i < state->Count(); ++i) {
             if (progress.Cancelled)
                 return;
-            const std::int64_t number = state->Number(i);
             const QString path = state->FileName(i);
-            const std::string utf8 = state->TextOf(i);
-            if (std::optional<QString> laid =
-                    LayOutSeriesPlate(state->Work, utf8, state->Work.Placement.Anchor, plate)) {
-                state->Failure = SeriesStopped(number, path, *laid, i);
-                return;
+            const auto stopped = [&](const QString& why) {
+                state->Failure = SeriesStopped(state->Name(i), path, why, i, state->FromTable());
+            };
+            Result<std::string> program = Failure{};
+            if (state->Carves()) {
+                program = MadeProgram([&](ProgramOutput& out) {
+                    return WriteCarveProgram(state->Work, state->PathsOf(i), out);
+                });
+            } else {
+                if (std::optional<QString> laid = LayOutSeriesPlate(
+                        state->Work, state->TextOf(i), state->Work.Placement.Anchor, plate)) {
+                    stopped(*laid);
+                    return;
+                }
+                program = PlateProgram(state->Work, plate);
             }
-            const Result<std::string> program = PlateProgram(state->Work, plate);
             if (!program) {
-                state->Failure =
-                    SeriesStopped(number, path, BodyFailureText(program.Error().Description), i);
+                stopped(BodyFailureText(program.Error().Description));
                 return;
             }
             if (const Status done = WriteChosenFile(path, program.Value()); !done) {
-                state->Failure = SeriesStopped(number, path,
-                                               QString::fromStdString(done.Error().Description), i);
+                stopped(QString::fromStdString(done.Error().Description));
                 return;
             }
             state->FilesWritten = i + 1;
@@ -409,8 +498,8 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
     writing.Then = [this, state](const std::optional<QString>& escaped, bool) {
         const std::int64_t written = state->FilesWritten;
         if (escaped) {
-            window_.Warn(
-                SeriesStopped(state->Number(written), state->FileName(written), *escaped, written));
+            window_.Warn(SeriesStopped(state->Name(written), state->FileName(written), *escaped,
+                                       written, state->FromTable()));
             return;
         }
         if (state->Failure) {
@@ -431,4 +520,15 @@ void SeriesCommand::WriteFiles(const std::shared_ptr<State>& state) {
         window_.KeepSettings();
     };
     window_.StartJob(std::move(writing));
+}
+
+bool SeriesCommand::Stopped(const std::optional<QString>& escaped,
+                            const std::optional<QString>& failure, bool cancelled) {
+    if (escaped)
+        window_.Warn(kSeriesNotWritten + *escaped);
+    else if (failure)
+        window_.Warn(*failure);
+    else if (cancelled)
+        window_.Message(SeriesCancelled(0, 1, QString()));
+    return escaped || failure || cancelled;
 }

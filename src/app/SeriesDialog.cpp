@@ -283,21 +283,7 @@ void SeriesDialog::ShowPlatePitch(std::pair<double, double> pitch) {
     Refresh();
 }
 
-Result<SeriesChoice> SeriesDialog::Read() const {
-    SeriesChoice choice = chosen_;
-    choice.Mode = files_->isChecked() ? SeriesMode::FilePerPlate : SeriesMode::Grid;
-    choice.Pattern = pattern_->text();
-    choice.Source = table_->isChecked() ? SeriesSource::Table : SeriesSource::Numbers;
-    choice.TablePath = tablePath_->text().trimmed();
-    choice.Rows = rows_->text();
-    if (choice.Source == SeriesSource::Table) {
-        if (const Status way = ReadWay(choice); !way)
-            return way.Error();
-        if (const Result<std::vector<RowPlate>> plates = ReadRows(choice); !plates)
-            return plates.Error();
-        return choice;
-    }
-
+Result<SeriesNumbers> SeriesDialog::ReadNumbers() const {
     const Result<std::int64_t> start = ReadWhole(*start_, "first number");
     if (!start)
         return start.Error();
@@ -311,15 +297,42 @@ Result<SeriesChoice> SeriesDialog::Read() const {
     const Result<std::int64_t> step = ReadWhole(*step_, "step");
     if (!step)
         return step.Error();
-    choice.Numbers = {.Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
+    const SeriesNumbers numbers{
+        .Start = start.Value(), .Count = count.Value(), .Step = step.Value()};
     // Two plates of one number would share a file, or a place on the grid.
-    if (choice.Numbers.Step == 0 && choice.Numbers.Count > 1) {
+    if (numbers.Step == 0 && numbers.Count > 1) {
         return Failure{
             "With a step of 0 every plate has the same number: choose a step other "
             "than 0."};
     }
-    if (const Status fits = CheckSeries(choice.Numbers); !fits)
+    if (const Status fits = CheckSeries(numbers); !fits)
         return Failure{"This series cannot be made: " + fits.Error().Description + "."};
+    return numbers;
+}
+
+Result<SeriesChoice> SeriesDialog::Read() const {
+    SeriesChoice choice = chosen_;
+    choice.Mode = files_->isChecked() ? SeriesMode::FilePerPlate : SeriesMode::Grid;
+    choice.Pattern = pattern_->text();
+    choice.Source = table_->isChecked() ? SeriesSource::Table : SeriesSource::Numbers;
+    choice.TablePath = tablePath_->text().trimmed();
+    choice.Rows = rows_->text();
+    if (choice.Source == SeriesSource::Table) {
+        // The numbers typed meanwhile are kept for the next time, as the
+        // table's values are while numbers are chosen.
+        if (const Result<SeriesNumbers> numbers = ReadNumbers())
+            choice.Numbers = numbers.Value();
+        if (const Status way = ReadWay(choice); !way)
+            return way.Error();
+        if (const Result<std::vector<RowPlate>> plates = ReadRows(choice); !plates)
+            return plates.Error();
+        return choice;
+    }
+
+    const Result<SeriesNumbers> numbers = ReadNumbers();
+    if (!numbers)
+        return numbers.Error();
+    choice.Numbers = numbers.Value();
     if (!text_)
         return Failure{"The text cannot be a series: " + text_.Error().Description + "."};
 

@@ -76,6 +76,8 @@ class SeriesDialog : public QDialog {
   private:
     // The values, or the warning that says which one does not read.
     Result<SeriesChoice> Read() const;
+    // The numbers of the series, or why they do not make one.
+    Result<SeriesNumbers> ReadNumbers() const;
     void ValuesChanged();
     void ShowTexts(const Result<SeriesChoice>& read);
     // While the pitch fields show the plates' pitch, they follow the numbers.

@@ -23,17 +23,19 @@ QString ReplaceQuestion(std::int64_t existing, std::int64_t count, const QString
         .arg(QString::number(existing), QString::number(count), shown);
 }
 
-QString SeriesStopped(std::int64_t number, const QString& path, const QString& reason,
-                      std::int64_t written) {
-    const QString before =
-        written == 0   ? QStringLiteral("No file of the series was written.")
-        : written == 1 ? QStringLiteral("The file of the plate before it is complete.")
-                       : QStringLiteral("The files of the %1 plates before it are complete.")
-                             .arg(QString::number(written));
+QString SeriesStopped(const QString& plate, const QString& path, const QString& reason,
+                      std::int64_t written, bool rows) {
+    const QString before = written == 0 ? QStringLiteral("No file of the series was written.")
+                           : written == 1
+                               ? QStringLiteral("The file of the %1 before it is complete.")
+                                     .arg(rows ? QStringLiteral("row") : QStringLiteral("plate"))
+                               : QStringLiteral("The files of the %1 %2 before it are complete.")
+                                     .arg(QString::number(written),
+                                          rows ? QStringLiteral("rows") : QStringLiteral("plates"));
     return QStringLiteral(
-               "The series stopped at plate %1: its program could not be written to\n%2\n\n%3"
+               "The series stopped at %1: its program could not be written to\n%2\n\n%3"
                "\n\n%4")
-        .arg(QString::number(number), QDir::toNativeSeparators(path), reason, before);
+        .arg(plate, QDir::toNativeSeparators(path), reason, before);
 }
 
 QString SeriesCancelled(std::int64_t written, std::int64_t count, const QString& last) {
@@ -45,9 +47,7 @@ QString SeriesCancelled(std::int64_t written, std::int64_t count, const QString&
         .arg(QString::number(written), QString::number(count), QDir::toNativeSeparators(last));
 }
 
-QString SharedFileText(std::int64_t first, std::int64_t second, const QString& path) {
-    return kSeriesNotWritten +
-           QStringLiteral("Plates %1 and %2 would be written to the same file:\n%3")
-               .arg(QString::number(first), QString::number(second),
-                    QDir::toNativeSeparators(path));
+QString SharedFileText(const QString& plates, const QString& path) {
+    return kSeriesNotWritten + QStringLiteral("%1 would be written to the same file:\n%2")
+                                   .arg(plates, QDir::toNativeSeparators(path));
 }

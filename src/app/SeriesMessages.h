@@ -16,13 +16,15 @@ QString PlateFailure(std::int64_t number, const QString& failure);
 QString ReplaceQuestion(std::int64_t existing, std::int64_t count, const QString& first);
 
 // A plate's file could not be written: the `written` files before it are
-// complete.
-QString SeriesStopped(std::int64_t number, const QString& path, const QString& reason,
-                      std::int64_t written);
+// complete. `plate` names it ("plate 7", or "row 3 (line 4)" when `rows`
+// are a table's).
+QString SeriesStopped(const QString& plate, const QString& path, const QString& reason,
+                      std::int64_t written, bool rows);
 
 // The user cancelled after `written` of `count` files, `last` the last
 // written.
 QString SeriesCancelled(std::int64_t written, std::int64_t count, const QString& last);
 
-// Two plates whose files would be one.
-QString SharedFileText(std::int64_t first, std::int64_t second, const QString& path);
+// Two plates whose files would be one, `plates` naming both ("Plates 3 and
+// 5", "Row 1 (line 2) and row 3 (line 4)").
+QString SharedFileText(const QString& plates, const QString& path);

@@ -8,6 +8,7 @@
 #include "app/Regeneration.h"
 #include "app/SeriesMessages.h"
 #include "app/SeriesTexts.h"
+#include "app/StatusText.h"
 #include "base/Latin1.h"
 #include "font/Layout.h"
 #include "font/Rotation.h"
@@ -148,10 +149,22 @@ std::vector<PreflightFinding> PlateFindings(const Job& job, const std::string& u
 
 Result<CsvTable> LoadSeriesTable(const QString& path) {
     // The dialog reads the table as its path is typed, on the window's
-    // thread: a FIFO or a device would hang it, so only a regular file is read.
-    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+    // thread: a FIFO or a device would hang it, so only a regular file is
+    // read, and a huge one would freeze it, so its size is looked at first.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
         return Failure{QDir::toNativeSeparators(path).toStdString() +
                        " is not a regular file, so it is not read as a table"};
+    }
+    if (info.exists() && info.size() > kMaxWindowTableBytes) {
+        const auto kilobytes = [](qint64 bytes) { return Grouped((bytes + 1023) / 1024); };
+        return Failure{(QDir::toNativeSeparators(path) +
+                        QStringLiteral(" is %1 KB: the window reads a table of up to %2 KB (some "
+                                       "20,000 short rows), so that the series dialog stays "
+                                       "quick. Split the table, or make its plates with "
+                                       "tracelyne-cli --table.")
+                            .arg(kilobytes(info.size()), kilobytes(kMaxWindowTableBytes)))
+                           .toStdString()};
     }
     const Result<std::string> bytes = ReadWholeFile(QFile::encodeName(path).toStdString());
     if (!bytes)

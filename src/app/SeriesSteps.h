@@ -50,7 +50,15 @@ std::vector<PreflightFinding> GridFindings(const Job& job, const SeriesTemplate&
 std::vector<PreflightFinding> PlateFindings(const Job& job, const std::string& utf8,
                                             const SegmentList& plate, bool firstOrLast);
 
-// The table of a series read from its file: the failure names the file.
+// The largest table the window reads, in bytes. The dialog reads the table
+// and makes its plates again as values are typed, on the window's thread;
+// up to this size (some 20,000 short rows) that stays quick. The command
+// line reads any size.
+inline constexpr qint64 kMaxWindowTableBytes = qint64{1} << 20;
+
+// The table of a series read from its file: the failure names the file. A
+// file that is not a regular one, or larger than kMaxWindowTableBytes, is
+// refused unread.
 Result<CsvTable> LoadSeriesTable(const QString& path);
 
 // The plates a table's choice makes: the chosen rows (all while Rows is

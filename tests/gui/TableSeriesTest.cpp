@@ -55,6 +55,16 @@ class TableSeriesTest : public QObject {
         f.Field<QPlainTextEdit>("txtString")->setPlainText(QStringLiteral("W"));
         QVERIFY(f.Settle());
     }
+    // The window open over the digit font (without `missing`) and the
+    // fields of UseFields, and kTable written: its path.
+    static QString OpenWithTable(WindowFixture& f, const QString& missing = {}) {
+        WriteDigitFont(f, missing);
+        f.Open();
+        UseFields(f);
+        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
+        Write(table, kTable);
+        return table;
+    }
     static std::vector<std::string> CommandLineFields(WindowFixture& f) {
         Write(f.folder.filePath(QStringLiteral("header.txt")), "%\nG90");
         Write(f.folder.filePath(QStringLiteral("footer.txt")), "M30");
@@ -140,11 +150,7 @@ class TableSeriesTest : public QObject {
         QFETCH(QString, rows);
         QFETCH(QStringList, written);
         WindowFixture f;
-        WriteDigitFont(f);
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f);
         const QString window = f.folder.filePath(QStringLiteral("window"));
         const QString line = f.folder.filePath(QStringLiteral("line"));
         QVERIFY(QDir().mkpath(window) && QDir().mkpath(line));
@@ -254,6 +260,32 @@ class TableSeriesTest : public QObject {
             << good << "{Name}-{n}" << false << ""
             << "" << QStringList{"Row 1: T1-1", "\u2026 2 more \u2026", "Row 5: T4-4"}
             << "The table has 5 rows.";
+        // The dialog reads a table of up to 1 MiB; a byte more is refused
+        // before it is read.
+        QByteArray largest = "Name,Code\n";
+        int largestRows = 0;
+        while (largest.size() + 16 < kMaxWindowTableBytes) {
+            largest +=
+                QStringLiteral("T%1,c\n").arg(largestRows, 6, 10, QLatin1Char('0')).toLatin1();
+            ++largestRows;
+        }
+        const QByteArray last = "T" + QByteArray(kMaxWindowTableBytes - largest.size() - 4, 'x');
+        largest += last + ",c\n";
+        ++largestRows;
+        QTest::newRow("the largest table read")
+            << largest << "{Name}" << false << ""
+            << ""
+            << QStringList{"Row 1: T000000",
+                           QStringLiteral("\u2026 %1 more \u2026").arg(largestRows - 2),
+                           "Row " + QString::number(largestRows) + ": " + last}
+            << QStringLiteral("The table has %1 rows.").arg(largestRows);
+        QTest::newRow("a byte more")
+            << largest + "\n"
+            << "{Name}" << false << ""
+            << "The table: <path> is 1,025 KB: the window reads a table of up to 1,024 KB (some "
+               "20,000 short rows), so that the series dialog stays quick. Split the table, or "
+               "make its plates with tracelyne-cli --table."
+            << QStringList{} << "The table cannot be read.";
         QTest::newRow("files of two rows")
             << good << "{Name}" << true << "3,1"
             << ""
@@ -340,11 +372,7 @@ class TableSeriesTest : public QObject {
     void preflightNamesTheRows() {
         QFETCH(bool, files);
         WindowFixture f;
-        WriteDigitFont(f, QStringLiteral("3"));
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f, QStringLiteral("3"));
         f.yesNoAnswers = {false};
         f.answers = {f.folder.filePath(QStringLiteral("grid.nc"))};
         f.runDialog = [&](QDialog& dialog) {
@@ -370,15 +398,108 @@ class TableSeriesTest : public QObject {
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*.nc")}), QStringList{});
     }
 
+    // A file a row cannot have is told by its row and line, as the command
+    // line names rows: two rows one file through a link made while the
+    // question about a missing character was open, or a file that cannot
+    // be written once the rows before it are.
+    void filesNameTheirRows_data() {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("two rows, one file")
+            << true
+            << "The series was not written.\r\n\r\nRow 1 (line 2) and row 4 (line 6) would be "
+               "written to the same file:\n<folder>/t-c.nc"
+            << QStringList{};
+        QTest::newRow("a row's file cannot be written")
+            << false
+            << "The series stopped at row 4 (line 6): its program could not be written to\n"
+               "<folder>/t-c.nc"
+            << QStringList{"t-a.nc", "t-b.nc"};
+    }
+    void filesNameTheirRows() {
+        QFETCH(bool, link);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, written);
+        WindowFixture f;
+        const QString table = OpenWithTable(f, QStringLiteral("3"));
+        const QString files = f.folder.filePath(QStringLiteral("files"));
+        QVERIFY(QDir().mkpath(files));
+        if (link) {
+            f.whileAsked = [&](const QString&) {
+                QVERIFY(QFile::link(QStringLiteral("t-c.nc"), files + QStringLiteral("/t-a.nc")));
+            };
+        } else {
+            QVERIFY(QDir().mkpath(files + QStringLiteral("/t-c.nc")));
+        }
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseTable(dialog, table);
+            dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->setChecked(true);
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtSeriesPlateText"))
+                ->setPlainText(QStringLiteral("{Name}"));
+            Fill(dialog, {{"txtSeriesPattern", files + QStringLiteral("/t-{Code}.nc")}});
+            dialog.accept();
+            return dialog.result();
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
+        // The missing "3", and for the folder in the way whether to replace it.
+        QCOMPARE(f.questions.size(), link ? 1 : 2);
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY2(
+            f.warnings[0].startsWith(warning.replace(QStringLiteral("<folder>"), Native(files))),
+            qPrintable(f.warnings[0]));
+        if (!link)
+            QVERIFY2(f.warnings[0].endsWith(
+                         QStringLiteral("The files of the 2 rows before it are complete.")),
+                     qPrintable(f.warnings[0]));
+        QCOMPARE(QDir(files).entryList(QDir::Files), written);
+    }
+
+    // The values of both sources are kept whichever is chosen: numbers
+    // typed while the table is chosen, and the table's while numbers are.
+    void bothSourcesAreKept_data() {
+        QTest::addColumn<bool>("table");
+        QTest::newRow("the table chosen") << true;
+        QTest::newRow("numbers chosen") << false;
+    }
+    void bothSourcesAreKept() {
+        QFETCH(bool, table);
+        WindowFixture f;
+        const QString path = OpenWithTable(f);
+        f.runDialog = [&](QDialog& dialog) {
+            ChooseTable(dialog, path);
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtSeriesPlateText"))
+                ->setPlainText(QStringLiteral("{Name}"));
+            Fill(dialog, {{"txtSeriesRows", "3-5"},
+                          {"txtSeriesStart", "5"},
+                          {"txtSeriesCount", "7"},
+                          {"txtSeriesStep", "3"}});
+            if (!table)
+                dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesNumbers"))
+                    ->setChecked(true);
+            dialog.accept();
+            return dialog.result();
+        };
+        f.answers = {std::nullopt};  // the grid's save dialog, cancelled
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
+        QCOMPARE(f.warnings, QStringList{});
+        QVERIFY(f.window->close());
+        QCOMPARE(f.Stored(QStringLiteral("SeriesSource")),
+                 table ? QStringLiteral("table") : QStringLiteral("numbers"));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesTable")), path);
+        QCOMPARE(f.Stored(QStringLiteral("SeriesRows")), QStringLiteral("3-5"));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesStart")), QStringLiteral("5"));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesCount")), QStringLiteral("7"));
+        QCOMPARE(f.Stored(QStringLiteral("SeriesStep")), QStringLiteral("3"));
+    }
+
     // The source, the table's path and the rows are kept from one use to
     // the next, with the plate text back as the window's text.
     void tableValuesPersist() {
         WindowFixture f;
-        WriteDigitFont(f);
-        f.Open();
-        UseFields(f);
-        const QString table = f.folder.filePath(QStringLiteral("plates.csv"));
-        Write(table, kTable);
+        const QString table = OpenWithTable(f);
         f.runDialog = [&](QDialog& dialog) {
             ChooseTable(dialog, table);
             dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->setChecked(true);

@@ -64,6 +64,9 @@ struct WindowFixture {
     std::function<int(QDialog&)> runDialog;  // scripted dialogs; rejected when unset
     // Given each progress dialog of a long job; none when unset.
     std::function<void(QProgressDialog&)> watchProgress;
+    // Called with each Yes/No question before it is answered: what the
+    // user's world does while the question is open.
+    std::function<void(const QString&)> whileAsked;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<CFont> window;
 
@@ -136,6 +139,8 @@ struct WindowFixture {
         prompts.AskYesNo = [this, title](const QString& text) {
             titles << title();
             questions << text;
+            if (whileAsked)
+                whileAsked(text);
             return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
         };
         prompts.AskYesNoYesDefault = [this, ask = prompts.AskYesNo](const QString& text) {
