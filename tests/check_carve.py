@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """V-carves "Hello" in DejaVu Sans with tracelyne-cli --vcarve, in millimetres
-and in inches, and checks the program against fontTools' reading of the
-glyphs, laid out here on their own advance widths:
+and in inches, at 20 and 100 mm, straight and on an arc, and checks the
+program against fontTools' reading of the glyphs, laid out here on their own
+advance widths (and bent onto the arc as the manual page describes it:
+(x, y) goes to the centre (0, -R) plus (R + y) (sin t, cos t), t = x / R):
 
 - every cutting move stays at or below the surface and no deeper than the
   limit given;
@@ -25,6 +27,7 @@ import numpy as np
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
+from scipy.spatial import cKDTree
 
 CLI = sys.argv[1]
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -49,7 +52,10 @@ class PolygonPen(BasePen):
         self.points = [np.array(p, float)]
 
     def _lineTo(self, p):
-        self.points.append(np.array(p, float))
+        # Straight edges in pieces too, so that they bend onto an arc.
+        p0 = np.array(self._getCurrentPoint(), float)
+        for t in np.linspace(0.0, 1.0, 17)[1:]:
+            self.points.append((1 - t) * p0 + t * np.array(p, float))
 
     def _qCurveToOne(self, p1, p2):
         p0 = np.array(self._getCurrentPoint(), float)
@@ -58,14 +64,27 @@ class PolygonPen(BasePen):
                                + t ** 2 * np.array(p2, float))
 
     def _closePath(self):
+        # The edge back to the start is straight and bends too.
+        if len(self.points) > 1 and not np.allclose(self.points[-1], self.points[0]):
+            self._lineTo(tuple(self.points[0]))
         if len(self.points) > 2:
             self.contours.append(np.array(self.points))
         self.points = []
 
 
-def letters(height):
+def bent(points, radius):
+    """Points bent onto an arc of `radius` about (0, -radius)."""
+    if radius == 0:
+        return points
+    t = points[:, 0] / radius
+    r = radius + points[:, 1]
+    return np.stack([r * np.sin(t), r * np.cos(t) - radius], axis=1)
+
+
+def letters(height, radius=0.0):
     """The letters' contours in drawing units, each letter after the one
-    before by its advance width, the H's top at `height`."""
+    before by its advance width, the H's top at `height`, bent onto an arc
+    of `radius` unless it is 0."""
     font = TTFont(DEJAVU)
     glyph_set = font.getGlyphSet()
     cmap = font.getBestCmap()
@@ -78,30 +97,59 @@ def letters(height):
         glyph = glyph_set[cmap[ord(character)]]
         pen = PolygonPen(glyph_set)
         glyph.draw(pen)
-        result.append([c * scale + np.array([x, 0.0]) for c in pen.contours])
+        result.append([bent(c * scale + np.array([x, 0.0]), radius) for c in pen.contours])
         x += glyph.width * scale
     return result
 
 
 def winding(points, contour):
-    """The winding number of the contour about each point."""
+    """The winding number of the contour about each point, a few thousand
+    points at a time (the arrays are points by vertices)."""
     a = contour
     b = np.roll(contour, -1, axis=0)
-    px = points[:, None, 0]
-    py = points[:, None, 1]
-    cross = (b[None, :, 0] - a[None, :, 0]) * (py - a[None, :, 1]) - \
-        (px - a[None, :, 0]) * (b[None, :, 1] - a[None, :, 1])
-    up = (a[None, :, 1] <= py) & (b[None, :, 1] > py) & (cross > 0)
-    down = (a[None, :, 1] > py) & (b[None, :, 1] <= py) & (cross < 0)
-    return up.sum(axis=1) - down.sum(axis=1)
+    result = np.zeros(len(points), dtype=int)
+    for i in range(0, len(points), 2000):
+        px = points[i:i + 2000, None, 0]
+        py = points[i:i + 2000, None, 1]
+        cross = (b[None, :, 0] - a[None, :, 0]) * (py - a[None, :, 1]) - \
+            (px - a[None, :, 0]) * (b[None, :, 1] - a[None, :, 1])
+        up = (a[None, :, 1] <= py) & (b[None, :, 1] > py) & (cross > 0)
+        down = (a[None, :, 1] > py) & (b[None, :, 1] <= py) & (cross < 0)
+        result[i:i + 2000] = up.sum(axis=1) - down.sum(axis=1)
+    return result
 
 
-def distance(points, contour):
-    a = contour[None, :, :]
-    d = np.roll(contour, -1, axis=0)[None, :, :] - a
-    p = points[:, None, :]
-    t = np.clip(((p - a) * d).sum(axis=2) / np.maximum((d ** 2).sum(axis=2), 1e-300), 0.0, 1.0)
-    return np.sqrt(((p - (a + t[:, :, None] * d)) ** 2).sum(axis=2)).min(axis=1)
+def inside(points, contours):
+    """Whether each point lies inside the contours under the nonzero rule;
+    a contour is asked only about the points within its box."""
+    total = np.zeros(len(points), dtype=int)
+    for contour in contours:
+        low = contour.min(axis=0)
+        high = contour.max(axis=0)
+        near = ((points >= low) & (points <= high)).all(axis=1)
+        total[near] += winding(points[near], contour)
+    return total != 0
+
+
+class Outline:
+    """The distance to the contours, from points laid along every edge
+    `step` apart: a point's distance is overstated by at most step / 2,
+    which `distance` takes off (so it never overstates)."""
+
+    def __init__(self, contours, step):
+        samples = []
+        for contour in contours:
+            a = contour
+            d = np.roll(contour, -1, axis=0) - a
+            count = np.maximum(np.ceil(np.hypot(d[:, 0], d[:, 1]) / step), 1).astype(int)
+            for k in range(len(a)):
+                t = np.arange(count[k])[:, None] / count[k]
+                samples.append(a[k] + t * d[k])
+        self.tree = cKDTree(np.concatenate(samples))
+        self.step = step
+
+    def distance(self, points):
+        return np.maximum(self.tree.query(points)[0] - self.step / 2.0, 0.0)
 
 
 def cut_points(program):
@@ -124,10 +172,11 @@ def cut_points(program):
     return np.array(cuts)
 
 
-def carve(name, height, limit, angle, tolerance, header):
+def carve(name, height, limit, angle, tolerance, header, radius=0.0):
     with tempfile.TemporaryDirectory() as folder:
         arguments = [CLI, "--vcarve", "--font", DEJAVU, "--height", str(height),
-                     "--z-depth", str(limit), "--bit-angle", str(angle)]
+                     "--z-depth", str(limit), "--bit-angle", str(angle),
+                     "--arc-radius", str(radius)]
         if header:
             path = os.path.join(folder, "header.nc")
             with open(path, "w") as out:
@@ -142,7 +191,7 @@ def carve(name, height, limit, angle, tolerance, header):
     if header:
         check(program.startswith(header.replace("\n", "\r\n")),
               f"{name}: the program does not start with its header")
-    cuts = cut_points(program)
+    cuts = np.unique(cut_points(program), axis=0)
     check(len(cuts) > 0 and np.isfinite(cuts).all(), f"{name}: no finite cuts")
     if len(cuts) == 0:
         return
@@ -150,17 +199,19 @@ def carve(name, height, limit, angle, tolerance, header):
     check(z.max() <= 1e-9, f"{name}: a cut {z.max()} above the surface")
     check(z.min() >= limit - 1e-9, f"{name}: a cut {z.min()} below the limit {limit}")
     xy = cuts[:, 0:2]
-    contours = [c for letter in letters(height) for c in letter]
-    inside = sum(winding(xy, c) for c in contours) != 0
-    edge = np.min([distance(xy, c) for c in contours], axis=0)
-    stray = ~inside & (edge > tolerance)
+    contours = [c for letter in letters(height, radius) for c in letter]
+    outline = Outline(contours, tolerance / 10.0)
+    within = inside(xy, contours)
+    edge = outline.distance(xy)
+    stray = ~within & (edge > tolerance)
     check(not stray.any(), f"{name}: {stray.sum()} points cut outside the letters, "
           f"first at {xy[stray][:1]}")
     slope = math.tan(math.radians(angle) / 2.0)
-    overcut = np.where(inside, -z * slope - edge, 0.0)
+    # The distance taken a little short: the overcut is never understated.
+    overcut = np.where(within, -z * slope - edge, 0.0)
     check(overcut.max() <= tolerance,
           f"{name}: the cone reaches {overcut.max():.5f} past the outline")
-    for character, letter in zip(TEXT, letters(height)):
+    for character, letter in zip(TEXT, letters(height, radius)):
         low = np.min([c.min(axis=0) for c in letter], axis=0)
         high = np.max([c.max(axis=0) for c in letter], axis=0)
         own = ((xy >= low) & (xy <= high)).all(axis=1)
@@ -170,8 +221,8 @@ def carve(name, height, limit, angle, tolerance, header):
         # The widest circle inside the letter, sampled, limits its depth.
         grid = np.stack(np.meshgrid(np.linspace(low[0], high[0], 60),
                                     np.linspace(low[1], high[1], 60)), axis=-1).reshape(-1, 2)
-        filled = sum(winding(grid, c) for c in letter) != 0
-        widest = np.min([distance(grid[filled], c) for c in letter], axis=0).max()
+        filled = inside(grid, letter)
+        widest = Outline(letter, tolerance / 10.0).distance(grid[filled]).max()
         expected = min(widest / slope, -limit)
         deepest = -z[own].min()
         check(deepest >= 0.9 * expected,
@@ -181,6 +232,9 @@ def carve(name, height, limit, angle, tolerance, header):
 carve("mm", 20.0, -1.5, 60, 0.01 * 2, None)
 carve("mm, 90 degrees, unlimited", 20.0, -50.0, 90, 0.01 * 2, None)
 carve("inches", 0.8, -0.06, 60, 0.0004 * 2, "G20\n")
+carve("100 mm, 90 degrees, unlimited", 100.0, -60.0, 90, 0.01 * 2, None)
+carve("on an arc", 20.0, -1.5, 60, 0.01 * 2, None, radius=40.0)
+carve("along the bottom of an arc", 20.0, -50.0, 90, 0.01 * 2, None, radius=-60.0)
 
 for failure in failures:
     print(failure)

@@ -35,7 +35,7 @@ gui_packages=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # tests' outline font and the maker of their single-line TrueType font; a
 # family installed both as Type 1 and as OpenType.
 test_packages=(librsvg2-bin python3-ezdxf libpng-dev man-db dpkg-dev hershey-fonts-data
-               fonts-dejavu-core python3-fonttools python3-numpy python3-brotli
+               fonts-dejavu-core python3-fonttools python3-numpy python3-scipy python3-brotli
                fonts-urw-base35)
 # What bench/cli-speed.sh times whole processes with (GNU time).
 bench_packages=(time)
