@@ -170,6 +170,21 @@ wall_aim="$(awk -v s="$stdout_wall" -v f="$fsync_wall" 'BEGIN { printf "%.2f", 1
 row "30,000 characters to -o FILE" "CPU <= $cpu_aim, wall <= $wall_aim ms" \
   "$(verdict "$cpu_ms <= $cpu_aim && $wall_ms <= $wall_aim")"
 
+# V-carving one line at 20 mm against cutting its strokes, the font given as
+# a file; the aim is the difference in wall time.
+dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if [ -f "$dejavu" ]; then
+  line="The quick brown fox jumps over the lazy dog 0123456789"
+  carve_common=(--font "$dejavu" --height 20 --z-retract 2 --plunge-rate 100 --feedrate 500)
+  measure "the line's strokes" 20 "$cli" "${carve_common[@]}" --z-depth -0.2 -o "$out_dir/strokes.nc" -- "$line"
+  strokes_wall="$wall_ms"
+  row "one line's strokes, DejaVu Sans file" "" ""
+  measure "the line V-carved" 20 "$cli" "${carve_common[@]}" --vcarve -o "$out_dir/carve.nc" -- "$line"
+  carve_aim="$(awk -v s="$strokes_wall" 'BEGIN { printf "%.2f", s + 10 }')"
+  row "the same line V-carved" "wall <= $carve_aim ms (strokes + 10)" \
+    "$(verdict "$wall_ms <= $carve_aim")"
+fi
+
 echo
 echo "tracelyne-cli: $cli"
 echo "median of $runs runs; CPU and wall in ms per process (batches through the spawner),"
