@@ -17,9 +17,12 @@
 #include "app/SeriesTexts.h"
 #include "app/Units.h"
 #include "geometry/Geometry.h"
+#include "job/Carve.h"
+#include "job/CarveLetters.h"
 #include "job/Plan.h"
 #include "preview/PreviewBox.h"
 #include "preview/PreviewView.h"
+#include "toolpath/SeriesGrid.h"
 #include "toolpath/ToolpathDrawing.h"
 
 namespace {
@@ -27,11 +30,51 @@ namespace {
 // A grid as the preview shows it, made on the worker.
 struct GridPicture {
     SegmentList Segments;
+    std::vector<CarveContour> Area;  // a V-carve's carved area
     Extents Bounds;
     std::vector<Segment> Travel;
     Point3D Anchor;
     bool Shown = false;
 };
+
+// The grid's plates V-carved as one drawing: the paths as strokes, the
+// carved area under them, the extents the area's. Not shown when a plate
+// cannot be carved; OK says why.
+void CarveGrid(const Job& job, const SeriesTemplate& text, const SeriesChoice& choice,
+               const std::vector<RowPlate>& rows, GridPicture& picture) {
+    const bool table = choice.Source == SeriesSource::Table;
+    const std::int64_t count = table ? static_cast<std::int64_t>(rows.size())
+                                     : std::min(choice.Numbers.Count, kPreviewPlates);
+    const Point3D& anchor = job.Placement.Anchor;
+    std::vector<Plate> plates;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string utf8 = table ? rows[static_cast<std::size_t>(i)].Utf8Text
+                                       : Expand(text, NumberOf(choice.Numbers, i));
+        plates.push_back(
+            Plate{job.TextFont.TextFor(utf8), PlateAnchor(choice.Grid, anchor.X, anchor.Y, i), {}});
+    }
+    std::vector<CarvePath> paths;
+    CarveFigures figures;
+    if (CarvePlates(job, plates, CarveLetters, paths, &figures))
+        return;
+    ResetToSpare(picture.Segments);
+    for (const CarvePath& path : paths)
+        for (std::size_t i = 1; i < path.Points.size(); ++i) {
+            const Point3D& from = path.Points[i - 1];
+            const Point3D& to = path.Points[i];
+            AppendSegment(picture.Segments, {{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}});
+        }
+    picture.Area = std::move(figures.CarvedArea);
+    SegmentList edges;
+    ResetToSpare(edges);
+    for (const CarveContour& contour : picture.Area)
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const CarveVertex& a = contour[i];
+            const CarveVertex& b = contour[(i + 1) % contour.size()];
+            AppendSegment(edges, {{a.X, a.Y, 0.0}, {b.X, b.Y, 0.0}});
+        }
+    picture.Shown = ComputeExtents(edges, picture.Bounds).HasValue();
+}
 
 // Nothing when cancelled. A table's `rows` are its plates; without them the
 // plates are the template's numbers.
@@ -49,6 +92,10 @@ std::shared_ptr<GridPicture> DrawGrid(const Job& job, const SeriesTemplate& text
             : !LayOutSeriesGrid(job, text, choice, plates, picture->Segments, spans, &progress);
     if (progress.Cancelled)
         return nullptr;
+    if (laid && job.Cut.Kind == CutKind::VCarve) {
+        CarveGrid(job, text, choice, rows, *picture);
+        return progress.Cancelled ? nullptr : picture;
+    }
     picture->Shown = laid && ComputeExtents(picture->Segments, picture->Bounds).HasValue();
     if (picture->Shown && travel) {
         if (const Result<Toolpath> order =
@@ -133,9 +180,11 @@ std::optional<SeriesRequest> SeriesChooser::Choose(const QString& programFile) {
                                 shown->availableGeometry()));
     }
     const int ended = window_.UserPrompts().RunDialog(dialog);
-    // A preview or pitch still on its way is of no use now.
+    // A preview or pitch still on its way is of no use now, and a carved
+    // grid's area leaves with the grid.
     preview_.Drop();
     pitch_.Drop();
+    place_.View.Area.clear();
     if (ended != QDialog::Accepted) {
         // The single text's drawing again, as it was before: a failure of
         // the fields was told when they changed.
@@ -200,6 +249,7 @@ void SeriesChooser::ShowPreview(const std::optional<SeriesChoice>& choice,
         table ? Result<SeriesTemplate>(SeriesTemplate{}) : ReadTypedTemplate(window_.TypedText());
     if (!choice || choice->Mode != SeriesMode::Grid || !job || !text || (table && rows.empty())) {
         preview_.Drop();
+        place_.View.Area.clear();
         window_.RegenerateQuietly();
         return;
     }
@@ -215,11 +265,13 @@ void SeriesChooser::ShowPreview(const std::optional<SeriesChoice>& choice,
         return [this, picture] {
             PreviewView& view = place_.View;
             view.TravelMoves.clear();
+            view.Area.clear();
             bool shown = picture->Shown;
             if (shown) {
                 place_.Shown.Segments = std::move(picture->Segments);
                 place_.Shown.Bounds = picture->Bounds;
                 view.TravelMoves = std::move(picture->Travel);
+                view.Area = std::move(picture->Area);
             }
             view.Anchor = picture->Anchor;
             try {

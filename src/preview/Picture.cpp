@@ -16,8 +16,6 @@
 namespace {
 
 const QColor kStrokeColour(0, 0, 255);
-// What a V-carve cuts away at the surface: a pale blue under the paths.
-const QColor kAreaColour(190, 210, 255);
 const QColor kMarkColour(160, 160, 160);
 const QColor kTravelColour(200, 200, 200);
 constexpr double kMarkRadius = 4.0;  // pixels
@@ -114,7 +112,7 @@ void FillArea(QImage& image, std::span<const CarveContour> area, const Affine& m
     }
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kAreaColour);
+    painter.setBrush(kCarvedAreaColour);
     painter.drawPath(path);
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -157,6 +158,36 @@ void PreviewBox::DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen
     QPainter painter(&picture_);
     painter.setPen(pen);
     painter.drawLines(visible_.data(), static_cast<int>(kept));
+    update();
+}
+
+void PreviewBox::FillPolygons(const std::vector<std::vector<QPointF>>& polygons,
+                              const QColor& colour) {
+    if (picture_.size() != DrawableSize() || margin_ != 0)
+        Clear();
+    const QSize size = DrawableSize();
+    const double scaleX = size.width() / static_cast<double>(view_.Width);
+    const double scaleY = size.height() / static_cast<double>(view_.Height);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const std::vector<QPointF>& polygon : polygons) {
+        bool first = true;
+        for (const QPointF& p : polygon) {
+            const QPointF at((p.x() - view_.Left) * scaleX, (p.y() - view_.Top) * scaleY);
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                return;
+            if (first)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+            first = false;
+        }
+        path.closeSubpath();
+    }
+    QPainter painter(&picture_);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
     update();
 }
 

@@ -49,6 +49,9 @@ class PreviewBox : public QWidget {
     static constexpr int kCornerTextHeight = 14;
     // Dashed lines, for moves that do not cut.
     void DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour);
+    // Closed polygons in logical coordinates, filled under the nonzero
+    // rule; a point that is not finite leaves the fill out.
+    void FillPolygons(const std::vector<std::vector<QPointF>>& polygons, const QColor& colour);
     // The retained picture as the box shows it (the drawable size).
     QImage RetainedPicture() const;
     // Replaces the retained picture with one drawn elsewhere for the window

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/Carve.h"
 #include "geometry/Extents.h"
 #include "geometry/Point3D.h"
 #include "geometry/SegmentList.h"
@@ -42,6 +43,8 @@ class PreviewView {
     // Moves with the pen up, drawn dashed under the strokes in the order the
     // program makes them; empty when not shown.
     std::vector<Segment> TravelMoves;
+    // A V-carve's carved area, filled under the strokes; empty otherwise.
+    std::vector<CarveContour> Area;
 
     // Start-up: Left 0, Top 0, Width 10, Height 10 / aspect. ViewCentre is
     // not recorded.

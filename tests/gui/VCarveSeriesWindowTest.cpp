@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 #include "app/VCarveDialog.h"
 #include "cli/CommandLine.h"
+#include "geometry/Geometry.h"
 
 // File > Convert Series... while G-Code > Cut is "V-carve...": numbered
 // plates and a table's rows, as a grid or a file per plate, carved as the
@@ -116,6 +117,53 @@ class VCarveSeriesWindowTest : public QObject {
     }
 
   private slots:
+    // While the dialog shows a grid, the grid is carved: the plates' paths
+    // over their carved area, the view spanning the columns; with a file
+    // per plate the preview is the single text's carve again.
+    void gridPreviewShowsTheCarve() {
+        WindowFixture f;
+        OpenCarving(f, QStringLiteral("A{n}"));
+        const QColor area(190, 210, 255);
+        QVERIFY(f.Pixels(area) > 0);
+        Extents single;
+        QVERIFY(ComputeExtents(f.drawing.Segments, single));
+        int gridArea = 0;
+        int gridPaths = 0;
+        double gridWidth = 0.0;
+        int filesArea = 0;
+        double filesWidth = 0.0;
+        f.runDialog = [&](QDialog& dialog) {
+            auto shown = [&](int& areaPixels, double& width) {
+                QVERIFY(QTest::qWaitFor([&] { return !f.window->SeriesPreviewBusy(); }, 30000));
+                QVERIFY(f.Settle());
+                areaPixels = f.Pixels(area);
+                Extents bounds;
+                if (ComputeExtents(f.drawing.Segments, bounds))
+                    width = bounds.Max.X - bounds.Min.X;
+            };
+            dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesNumbers"))->setChecked(true);
+            dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesGrid"))->setChecked(true);
+            const std::pair<const char*, const char*> values[] = {
+                {"txtSeriesStart", "7"},   {"txtSeriesCount", "3"},   {"txtSeriesStep", "2"},
+                {"txtSeriesColumns", "2"}, {"txtSeriesPitchX", "30"}, {"txtSeriesPitchY", "15"}};
+            for (const auto& [name, value] : values)
+                dialog.findChild<QLineEdit*>(QLatin1String(name))->setText(value);
+            shown(gridArea, gridWidth);
+            gridPaths = f.BluePixels();
+            dialog.findChild<QRadioButton*>(QStringLiteral("optSeriesFiles"))->setChecked(true);
+            shown(filesArea, filesWidth);
+            return static_cast<int>(QDialog::Rejected);
+        };
+        f.window->findChild<QAction*>(QStringLiteral("mnuConvertSeries"))->trigger();
+        QVERIFY(JobsDone(*f.window));
+        QVERIFY2(gridArea > 0, "the grid's carved area is not filled");
+        QVERIFY(gridPaths > 0);
+        // Two columns 30 apart: the grid, not the single text.
+        QVERIFY2(gridWidth > 30.0, qPrintable(QString::number(gridWidth)));
+        QVERIFY(filesArea > 0);
+        QCOMPARE(filesWidth, single.Max.X - single.Min.X);
+    }
+
     // The window's files are the command line's, byte for byte.
     void filesAreTheCommandLines_data() {
         QTest::addColumn<bool>("table");
