@@ -153,24 +153,11 @@ void CarveUnturned(const Job& job, LaidOutText& text) {
         return;
     }
     ResetToSpare(text.Strokes);
-    for (const CarvePath& path : carved.Value().Paths) {
-        for (std::size_t i = 1; i < path.Points.size(); ++i) {
-            const Point3D& from = path.Points[i - 1];
-            const Point3D& to = path.Points[i];
-            AppendSegment(text.Strokes, {{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}});
-        }
-    }
+    AppendCarvePaths(text.Strokes, carved.Value().Paths);
     text.Area = std::move(carved.Value().CarvedArea);
     // The size shown and the view fitted are the area's, which the cut
     // reaches at the surface.
-    std::vector<Segment> edges;
-    for (const CarveContour& contour : text.Area) {
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-            const CarveVertex& a = contour[i];
-            const CarveVertex& b = contour[(i + 1) % contour.size()];
-            edges.push_back({{a.X, a.Y, 0.0}, {b.X, b.Y, 0.0}});
-        }
-    }
+    const std::vector<Segment> edges = AreaEdges(text.Area);
     text.Turned = TurnedExtents(edges.empty() ? RealStrokes(text.Strokes) : edges,
                                 job.Placement.Angle, job.Placement.Anchor);
 }

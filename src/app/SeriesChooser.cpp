@@ -20,6 +20,7 @@
 #include "job/Carve.h"
 #include "job/CarveLetters.h"
 #include "job/Plan.h"
+#include "preview/Picture.h"
 #include "preview/PreviewBox.h"
 #include "preview/PreviewView.h"
 #include "toolpath/SeriesGrid.h"
@@ -58,22 +59,12 @@ void CarveGrid(const Job& job, const SeriesTemplate& text, const SeriesChoice& c
     if (CarvePlates(job, plates, CarveLetters, paths, &figures))
         return;
     ResetToSpare(picture.Segments);
-    for (const CarvePath& path : paths)
-        for (std::size_t i = 1; i < path.Points.size(); ++i) {
-            const Point3D& from = path.Points[i - 1];
-            const Point3D& to = path.Points[i];
-            AppendSegment(picture.Segments, {{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}});
-        }
+    AppendCarvePaths(picture.Segments, paths);
     picture.Area = std::move(figures.CarvedArea);
-    SegmentList edges;
-    ResetToSpare(edges);
-    for (const CarveContour& contour : picture.Area)
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-            const CarveVertex& a = contour[i];
-            const CarveVertex& b = contour[(i + 1) % contour.size()];
-            AppendSegment(edges, {{a.X, a.Y, 0.0}, {b.X, b.Y, 0.0}});
-        }
-    picture.Shown = ComputeExtents(edges, picture.Bounds).HasValue();
+    const std::vector<Segment> edges = AreaEdges(picture.Area);
+    picture.Shown = !edges.empty();
+    if (picture.Shown)
+        picture.Bounds = TurnedExtents(edges, 0.0, job.Placement.Anchor);
 }
 
 // Nothing when cancelled. A table's `rows` are its plates; without them the

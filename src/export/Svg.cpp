@@ -63,10 +63,8 @@ void AppendPath(std::string& out, const std::vector<Point3D>& chain, double stro
     out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
 }
 
-std::string BuildSvg(std::span<const std::vector<Point3D>> chains, const ExportOptions& options) {
-    const ViewBox box = BoxOf(chains);
-    std::string out;
-    out.reserve(256 + 64 * chains.size());
+// The declaration and the <svg> element sized to the box.
+void AppendOpening(std::string& out, const ViewBox& box, const ExportOptions& options) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     AppendLength(out, "width", box.Width, options.Unit);
@@ -80,6 +78,13 @@ std::string BuildSvg(std::span<const std::vector<Point3D>> chains, const ExportO
     out += ' ';
     AppendNumber(out, box.Height);
     out += "\">\n";
+}
+
+std::string BuildSvg(std::span<const std::vector<Point3D>> chains, const ExportOptions& options) {
+    const ViewBox box = BoxOf(chains);
+    std::string out;
+    out.reserve(256 + 64 * chains.size());
+    AppendOpening(out, box, options);
     for (const std::vector<Point3D>& chain : chains) {
         if (IsDrawn(chain))
             AppendPath(out, chain, options.StrokeWidth);
@@ -92,19 +97,7 @@ std::string BuildAreaSvg(std::span<const std::vector<Point3D>> contours,
                          const ExportOptions& options) {
     const ViewBox box = BoxOf(contours);
     std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-    AppendLength(out, "width", box.Width, options.Unit);
-    AppendLength(out, "height", box.Height, options.Unit);
-    out += " viewBox=\"";
-    AppendNumber(out, box.Left);
-    out += ' ';
-    AppendNumber(out, box.Top);
-    out += ' ';
-    AppendNumber(out, box.Width);
-    out += ' ';
-    AppendNumber(out, box.Height);
-    out += "\">\n";
+    AppendOpening(out, box, options);
     std::string d;
     for (const std::vector<Point3D>& contour : contours) {
         if (contour.size() < 3)

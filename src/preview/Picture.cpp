@@ -1,13 +1,13 @@
 #include "preview/Picture.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/Numbers.h"
 #include "font/Rotation.h"
+#include "preview/CarvedAreaFill.h"
 #include "preview/ClipToRect.h"
 #include "preview/CornerLabel.h"
 #include "preview/PreviewBox.h"
@@ -90,30 +90,9 @@ void DrawStrokes(QImage& image, std::span<const Segment> strokes, const Affine& 
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
-// Filled with the nonzero rule, so that overlapping letters make one area.
 void FillArea(QImage& image, std::span<const CarveContour> area, const Affine& map) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const CarveContour& contour : area) {
-        bool first = true;
-        for (const CarveVertex& v : contour) {
-            const QPointF at(map.X(v.X, v.Y), map.Y(v.X, v.Y));
-            // A view far beyond single precision draws nothing rather than
-            // a stray polygon.
-            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
-                return;
-            if (first)
-                path.moveTo(at);
-            else
-                path.lineTo(at);
-            first = false;
-        }
-        path.closeSubpath();
-    }
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kCarvedAreaColour);
-    painter.drawPath(path);
+    FillCarvedArea(image, area,
+                   [&map](double x, double y) { return QPointF(map.X(x, y), map.Y(x, y)); });
 }
 
 void DrawMarks(QImage& image, const PictureScene& scene, const Affine& flat) {

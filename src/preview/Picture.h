@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -17,9 +16,6 @@
 // one affine transform fused into the conversion to pixels, where the
 // program turns every point exactly. The travel moves are drawn as given,
 // dashed, under the strokes and the marks.
-// What a V-carve cuts away at the surface: a pale blue under the paths.
-inline const QColor kCarvedAreaColour(190, 210, 255);
-
 struct PictureScene {
     std::span<const Segment> Strokes;
     // An area filled under the strokes (the width a V-carve cuts at the

@@ -2,12 +2,12 @@
 
 #include "preview/ClipToRect.h"
 #include "preview/CornerLabel.h"
+#include "preview/CarvedAreaFill.h"
 
 #include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -161,33 +161,15 @@ void PreviewBox::DrawLinesWith(const std::vector<LogicalLine>& lines, const QPen
     update();
 }
 
-void PreviewBox::FillPolygons(const std::vector<std::vector<QPointF>>& polygons,
-                              const QColor& colour) {
+void PreviewBox::FillCarvedArea(const std::vector<CarveContour>& area, double flip) {
     if (picture_.size() != DrawableSize() || margin_ != 0)
         Clear();
     const QSize size = DrawableSize();
     const double scaleX = size.width() / static_cast<double>(view_.Width);
     const double scaleY = size.height() / static_cast<double>(view_.Height);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const std::vector<QPointF>& polygon : polygons) {
-        bool first = true;
-        for (const QPointF& p : polygon) {
-            const QPointF at((p.x() - view_.Left) * scaleX, (p.y() - view_.Top) * scaleY);
-            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
-                return;
-            if (first)
-                path.moveTo(at);
-            else
-                path.lineTo(at);
-            first = false;
-        }
-        path.closeSubpath();
-    }
-    QPainter painter(&picture_);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(path);
+    ::FillCarvedArea(picture_, area, [&](double x, double y) {
+        return QPointF((x - view_.Left) * scaleX, (flip - y - view_.Top) * scaleY);
+    });
     update();
 }
 

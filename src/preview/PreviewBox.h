@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/Carve.h"
 #include "preview/ViewWindow.h"
 
 // One stroke in the box's logical coordinates.
@@ -49,9 +50,9 @@ class PreviewBox : public QWidget {
     static constexpr int kCornerTextHeight = 14;
     // Dashed lines, for moves that do not cut.
     void DrawDashedLines(const std::vector<LogicalLine>& lines, const QColor& colour);
-    // Closed polygons in logical coordinates, filled under the nonzero
-    // rule; a point that is not finite leaves the fill out.
-    void FillPolygons(const std::vector<std::vector<QPointF>>& polygons, const QColor& colour);
+    // A V-carve's carved area, its points in drawing units; a drawing's Y
+    // is `flip` minus the logical Y.
+    void FillCarvedArea(const std::vector<CarveContour>& area, double flip);
     // The retained picture as the box shows it (the drawable size).
     QImage RetainedPicture() const;
     // Replaces the retained picture with one drawn elsewhere for the window

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/Numbers.h"
-#include "preview/Picture.h"
 #include "preview/Single.h"
 #include "preview/ViewFit.h"
 
@@ -50,17 +49,8 @@ void PreviewView::DrawNow() {
     DrawColour = QColor(0, 0, 255);
 
     const double flip = 2.0 * ViewCentre.Y;
-    if (!Area.empty()) {
-        std::vector<std::vector<QPointF>> polygons;
-        polygons.reserve(Area.size());
-        for (const CarveContour& contour : Area) {
-            std::vector<QPointF>& polygon = polygons.emplace_back();
-            polygon.reserve(contour.size());
-            for (const CarveVertex& v : contour)
-                polygon.emplace_back(v.X, flip - v.Y);
-        }
-        box_.FillPolygons(polygons, kCarvedAreaColour);
-    }
+    if (!Area.empty())
+        box_.FillCarvedArea(Area, flip);
     if (ShowMarks)
         DrawMarks(flip);
     if (!TravelMoves.empty()) {

@@ -84,6 +84,15 @@ std::optional<double> Estimate(const GCodeParams& params, double rapidRate,
     return seconds;
 }
 
+// The statistics with the lengths added up and the time they take.
+ToolpathStatistics Totalled(ToolpathStatistics statistics, const GCodeParams& params,
+                            double rapidRate, const Lengths& lengths) {
+    statistics.Cutting = lengths.Feed + lengths.Plunge;
+    statistics.Rapid = lengths.Rapid;
+    statistics.Seconds = Estimate(params, rapidRate, lengths);
+    return statistics;
+}
+
 }  // namespace
 
 Result<ToolpathStatistics> ComputeStatistics(const GCodeParams& params, const SegmentList& segments,
@@ -109,10 +118,7 @@ Result<ToolpathStatistics> ComputeStatistics(const GCodeParams& params, const Se
         for (const Move& move : moves)
             Add(move, tool, lengths, statistics);
 
-        statistics.Cutting = lengths.Feed + lengths.Plunge;
-        statistics.Rapid = lengths.Rapid;
-        statistics.Seconds = Estimate(params, rapidRate, lengths);
-        return statistics;
+        return Totalled(statistics, params, rapidRate, lengths);
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the drawing is too large"};
     }
@@ -135,10 +141,7 @@ Result<ToolpathStatistics> ComputeCarveStatistics(const GCodeParams& params,
             return planned.Error();
         for (const Move& move : moves)
             Add(move, tool, lengths, statistics);
-        statistics.Cutting = lengths.Feed + lengths.Plunge;
-        statistics.Rapid = lengths.Rapid;
-        statistics.Seconds = Estimate(params, rapidRate, lengths);
-        return statistics;
+        return Totalled(statistics, params, rapidRate, lengths);
     } catch (const std::bad_alloc&) {
         return Failure{"Out of memory: the carve is too large"};
     }

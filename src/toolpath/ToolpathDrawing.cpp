@@ -24,3 +24,25 @@ std::vector<Segment> TravelMoves(const SegmentList& segments, const Toolpath& to
     }
     return moves;
 }
+
+void AppendCarvePaths(SegmentList& segments, const std::vector<CarvePath>& paths) {
+    for (const CarvePath& path : paths) {
+        for (std::size_t i = 1; i < path.Points.size(); ++i) {
+            const Point3D& from = path.Points[i - 1];
+            const Point3D& to = path.Points[i];
+            AppendSegment(segments, {{from.X, from.Y, 0.0}, {to.X, to.Y, 0.0}});
+        }
+    }
+}
+
+std::vector<Segment> AreaEdges(const std::vector<CarveContour>& area) {
+    std::vector<Segment> edges;
+    for (const CarveContour& contour : area) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const CarveVertex& a = contour[i];
+            const CarveVertex& b = contour[(i + 1) % contour.size()];
+            edges.push_back({{a.X, a.Y, 0.0}, {b.X, b.Y, 0.0}});
+        }
+    }
+    return edges;
+}

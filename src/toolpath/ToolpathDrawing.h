@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "geometry/Carve.h"
 #include "geometry/Point3D.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentList.h"
@@ -17,3 +18,10 @@ std::vector<std::vector<Point3D>> ChainPointLists(const SegmentList& segments,
 // The moves with the pen up, in the order the program makes them: from the
 // end of each chain to the start of the next.
 std::vector<Segment> TravelMoves(const SegmentList& segments, const Toolpath& toolpath);
+
+// A carve's paths seen from above, each move a segment at Z 0, appended.
+void AppendCarvePaths(SegmentList& segments, const std::vector<CarvePath>& paths);
+
+// The edges of a carved area's contours, at Z 0: what bounds the cut at the
+// surface.
+std::vector<Segment> AreaEdges(const std::vector<CarveContour>& area);
