@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """V-carves "Hello" in DejaVu Sans with tracelyne-cli --vcarve, in millimetres
-and in inches, at 20 and 100 mm, straight and on an arc, and checks the
+and in inches, at 20 and 100 mm, straight and on an arc (and "Hull" in an
+OpenType font of cubic curves), and checks the
 program against fontTools' reading of the glyphs, laid out here on their own
 advance widths (and bent onto the arc as the manual page describes it:
 (x, y) goes to the centre (0, -R) plus (R + y) (sin t, cos t), t = x / R):
@@ -31,6 +32,8 @@ from scipy.spatial import cKDTree
 
 CLI = sys.argv[1]
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+# An OpenType font of cubic curves.
+NIMBUS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
 TEXT = "Hello"
 failures = []
 
@@ -63,6 +66,13 @@ class PolygonPen(BasePen):
             self.points.append((1 - t) ** 2 * p0 + 2 * (1 - t) * t * np.array(p1, float)
                                + t ** 2 * np.array(p2, float))
 
+    def _curveToOne(self, p1, p2, p3):
+        p0 = np.array(self._getCurrentPoint(), float)
+        for t in np.linspace(0.0, 1.0, 64)[1:]:
+            self.points.append((1 - t) ** 3 * p0 + 3 * (1 - t) ** 2 * t * np.array(p1, float)
+                               + 3 * (1 - t) * t ** 2 * np.array(p2, float)
+                               + t ** 3 * np.array(p3, float))
+
     def _closePath(self):
         # The edge back to the start is straight and bends too.
         if len(self.points) > 1 and not np.allclose(self.points[-1], self.points[0]):
@@ -81,11 +91,11 @@ def bent(points, radius):
     return np.stack([r * np.sin(t), r * np.cos(t) - radius], axis=1)
 
 
-def letters(height, radius=0.0):
+def letters(height, radius=0.0, font_file=DEJAVU, text=TEXT):
     """The letters' contours in drawing units, each letter after the one
     before by its advance width, the H's top at `height`, bent onto an arc
     of `radius` unless it is 0."""
-    font = TTFont(DEJAVU)
+    font = TTFont(font_file)
     glyph_set = font.getGlyphSet()
     cmap = font.getBestCmap()
     bounds = BoundsPen(glyph_set)
@@ -93,7 +103,7 @@ def letters(height, radius=0.0):
     scale = height / bounds.bounds[3]
     x = 0.0
     result = []
-    for character in TEXT:
+    for character in text:
         glyph = glyph_set[cmap[ord(character)]]
         pen = PolygonPen(glyph_set)
         glyph.draw(pen)
@@ -172,9 +182,10 @@ def cut_points(program):
     return np.array(cuts)
 
 
-def carve(name, height, limit, angle, tolerance, header, radius=0.0):
+def carve(name, height, limit, angle, tolerance, header, radius=0.0, font_file=DEJAVU,
+          text=TEXT):
     with tempfile.TemporaryDirectory() as folder:
-        arguments = [CLI, "--vcarve", "--font", DEJAVU, "--height", str(height),
+        arguments = [CLI, "--vcarve", "--font", font_file, "--height", str(height),
                      "--z-depth", str(limit), "--bit-angle", str(angle),
                      "--arc-radius", str(radius)]
         if header:
@@ -183,7 +194,7 @@ def carve(name, height, limit, angle, tolerance, header, radius=0.0):
                 out.write(header)
             arguments += ["--header", path]
         # Bytes, so that the program's CR LF are seen as written.
-        run = subprocess.run(arguments + ["--", TEXT], capture_output=True)
+        run = subprocess.run(arguments + ["--", text], capture_output=True)
     program = run.stdout.decode("ascii")
     check(run.returncode == 0, f"{name}: status {run.returncode}: {run.stderr}")
     if run.returncode != 0:
@@ -199,7 +210,7 @@ def carve(name, height, limit, angle, tolerance, header, radius=0.0):
     check(z.max() <= 1e-9, f"{name}: a cut {z.max()} above the surface")
     check(z.min() >= limit - 1e-9, f"{name}: a cut {z.min()} below the limit {limit}")
     xy = cuts[:, 0:2]
-    contours = [c for letter in letters(height, radius) for c in letter]
+    contours = [c for letter in letters(height, radius, font_file, text) for c in letter]
     outline = Outline(contours, tolerance / 10.0)
     within = inside(xy, contours)
     edge = outline.distance(xy)
@@ -211,7 +222,7 @@ def carve(name, height, limit, angle, tolerance, header, radius=0.0):
     overcut = np.where(within, -z * slope - edge, 0.0)
     check(overcut.max() <= tolerance,
           f"{name}: the cone reaches {overcut.max():.5f} past the outline")
-    for character, letter in zip(TEXT, letters(height, radius)):
+    for character, letter in zip(text, letters(height, radius, font_file, text)):
         low = np.min([c.min(axis=0) for c in letter], axis=0)
         high = np.max([c.max(axis=0) for c in letter], axis=0)
         own = ((xy >= low) & (xy <= high)).all(axis=1)
@@ -235,6 +246,12 @@ carve("inches", 0.8, -0.06, 60, 0.0004 * 2, "G20\n")
 carve("100 mm, 90 degrees, unlimited", 100.0, -60.0, 90, 0.01 * 2, None)
 carve("on an arc", 20.0, -1.5, 60, 0.01 * 2, None, radius=40.0)
 carve("along the bottom of an arc", 20.0, -50.0, 90, 0.01 * 2, None, radius=-60.0)
+carve("inches on an arc", 0.8, -0.06, 60, 0.0004 * 2, "G20\n", radius=1.6)
+# A text without kerning pairs in the font: the letters are laid here on
+# their advance widths alone, and the tool kerns as the font says.
+if os.path.exists(NIMBUS):
+    carve("OpenType, cubic curves", 20.0, -1.5, 60, 0.01 * 2, None, font_file=NIMBUS,
+          text="Hull")
 
 for failure in failures:
     print(failure)
