@@ -10,8 +10,11 @@
 // worse: the fallback took four fifths of the builder's time on a line of
 // text. Here the same formulas, with the same error bookkeeping, run on
 // the sites moved so that the first lies at the origin, first in double,
-// then in long double; a result whose bound stays within half the
-// builder's own allowance is used, and only the rest go the builder's way.
+// then in long double. The local result's error is carried back to the
+// moved value by size rather than as a ratio (the builder's bookkeeping
+// would keep the large ratio of a small local value); a result whose bound
+// stays within half the builder's own allowance is used, and only the rest
+// go the builder's way.
 //
 // The formulas are adapted from Boost.Polygon's
 // detail/voronoi_predicates.hpp (lazy_circle_formation_functor):
@@ -43,6 +46,7 @@
 // CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
 // SOFTWARE.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -341,21 +345,35 @@ class Functor {
     }
 
   private:
+    // A value about the origin moved back by an exact integer, when its
+    // error stays within the allowance. The builder's bookkeeping would
+    // keep the local value's relative error, which is large where the
+    // local value is small; the error's size in absolute terms, set against
+    // the moved value, is what the result carries.
+    template <typename T>
+    static bool MovedBack(const Dif<T>& local, std::int64_t origin, T& moved) {
+        const Robust<T> pos = local.pos();
+        const Robust<T> neg = local.neg();
+        const T difference = pos.fpv() - neg.fpv();
+        moved = W<T>(origin) + difference;
+        // In units of T's last place: the two sums' errors, the rounding of
+        // their difference, then of the sum with the origin.
+        const T error = pos.fpv() * pos.ulp() + neg.fpv() * neg.ulp() + std::abs(difference);
+        return error <= (kAllowedError<T> - T{1}) * std::abs(moved);
+    }
+
     // The event moved back from the origin, when all three values are
     // known closely enough.
     template <typename T>
-    static bool Take(Event<T> event, const Local& origin, Circle& circle) {
-        event.X += Robust<T>(W<T>(origin.X));
-        event.Y += Robust<T>(W<T>(origin.Y));
-        event.LowerX += Robust<T>(W<T>(origin.X));
-        const Robust<T> x = event.X.dif();
-        const Robust<T> y = event.Y.dif();
-        const Robust<T> lowerX = event.LowerX.dif();
-        if (!(x.ulp() <= kAllowedError<T> && y.ulp() <= kAllowedError<T> &&
-              lowerX.ulp() <= kAllowedError<T>))
+    static bool Take(const Event<T>& event, const Local& origin, Circle& circle) {
+        T x;
+        T y;
+        T lowerX;
+        if (!MovedBack(event.X, origin.X, x) || !MovedBack(event.Y, origin.Y, y) ||
+            !MovedBack(event.LowerX, origin.X, lowerX))
             return false;
-        circle = Circle(static_cast<double>(x.fpv()), static_cast<double>(y.fpv()),
-                        static_cast<double>(lowerX.fpv()));
+        circle =
+            Circle(static_cast<double>(x), static_cast<double>(y), static_cast<double>(lowerX));
         return true;
     }
 
