@@ -38,7 +38,8 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
     return Union(paths);
 }
 
-std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions) {
+std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions,
+                                       std::vector<std::size_t>* regionOf) {
     // Only letters whose boxes overlap can merge: the union runs over each
     // group of them alone, as its time grows with the letters side by side.
     struct Box {
@@ -88,11 +89,18 @@ std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions) 
         ++members[root(i)];
     }
     std::vector<RegionPaths> united;
+    std::vector<std::size_t> unitedOf(boxes.size(), kNoRegion);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (members[i] == 0)
             continue;
+        unitedOf[i] = united.size();
         // A letter alone is united already.
         united.push_back(members[i] == 1 ? std::move(groups[i]) : Union(groups[i]));
+    }
+    if (regionOf != nullptr) {
+        regionOf->assign(regions.size(), kNoRegion);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            (*regionOf)[boxes[i].Region] = unitedOf[root(i)];
     }
     return united;
 }

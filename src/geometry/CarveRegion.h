@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -21,8 +22,12 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter);
 
 // The union of regions, so that letters that touch or overlap are one: a
 // region for each group of letters whose boxes overlap. No two of them
-// meet, so each has a medial axis of its own.
-std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions);
+// meet, so each has a medial axis of its own. `regionOf`, when given,
+// receives for each input the index of the united region that holds it
+// (kNoRegion for an empty input).
+inline constexpr std::size_t kNoRegion = SIZE_MAX;
+std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions,
+                                       std::vector<std::size_t>* regionOf = nullptr);
 
 // The region moved inward by `inset` grid steps (outward when negative),
 // round at corners within `arcTolerance` steps. Its contours may touch at

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -60,6 +61,35 @@ Cone ConeOf(const VCarveOptions& options) {
     return cone;
 }
 
+// Calls work(k) for each k below count, on this thread and a second one;
+// the first exception thrown is thrown again here once both are done.
+template <class Work>
+void OnTwoThreads(std::size_t count, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr failure;
+    auto run = [&] {
+        for (std::size_t k = next++; k < count; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    if (count > 1) {
+        std::thread helper(run);
+        run();
+        helper.join();
+    } else {
+        run();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // A trail of the axis as the bit's path, in grid units with the depth in
 // Z, with a point added wherever the depth bends (at the tip's radius and
 // at the limit), so that the depth between the path's points stays linear.
@@ -89,19 +119,8 @@ CarvePath PathOf(const MedialAxis& axis, const Cone& cone,
     return path;
 }
 
-// The paths in the existing shortest-travel order.
-Result<std::vector<CarvePath>> Ordered(const std::vector<CarvePath>& paths) {
-    SegmentList segments;
-    std::size_t count = 1;
-    for (const CarvePath& path : paths)
-        count += path.Points.size();
-    segments.Elements.reserve(count);
-    ResetToSpare(segments);
-    for (const CarvePath& path : paths)
-        for (std::size_t i = 1; i < path.Points.size(); ++i)
-            AppendSegment(segments, {path.Points[i - 1], path.Points[i]});
-    if (RealSegmentCount(segments) == 0)
-        return paths;
+// The paths in the existing shortest-travel order, given as one drawing.
+Result<std::vector<CarvePath>> Ordered(const SegmentList& segments) {
     Result<Toolpath> order = ShortestToolpath(segments);
     if (!order)
         return order.Error();
@@ -117,84 +136,13 @@ Result<std::vector<CarvePath>> Ordered(const std::vector<CarvePath>& paths) {
     return ordered;
 }
 
-// Per letter: the largest distance from its region's inside to its
-// boundary, found at the widest axis point inside it. The letters are
-// looked up by square buckets as large as the largest letter.
-std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters, const MedialAxis& axis) {
-    std::vector<double> widest(letters.size(), 0.0);
-    struct Box {
-        double MinX, MinY, MaxX, MaxY;
-    };
-    std::vector<Box> boxes(letters.size(), Box{kInfinity, kInfinity, -kInfinity, -kInfinity});
-    double size = 1.0;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        Box& box = boxes[i];
-        for (const ClipperLib::Path& path : letters[i])
-            for (const ClipperLib::IntPoint& p : path) {
-                box.MinX = std::min(box.MinX, static_cast<double>(p.X));
-                box.MinY = std::min(box.MinY, static_cast<double>(p.Y));
-                box.MaxX = std::max(box.MaxX, static_cast<double>(p.X));
-                box.MaxY = std::max(box.MaxY, static_cast<double>(p.Y));
-            }
-        if (!letters[i].empty())
-            size = std::max({size, box.MaxX - box.MinX, box.MaxY - box.MinY});
-    }
-    auto bucket = [size](double x, double y) {
-        const auto column = static_cast<std::int64_t>(std::floor(x / size));
-        const auto row = static_cast<std::int64_t>(std::floor(y / size));
-        return (static_cast<std::uint64_t>(column) << 32) ^
-               static_cast<std::uint64_t>(row & 0xffffffff);
-    };
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (letters[i].empty())
-            continue;
-        // A letter is no larger than a bucket: it reaches at most four.
-        const Box& box = boxes[i];
-        std::uint64_t seen[4];
-        std::size_t count = 0;
-        for (const double x : {box.MinX, box.MaxX})
-            for (const double y : {box.MinY, box.MaxY}) {
-                const std::uint64_t key = bucket(x, y);
-                if (std::find(seen, seen + count, key) == seen + count) {
-                    seen[count++] = key;
-                    buckets[key].push_back(i);
-                }
-            }
-    }
-    std::vector<std::uint32_t> byWidth(axis.Points.size());
-    for (std::uint32_t i = 0; i < byWidth.size(); ++i)
-        byWidth[i] = i;
-    std::sort(byWidth.begin(), byWidth.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return axis.Points[a].R > axis.Points[b].R;
-    });
-    // Widest first: the first point found inside a letter is its widest.
-    std::vector<char> found(letters.size(), 0);
-    for (const std::uint32_t index : byWidth) {
-        const AxisPoint& point = axis.Points[index];
-        const auto in = buckets.find(bucket(point.X, point.Y));
-        if (in == buckets.end())
-            continue;
-        for (const std::size_t letter : in->second) {
-            const Box& box = boxes[letter];
-            if (found[letter] != 0 || point.X < box.MinX || point.X > box.MaxX ||
-                point.Y < box.MinY || point.Y > box.MaxY)
-                continue;
-            if (InsideRegion(letters[letter], {std::llround(point.X), std::llround(point.Y)})) {
-                widest[letter] = point.R;
-                found[letter] = 1;
-            }
-        }
-    }
-    return widest;
-}
-
 // What one region (letters that touch, or a letter alone) gives: its
 // axis, the bit's paths along it and through its flat area.
 struct RegionCarve {
     MedialAxis Axis;
     std::vector<CarvePath> Paths;  // X and Y in grid units
     double FlatArea = 0.0;         // in square grid steps
+    double Widest = 0.0;           // the largest distance to the boundary, in grid steps
 };
 
 RegionCarve CarveRegion(const RegionPaths& region, const CornerSet& corners, const Cone& cone,
@@ -204,6 +152,8 @@ RegionCarve CarveRegion(const RegionPaths& region, const CornerSet& corners, con
     // slope: the axis is computed to the tighter of the two.
     const double tolerance = options.Tolerance * std::min(1.0, cone.Slope) / kCarveGridStep;
     carve.Axis = InnerMedialAxis(region, corners, tolerance);
+    for (const AxisPoint& point : carve.Axis.Points)
+        carve.Widest = std::max(carve.Widest, point.R);
     for (const std::vector<std::uint32_t>& trail :
          FewestTrails(carve.Axis.Points.size(), carve.Axis.Pieces))
         carve.Paths.push_back(PathOf(carve.Axis, cone, trail));
@@ -247,29 +197,10 @@ std::vector<RegionCarve> CarveRegions(const std::vector<const RegionPaths*>& reg
     }
     std::stable_sort(bySize.begin(), bySize.end(),
                      [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-    std::atomic<std::size_t> next{0};
-    std::mutex lock;
-    std::exception_ptr failure;
-    auto work = [&] {
-        for (std::size_t k = next++; k < regions.size(); k = next++) {
-            const std::size_t i = bySize[k];
-            try {
-                carved[i] = CarveRegion(*regions[i], corners, cone, options);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(lock);
-                failure = std::current_exception();
-            }
-        }
-    };
-    if (regions.size() > 1) {
-        std::thread helper(work);
-        work();
-        helper.join();
-    } else {
-        work();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    OnTwoThreads(regions.size(), [&](std::size_t k) {
+        const std::size_t i = bySize[k];
+        carved[i] = CarveRegion(*regions[i], corners, cone, options);
+    });
     return carved;
 }
 
@@ -339,6 +270,91 @@ Repeats RepeatsOf(const std::vector<RegionPaths>& regions, const CornerSet& corn
     return repeats;
 }
 
+// The distinct carves' paths moved to every region that has them, back in
+// drawing units, as one drawing for the order.
+SegmentList MovedSegments(const CarveGrid& grid, const std::vector<RegionCarve>& carved,
+                          const Repeats& repeats) {
+    std::size_t count = 1;
+    for (const std::size_t carve : repeats.CarveOf)
+        for (const CarvePath& path : carved[carve].Paths)
+            count += path.Points.size();
+    SegmentList segments;
+    segments.Elements.reserve(count);
+    ResetToSpare(segments);
+    for (std::size_t i = 0; i < repeats.CarveOf.size(); ++i) {
+        const auto dx = static_cast<double>(repeats.Shift[i].X);
+        const auto dy = static_cast<double>(repeats.Shift[i].Y);
+        for (const CarvePath& path : carved[repeats.CarveOf[i]].Paths) {
+            Point3D last;
+            for (std::size_t k = 0; k < path.Points.size(); ++k) {
+                const Point3D& p = path.Points[k];
+                const Point3D moved{FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z};
+                if (k > 0)
+                    AppendSegment(segments, {last, moved});
+                last = moved;
+            }
+        }
+    }
+    return segments;
+}
+
+// A letter's box on the grid.
+struct Box {
+    double MinX = kInfinity;
+    double MinY = kInfinity;
+    double MaxX = -kInfinity;
+    double MaxY = -kInfinity;
+};
+
+Box BoxOf(const RegionPaths& region) {
+    Box box;
+    for (const ClipperLib::Path& path : region)
+        for (const ClipperLib::IntPoint& p : path) {
+            box.MinX = std::min(box.MinX, static_cast<double>(p.X));
+            box.MinY = std::min(box.MinY, static_cast<double>(p.Y));
+            box.MaxX = std::max(box.MaxX, static_cast<double>(p.X));
+            box.MaxY = std::max(box.MaxY, static_cast<double>(p.Y));
+        }
+    return box;
+}
+
+// Per letter: the largest distance from its region's inside to its
+// boundary, found at the widest axis point inside it. A letter alone in its
+// region has the region's widest point; letters that touch share the
+// axis, each taking the widest point inside itself.
+std::vector<double> WidestRadii(const std::vector<RegionPaths>& letters,
+                                const std::vector<std::size_t>& regionOf,
+                                const std::vector<RegionCarve>& carved, const Repeats& repeats) {
+    std::vector<double> widest(letters.size(), 0.0);
+    std::vector<std::vector<std::size_t>> lettersOf(repeats.CarveOf.size());
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        if (regionOf[i] != kNoRegion)
+            lettersOf[regionOf[i]].push_back(i);
+    for (std::size_t region = 0; region < lettersOf.size(); ++region) {
+        const std::vector<std::size_t>& members = lettersOf[region];
+        const RegionCarve& carve = carved[repeats.CarveOf[region]];
+        if (members.size() == 1) {
+            widest[members.front()] = carve.Widest;
+            continue;
+        }
+        const auto dx = static_cast<double>(repeats.Shift[region].X);
+        const auto dy = static_cast<double>(repeats.Shift[region].Y);
+        for (const std::size_t letter : members) {
+            const Box box = BoxOf(letters[letter]);
+            for (const AxisPoint& p : carve.Axis.Points) {
+                const double x = p.X + dx;
+                const double y = p.Y + dy;
+                if (p.R <= widest[letter] || x < box.MinX || x > box.MaxX || y < box.MinY ||
+                    y > box.MaxY)
+                    continue;
+                if (InsideRegion(letters[letter], {std::llround(x), std::llround(y)}))
+                    widest[letter] = p.R;
+            }
+        }
+    }
+    return widest;
+}
+
 Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveOptions& options) {
     const Result<CarveGrid> madeGrid = MakeCarveGrid(letters);
     if (!madeGrid)
@@ -347,47 +363,42 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     const Cone cone = ConeOf(options);
     const CornerSet corners(grid, letters);
 
-    std::vector<RegionPaths> letterRegions;
-    letterRegions.reserve(letters.size());
-    for (const CarveShape& letter : letters)
-        letterRegions.push_back(LetterRegion(grid, letter));
-    const std::vector<RegionPaths> regions = UnitedRegions(letterRegions);
-
-    VCarveResult result;
-    std::vector<CarvePath> paths;
-    MedialAxis axes;
-    double area = 0.0;
-    double flatArea = 0.0;
+    std::vector<RegionPaths> letterRegions(letters.size());
+    OnTwoThreads(letters.size(),
+                 [&](std::size_t i) { letterRegions[i] = LetterRegion(grid, letters[i]); });
+    std::vector<std::size_t> regionOf;
+    const std::vector<RegionPaths> regions = UnitedRegions(letterRegions, &regionOf);
     const Repeats repeats = RepeatsOf(regions, corners);
     const std::vector<RegionCarve> carved = CarveRegions(repeats.Distinct, corners, cone, options);
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        const RegionCarve& carve = carved[repeats.CarveOf[i]];
-        const auto dx = static_cast<double>(repeats.Shift[i].X);
-        const auto dy = static_cast<double>(repeats.Shift[i].Y);
-        for (const CarvePath& path : carve.Paths) {
-            CarvePath moved;
-            moved.Points.reserve(path.Points.size());
-            for (const Point3D& p : path.Points)
-                moved.Points.push_back({FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z});
-            paths.push_back(std::move(moved));
-        }
-        for (const AxisPoint& p : carve.Axis.Points)
-            axes.Points.push_back({p.X + dx, p.Y + dy, p.R});
-        flatArea += carve.FlatArea;
-    }
-    for (const RegionPaths& region : regions) {
-        area += AreaOf(region);
-        std::vector<CarveContour> contours = ContoursOf(grid, region, corners);
-        std::move(contours.begin(), contours.end(), std::back_inserter(result.CarvedArea));
-    }
 
-    Result<std::vector<CarvePath>> ordered = Ordered(paths);
-    if (!ordered)
-        return ordered.Error();
-    result.Paths = std::move(ordered).Value();
+    // The paths are ordered on one thread while the area and the letters'
+    // figures are gathered on the other.
+    VCarveResult result;
+    std::optional<Result<std::vector<CarvePath>>> ordered;
+    double area = 0.0;
+    double flatArea = 0.0;
+    std::vector<double> widest;
+    OnTwoThreads(2, [&](std::size_t task) {
+        if (task == 0) {
+            const SegmentList segments = MovedSegments(grid, carved, repeats);
+            ordered =
+                RealSegmentCount(segments) == 0 ? std::vector<CarvePath>{} : Ordered(segments);
+            return;
+        }
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            flatArea += carved[repeats.CarveOf[i]].FlatArea;
+            area += AreaOf(regions[i]);
+            std::vector<CarveContour> contours = ContoursOf(grid, regions[i], corners);
+            std::move(contours.begin(), contours.end(), std::back_inserter(result.CarvedArea));
+        }
+        widest = WidestRadii(letterRegions, regionOf, carved, repeats);
+    });
+    if (!*ordered)
+        return ordered->Error();
+    result.Paths = std::move(*ordered).Value();
     result.RegionArea = area * kCarveGridStep * kCarveGridStep;
     result.FlatArea = flatArea * kCarveGridStep * kCarveGridStep;
-    for (const double r : WidestRadii(letterRegions, axes)) {
+    for (const double r : widest) {
         result.LargestInscribed.push_back(2.0 * r * kCarveGridStep);
         result.DeepestCut.push_back(cone.Depth(r * kCarveGridStep));
     }

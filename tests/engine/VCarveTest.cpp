@@ -461,6 +461,20 @@ TEST(VCarveTest, OverlapsAreUnited) {
     EXPECT_NEAR(carved.Value().LargestInscribed[1], 1.0, 1e-6);
 }
 
+// Letters that touch share one axis, but each is measured inside itself: a
+// thin stroke run into a wide square keeps its own narrow width (the axis
+// reaches a little wider where the two meet), not the square's.
+TEST(VCarveTest, TouchingLettersEachKeepTheirOwnWidestCircle) {
+    const Result<VCarveResult> carved =
+        VCarve({Letter({Rectangle(0, 0, 4, 4)}), Letter({Rectangle(3.9, 0, 10, 0.5)})}, With(60));
+    ASSERT_TRUE(carved) << carved.Error().Description;
+    const std::vector<double>& widest = carved.Value().LargestInscribed;
+    ASSERT_EQ(widest.size(), 2U);
+    EXPECT_NEAR(widest[0], 4.0, 1e-6);
+    EXPECT_GE(widest[1], 0.5 - 1e-6);
+    EXPECT_LE(widest[1], 0.53);
+}
+
 // Under a depth limit the middle is cleared flat: the flat area is the
 // rectangle moved in by the bit's radius at the limit.
 TEST(VCarveTest, FlatAreaIsTheRegionMovedInByTheBitsRadius) {
