@@ -5,6 +5,13 @@
 #include "gcode/MoveLines.h"
 #include "toolpath/CarveMoves.h"
 
+namespace {
+
+// A carve line: "G01X", "Y", "Z" with up to four places, most rarely "F".
+constexpr std::size_t kLineRoom = 40;
+
+}  // namespace
+
 Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths) {
     return BuildCarveBody(params, paths, {});
 }
@@ -12,7 +19,13 @@ Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<
 Result<std::string> BuildCarveBody(const GCodeParams& params, const std::vector<CarvePath>& paths,
                                    const std::vector<CarvePlateStart>& plates) {
     try {
+        // Room for every line at once: growing by doubling would copy the
+        // body and touch fresh memory several times over.
+        std::size_t points = 0;
+        for (const CarvePath& path : paths)
+            points += path.Points.size();
         std::string body;
+        body.reserve(kLineRoom * (points + 3 * paths.size()));
         MoveLines lines(params, body);
         CarvePlanner planner(params);
         std::vector<Move> moves;
