@@ -300,26 +300,24 @@ bool AppendPlainDouble(std::string& out, double value) {
     const auto tenThousandths = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
     std::uint64_t integer = tenThousandths / 10000;
     unsigned decimals = static_cast<unsigned>(tenThousandths % 10000);
-    if (tenThousandths != 0 && std::signbit(value))
-        out.push_back('-');
-    char digits[24];
-    std::size_t length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
-    while (length > 0)
-        out.push_back(digits[--length]);
-    out.push_back('.');
-    char fourth[4];
+    // Written back to front into one buffer, then appended at once.
+    char text[32];
+    char* start = text + 16;
+    char* end = start + 4;
     for (int i = 3; i >= 0; --i) {
-        fourth[i] = static_cast<char>('0' + decimals % 10);
+        start[i] = static_cast<char>('0' + decimals % 10);
         decimals /= 10;
     }
-    std::size_t kept = 4;
-    while (kept > 1 && fourth[kept - 1] == '0')
-        --kept;
-    out.append(fourth, kept);
+    while (end - start > 1 && end[-1] == '0')
+        --end;
+    *--start = '.';
+    do {
+        *--start = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    if (tenThousandths != 0 && std::signbit(value))
+        *--start = '-';
+    out.append(start, static_cast<std::size_t>(end - start));
     return true;
 }
 
