@@ -22,8 +22,11 @@ class VCarveSeriesWindowTest : public QObject {
     // Row 2 is blank and makes no plate.
     static constexpr char kTable[] = "Name,Code\nAb,x\n\nCd,y\nEf,z\n";
 
-    // The window's job, V-carved with a 60 degree bit at no depth limit.
-    static CFont& OpenCarving(WindowFixture& f, const QString& text) {
+    // The window's job, V-carved with a 60 degree bit, by default at no
+    // depth limit and in one pass.
+    static CFont& OpenCarving(WindowFixture& f, const QString& text,
+                              const QString& depth = QStringLiteral("0"),
+                              const QString& passDepth = QStringLiteral("0")) {
         f.Store(QStringLiteral("GHeader"), QStringLiteral("G21"));
         f.Store(QStringLiteral("Font"), QStringLiteral("DejaVu Sans"));
         f.Store(QStringLiteral("txtString"), text);
@@ -33,7 +36,8 @@ class VCarveSeriesWindowTest : public QObject {
         f.Store(QStringLiteral("txtAngle"), QStringLiteral("15"));
         f.Store(QStringLiteral("txtZRetract"), QStringLiteral("2"));
         f.Store(QStringLiteral("txtZApproach"), QStringLiteral("0.5"));
-        f.Store(QStringLiteral("txtZDepth"), QStringLiteral("0"));
+        f.Store(QStringLiteral("txtZDepth"), depth);
+        f.Store(QStringLiteral("PassDepth"), passDepth);
         f.Store(QStringLiteral("txtPlungeRate"), QStringLiteral("100"));
         f.Store(QStringLiteral("txtFeedrate"), QStringLiteral("600"));
         f.Store(QStringLiteral("CurveTolerance"), QStringLiteral("0.01 mm"));
@@ -52,7 +56,8 @@ class VCarveSeriesWindowTest : public QObject {
     }
 
     // The same job on the command line, with `more` after its options.
-    static int CommandLine(WindowFixture& f, const std::vector<std::string>& more) {
+    static int CommandLine(WindowFixture& f, const std::vector<std::string>& more,
+                           const std::string& depth = "0", const std::string& passDepth = "0") {
         const QString header = f.folder.filePath(QStringLiteral("header.txt"));
         Write(header, "G21");
         std::vector<std::string> arguments = {"--font",
@@ -70,7 +75,9 @@ class VCarveSeriesWindowTest : public QObject {
                                               "--z-approach",
                                               "0.5",
                                               "--z-depth",
-                                              "0",
+                                              depth,
+                                              "--pass-depth",
+                                              passDepth,
                                               "--plunge-rate",
                                               "100",
                                               "--feedrate",
@@ -170,22 +177,39 @@ class VCarveSeriesWindowTest : public QObject {
         QTest::addColumn<bool>("files");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QByteArray>("comment");  // of the grid's last plate
+        QTest::addColumn<QString>("depth");       // Max depth
+        QTest::addColumn<QString>("passDepth");
+        const QStringList grid{"grid.nc"};
+        const QStringList numbered{"tag11.nc", "tag7.nc", "tag9.nc"};
+        const QStringList rows{"tag-x.nc", "tag-y.nc", "tag-z.nc"};
         QTest::newRow("numbers, grid")
-            << false << false << QStringList{"grid.nc"} << QByteArray("(plate 11)\r\n");
+            << false << false << grid << QByteArray("(plate 11)\r\n") << "0"
+            << "0";
         QTest::newRow("numbers, a file per plate")
-            << false << true << QStringList{"tag11.nc", "tag7.nc", "tag9.nc"} << QByteArray();
-        QTest::newRow("table, grid")
-            << true << false << QStringList{"grid.nc"} << QByteArray("(row 4)\r\n");
-        QTest::newRow("table, a file per row")
-            << true << true << QStringList{"tag-x.nc", "tag-y.nc", "tag-z.nc"} << QByteArray();
+            << false << true << numbered << QByteArray() << "0"
+            << "0";
+        QTest::newRow("table, grid") << true << false << grid << QByteArray("(row 4)\r\n") << "0"
+                                     << "0";
+        QTest::newRow("table, a file per row") << true << true << rows << QByteArray() << "0"
+                                               << "0";
+        // A depth limit clears flat floors; passes carve each at its own.
+        QTest::newRow("numbers, grid, flat floors in passes")
+            << false << false << grid << QByteArray("(plate 11)\r\n") << "-0.6"
+            << "0.25";
+        QTest::newRow("table, a file per row, flat floors")
+            << true << true << rows << QByteArray() << "-0.4"
+            << "0";
     }
     void filesAreTheCommandLines() {
         QFETCH(bool, table);
         QFETCH(bool, files);
         QFETCH(QStringList, written);
         QFETCH(QByteArray, comment);
+        QFETCH(QString, depth);
+        QFETCH(QString, passDepth);
         WindowFixture f;
-        CFont& w = OpenCarving(f, table ? QStringLiteral("{Name}") : QStringLiteral("A{n}"));
+        CFont& w = OpenCarving(f, table ? QStringLiteral("{Name}") : QStringLiteral("A{n}"), depth,
+                               passDepth);
         const QString csv = f.folder.filePath(QStringLiteral("plates.csv"));
         Write(csv, kTable);
         const QString window = f.folder.filePath(QStringLiteral("window"));
@@ -214,12 +238,18 @@ class VCarveSeriesWindowTest : public QObject {
         more.push_back((line + (files ? name : QStringLiteral("/grid.nc"))).toStdString());
         more.push_back("--");
         more.push_back(table ? "{Name}" : "A{n}");
-        QCOMPARE(CommandLine(f, more), 0);
+        QCOMPARE(CommandLine(f, more, depth.toStdString(), passDepth.toStdString()), 0);
         QCOMPARE(QDir(line).entryList(QDir::Files), written);
         for (const QString& file : written) {
             const QByteArray program = ReadAll(window + QLatin1Char('/') + file);
             // Carved, not cut along the strokes: Z changes along the moves.
             QVERIFY2(program.count("Z-") > 20, qPrintable(file));
+            // Under a limit the floor is cut at it.
+            if (depth != QLatin1String("0")) {
+                QVERIFY2(program.contains("Z" + depth.toLatin1() + "\r\n") ||
+                             program.contains("Z" + depth.toLatin1() + "F"),
+                         qPrintable(file));
+            }
             QCOMPARE(program, ReadAll(line + QLatin1Char('/') + file));
         }
         if (!files)
