@@ -42,7 +42,7 @@ struct GridPicture {
 // carved area under them, the extents the area's. Not shown when a plate
 // cannot be carved; OK says why.
 void CarveGrid(const Job& job, const SeriesTemplate& text, const SeriesChoice& choice,
-               const std::vector<RowPlate>& rows, GridPicture& picture) {
+               const std::vector<RowPlate>& rows, GridPicture& picture, JobProgress& progress) {
     const bool table = choice.Source == SeriesSource::Table;
     const std::int64_t count = table ? static_cast<std::int64_t>(rows.size())
                                      : std::min(choice.Numbers.Count, kPreviewPlates);
@@ -54,9 +54,18 @@ void CarveGrid(const Job& job, const SeriesTemplate& text, const SeriesChoice& c
         plates.push_back(
             Plate{job.TextFont.TextFor(utf8), PlateAnchor(choice.Grid, anchor.X, anchor.Y, i), {}});
     }
+    // The grid shows no travel: its paths are drawn as carved, and a newer
+    // request stops the carve part way.
+    const Carver carve = [&progress](const std::vector<CarveShape>& letters,
+                                     const VCarveOptions& options) {
+        VCarveOptions shown = options;
+        shown.InCuttingOrder = false;
+        shown.Cancelled = &progress.Cancelled;
+        return CarveLetters(letters, shown);
+    };
     std::vector<CarvePath> paths;
     CarveFigures figures;
-    if (CarvePlates(job, plates, CarveLetters, paths, &figures))
+    if (CarvePlates(job, plates, carve, paths, &figures))
         return;
     ResetToSpare(picture.Segments);
     AppendCarvePaths(picture.Segments, paths);
@@ -84,7 +93,7 @@ std::shared_ptr<GridPicture> DrawGrid(const Job& job, const SeriesTemplate& text
     if (progress.Cancelled)
         return nullptr;
     if (laid && job.Cut.Kind == CutKind::VCarve) {
-        CarveGrid(job, text, choice, rows, *picture);
+        CarveGrid(job, text, choice, rows, *picture, progress);
         return progress.Cancelled ? nullptr : picture;
     }
     picture->Shown = laid && ComputeExtents(picture->Segments, picture->Bounds).HasValue();

@@ -38,6 +38,14 @@ Status CheckOptions(const VCarveOptions& options) {
     return {};
 }
 
+bool Stopped(const VCarveOptions& options) {
+    return options.Cancelled != nullptr && options.Cancelled->load(std::memory_order_relaxed);
+}
+
+Failure CancelledCarve() {
+    return Failure{"The carve was cancelled."};
+}
+
 // The cone: how deep the bit goes for a cut of radius r at the surface.
 struct Cone {
     double Slope = 1.0;    // tan(angle / 2): radius gained per unit of depth
@@ -198,6 +206,8 @@ std::vector<RegionCarve> CarveRegions(const std::vector<const RegionPaths*>& reg
     std::stable_sort(bySize.begin(), bySize.end(),
                      [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     OnTwoThreads(regions.size(), [&](std::size_t k) {
+        if (Stopped(options))
+            return;
         const std::size_t i = bySize[k];
         carved[i] = CarveRegion(*regions[i], corners, cone, options);
     });
@@ -298,6 +308,23 @@ SegmentList MovedSegments(const CarveGrid& grid, const std::vector<RegionCarve>&
     return segments;
 }
 
+// The same paths as they were carved, region by region.
+std::vector<CarvePath> MovedPaths(const CarveGrid& grid, const std::vector<RegionCarve>& carved,
+                                  const Repeats& repeats) {
+    std::vector<CarvePath> paths;
+    for (std::size_t i = 0; i < repeats.CarveOf.size(); ++i) {
+        const auto dx = static_cast<double>(repeats.Shift[i].X);
+        const auto dy = static_cast<double>(repeats.Shift[i].Y);
+        for (const CarvePath& path : carved[repeats.CarveOf[i]].Paths) {
+            CarvePath& moved = paths.emplace_back();
+            moved.Points.reserve(path.Points.size());
+            for (const Point3D& p : path.Points)
+                moved.Points.push_back({FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z});
+        }
+    }
+    return paths;
+}
+
 // A letter's box on the grid.
 struct Box {
     double MinX = kInfinity;
@@ -364,12 +391,18 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     const CornerSet corners(grid, letters);
 
     std::vector<RegionPaths> letterRegions(letters.size());
-    OnTwoThreads(letters.size(),
-                 [&](std::size_t i) { letterRegions[i] = LetterRegion(grid, letters[i]); });
+    OnTwoThreads(letters.size(), [&](std::size_t i) {
+        if (!Stopped(options))
+            letterRegions[i] = LetterRegion(grid, letters[i]);
+    });
+    if (Stopped(options))
+        return CancelledCarve();
     std::vector<std::size_t> regionOf;
     const std::vector<RegionPaths> regions = UnitedRegions(letterRegions, &regionOf);
     const Repeats repeats = RepeatsOf(regions, corners);
     const std::vector<RegionCarve> carved = CarveRegions(repeats.Distinct, corners, cone, options);
+    if (Stopped(options))
+        return CancelledCarve();
 
     // The paths are ordered on one thread while the area and the letters'
     // figures are gathered on the other.
@@ -380,6 +413,10 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     std::vector<double> widest;
     OnTwoThreads(2, [&](std::size_t task) {
         if (task == 0) {
+            if (!options.InCuttingOrder) {
+                ordered = MovedPaths(grid, carved, repeats);
+                return;
+            }
             const SegmentList segments = MovedSegments(grid, carved, repeats);
             ordered =
                 RealSegmentCount(segments) == 0 ? std::vector<CarvePath>{} : Ordered(segments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "base/Result.h"
@@ -13,6 +14,12 @@ struct VCarveOptions {
     double MaxDepth = 0.0;          // the deepest cut, either sign; 0: no limit but the bit's
     double Ridge = 0.05;            // the highest ridge left between clearing passes
     double Tolerance = 0.01;        // how far a piece may stray from the exact carve
+    // The paths in the shortest-travel order; a picture that shows no
+    // travel takes them as carved, which a large drawing is far quicker.
+    bool InCuttingOrder = true;
+    // Read between the carve's pieces of work when given: once it is set,
+    // the carve stops and fails (a preview that newer values superseded).
+    const std::atomic<bool>* Cancelled = nullptr;
 };
 
 // What a carve made, for statistics, pre-flight and the pictures.

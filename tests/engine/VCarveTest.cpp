@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FreeTypeLetters.h"
@@ -484,6 +486,44 @@ TEST(VCarveTest, FlatAreaIsTheRegionMovedInByTheBitsRadius) {
     const double inset = 0.5 * slope;
     EXPECT_NEAR(carved.Value().FlatArea, (6 - 2 * inset) * (3 - 2 * inset), 1e-3);
     EXPECT_NEAR(carved.Value().DeepestCut[0], 0.5, 1e-9);
+}
+
+// A picture that shows no travel takes the paths as carved: the same cuts,
+// only not reordered; a cancelled carve stops and says so.
+TEST(VCarveTest, UnorderedPathsCutTheSameAndACancelledCarveFails) {
+    const std::vector<CarveShape> letters = {
+        Letter({Rectangle(0, 0, 6, 2)}), Letter({Circle(10, 1, 1, 120)}),
+        Letter({Rectangle(20, 0, 26, 2)}),
+        Letter({Circle(0, 10, 2, 240), Circle(0, 10, 1, 120, true)})};
+    VCarveOptions options = With(60, 0.3);
+    const Result<VCarveResult> ordered = VCarve(letters, options);
+    options.InCuttingOrder = false;
+    const Result<VCarveResult> asCarved = VCarve(letters, options);
+    ASSERT_TRUE(ordered && asCarved);
+    auto cuts = [](const VCarveResult& result) {
+        std::vector<std::array<double, 6>> pieces;
+        for (const CarvePath& path : result.Paths)
+            for (std::size_t i = 1; i < path.Points.size(); ++i) {
+                std::array<double, 6> piece{path.Points[i - 1].X, path.Points[i - 1].Y,
+                                            path.Points[i - 1].Z, path.Points[i].X,
+                                            path.Points[i].Y,     path.Points[i].Z};
+                // Either way along the piece is the same cut.
+                if (std::make_tuple(piece[3], piece[4], piece[5]) <
+                    std::make_tuple(piece[0], piece[1], piece[2]))
+                    piece = {piece[3], piece[4], piece[5], piece[0], piece[1], piece[2]};
+                pieces.push_back(piece);
+            }
+        std::sort(pieces.begin(), pieces.end());
+        return pieces;
+    };
+    EXPECT_EQ(cuts(asCarved.Value()), cuts(ordered.Value()));
+    EXPECT_EQ(asCarved.Value().LargestInscribed, ordered.Value().LargestInscribed);
+
+    const std::atomic<bool> cancelled{true};
+    options.Cancelled = &cancelled;
+    const Result<VCarveResult> stopped = VCarve(letters, options);
+    ASSERT_FALSE(stopped);
+    EXPECT_NE(stopped.Error().Description.find("cancelled"), std::string::npos);
 }
 
 // A drawing wider than the integer grid reaches is refused, naming its size.
