@@ -10,7 +10,9 @@ std::uint64_t KeyOf(std::int64_t x, std::int64_t y) {
            static_cast<std::uint32_t>(y);
 }
 
-RegionPaths Union(const RegionPaths& paths) {
+}  // namespace
+
+RegionPaths UnionOf(const RegionPaths& paths) {
     ClipperLib::Clipper clipper;
     clipper.StrictlySimple(true);
     clipper.AddPaths(paths, ClipperLib::ptSubject, true);
@@ -19,9 +21,7 @@ RegionPaths Union(const RegionPaths& paths) {
     return united;
 }
 
-}  // namespace
-
-RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
+RegionPaths LetterPaths(const CarveGrid& grid, const CarveShape& letter) {
     const GridAnchor anchor = AnchorOf(grid, letter);
     RegionPaths paths;
     paths.reserve(letter.size());
@@ -35,7 +35,7 @@ RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter) {
         if (path.size() >= 3)
             paths.push_back(std::move(path));
     }
-    return Union(paths);
+    return paths;
 }
 
 std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions,
@@ -95,7 +95,7 @@ std::vector<RegionPaths> UnitedRegions(const std::vector<RegionPaths>& regions,
             continue;
         unitedOf[i] = united.size();
         // A letter alone is united already.
-        united.push_back(members[i] == 1 ? std::move(groups[i]) : Union(groups[i]));
+        united.push_back(members[i] == 1 ? std::move(groups[i]) : UnionOf(groups[i]));
     }
     if (regionOf != nullptr) {
         regionOf->assign(regions.size(), kNoRegion);

@@ -17,8 +17,12 @@
 // requires.
 using RegionPaths = ClipperLib::Paths;
 
-// One letter's region: its contours' union under the nonzero rule.
-RegionPaths LetterRegion(const CarveGrid& grid, const CarveShape& letter);
+// One letter's contours on the grid, pinned at its own first point, not
+// yet united.
+RegionPaths LetterPaths(const CarveGrid& grid, const CarveShape& letter);
+
+// The union of contours under the nonzero rule: a letter's region.
+RegionPaths UnionOf(const RegionPaths& paths);
 
 // The union of regions, so that letters that touch or overlap are one: a
 // region for each group of letters whose boxes overlap. No two of them

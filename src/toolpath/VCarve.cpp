@@ -325,6 +325,61 @@ std::vector<CarvePath> MovedPaths(const CarveGrid& grid, const std::vector<Regio
     return paths;
 }
 
+// Contours moved by whole grid steps.
+RegionPaths Moved(RegionPaths paths, ClipperLib::cInt dx, ClipperLib::cInt dy) {
+    for (ClipperLib::Path& path : paths)
+        for (ClipperLib::IntPoint& p : path) {
+            p.X += dx;
+            p.Y += dy;
+        }
+    return paths;
+}
+
+// Each letter's region, its contours united about the letter's own first
+// point: letters alike (the same glyph, each pinned to the grid at that
+// point) are united once, and the points a union makes where contours
+// cross come out the same in each of them.
+std::vector<RegionPaths> LetterRegions(const CarveGrid& grid,
+                                       const std::vector<CarveShape>& letters,
+                                       const VCarveOptions& options) {
+    struct Letter {
+        RegionPaths Local;  // about its first point
+        ClipperLib::IntPoint First;
+    };
+    std::vector<Letter> local(letters.size());
+    std::vector<std::size_t> unitedAs(letters.size());
+    std::vector<std::size_t> distinct;
+    std::unordered_map<RegionKey, std::size_t, RegionKeyHash> seen;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        RegionPaths paths = LetterPaths(grid, letters[i]);
+        RegionKey key;
+        if (!paths.empty()) {
+            const ClipperLib::IntPoint first = paths[0][0];
+            local[i] = {Moved(std::move(paths), -first.X, -first.Y), first};
+            for (const ClipperLib::Path& path : local[i].Local) {
+                key.Values.push_back(static_cast<std::int64_t>(path.size()));
+                for (const ClipperLib::IntPoint& p : path) {
+                    key.Values.push_back(p.X);
+                    key.Values.push_back(p.Y);
+                }
+            }
+        }
+        const auto [at, added] = seen.try_emplace(std::move(key), distinct.size());
+        if (added)
+            distinct.push_back(i);
+        unitedAs[i] = at->second;
+    }
+    std::vector<RegionPaths> united(distinct.size());
+    OnTwoThreads(distinct.size(), [&](std::size_t k) {
+        if (!Stopped(options))
+            united[k] = UnionOf(local[distinct[k]].Local);
+    });
+    std::vector<RegionPaths> regions(letters.size());
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        regions[i] = Moved(united[unitedAs[i]], local[i].First.X, local[i].First.Y);
+    return regions;
+}
+
 // A letter's box on the grid.
 struct Box {
     double MinX = kInfinity;
@@ -390,11 +445,7 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     const Cone cone = ConeOf(options);
     const CornerSet corners(grid, letters);
 
-    std::vector<RegionPaths> letterRegions(letters.size());
-    OnTwoThreads(letters.size(), [&](std::size_t i) {
-        if (!Stopped(options))
-            letterRegions[i] = LetterRegion(grid, letters[i]);
-    });
+    const std::vector<RegionPaths> letterRegions = LetterRegions(grid, letters, options);
     if (Stopped(options))
         return CancelledCarve();
     std::vector<std::size_t> regionOf;
