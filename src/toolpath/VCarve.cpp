@@ -23,6 +23,10 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Below this many letters the steps around the carve itself take less time
+// than starting a thread (about a tenth of a millisecond) saves.
+constexpr std::size_t kLettersWorthAThread = 16;
+
 Status CheckOptions(const VCarveOptions& options) {
     if (!(options.BitAngleDegrees > 0.0 && options.BitAngleDegrees < 180.0))
         return Failure{"The bit's angle must lie between 0 and 180 degrees."};
@@ -69,10 +73,11 @@ Cone ConeOf(const VCarveOptions& options) {
     return cone;
 }
 
-// Calls work(k) for each k below count, on this thread and a second one;
-// the first exception thrown is thrown again here once both are done.
+// Calls work(k) for each k below count, on this thread and, when the work
+// is worth starting one for, a second; the first exception thrown is
+// thrown again here once both are done.
 template <class Work>
-void OnTwoThreads(std::size_t count, const Work& work) {
+void OnTwoThreads(std::size_t count, const Work& work, bool worthAThread = true) {
     std::atomic<std::size_t> next{0};
     std::mutex lock;
     std::exception_ptr failure;
@@ -87,7 +92,7 @@ void OnTwoThreads(std::size_t count, const Work& work) {
             }
         }
     };
-    if (count > 1) {
+    if (count > 1 && worthAThread) {
         std::thread helper(run);
         run();
         helper.join();
@@ -370,10 +375,15 @@ std::vector<RegionPaths> LetterRegions(const CarveGrid& grid,
         unitedAs[i] = at->second;
     }
     std::vector<RegionPaths> united(distinct.size());
-    OnTwoThreads(distinct.size(), [&](std::size_t k) {
-        if (!Stopped(options))
-            united[k] = UnionOf(local[distinct[k]].Local);
-    });
+    // A union takes some tens of microseconds: a few letters are not
+    // worth a thread.
+    OnTwoThreads(
+        distinct.size(),
+        [&](std::size_t k) {
+            if (!Stopped(options))
+                united[k] = UnionOf(local[distinct[k]].Local);
+        },
+        distinct.size() >= kLettersWorthAThread);
     std::vector<RegionPaths> regions(letters.size());
     for (std::size_t i = 0; i < letters.size(); ++i)
         regions[i] = Moved(united[unitedAs[i]], local[i].First.X, local[i].First.Y);
@@ -462,25 +472,28 @@ Result<VCarveResult> Carve(const std::vector<CarveShape>& letters, const VCarveO
     double area = 0.0;
     double flatArea = 0.0;
     std::vector<double> widest;
-    OnTwoThreads(2, [&](std::size_t task) {
-        if (task == 0) {
-            if (!options.InCuttingOrder) {
-                ordered = MovedPaths(grid, carved, repeats);
+    OnTwoThreads(
+        2,
+        [&](std::size_t task) {
+            if (task == 0) {
+                if (!options.InCuttingOrder) {
+                    ordered = MovedPaths(grid, carved, repeats);
+                    return;
+                }
+                const SegmentList segments = MovedSegments(grid, carved, repeats);
+                ordered =
+                    RealSegmentCount(segments) == 0 ? std::vector<CarvePath>{} : Ordered(segments);
                 return;
             }
-            const SegmentList segments = MovedSegments(grid, carved, repeats);
-            ordered =
-                RealSegmentCount(segments) == 0 ? std::vector<CarvePath>{} : Ordered(segments);
-            return;
-        }
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            flatArea += carved[repeats.CarveOf[i]].FlatArea;
-            area += AreaOf(regions[i]);
-            std::vector<CarveContour> contours = ContoursOf(grid, regions[i], corners);
-            std::move(contours.begin(), contours.end(), std::back_inserter(result.CarvedArea));
-        }
-        widest = WidestRadii(letterRegions, regionOf, carved, repeats);
-    });
+            for (std::size_t i = 0; i < regions.size(); ++i) {
+                flatArea += carved[repeats.CarveOf[i]].FlatArea;
+                area += AreaOf(regions[i]);
+                std::vector<CarveContour> contours = ContoursOf(grid, regions[i], corners);
+                std::move(contours.begin(), contours.end(), std::back_inserter(result.CarvedArea));
+            }
+            widest = WidestRadii(letterRegions, regionOf, carved, repeats);
+        },
+        letters.size() >= kLettersWorthAThread);
     if (!*ordered)
         return ordered->Error();
     result.Paths = std::move(*ordered).Value();
