@@ -45,19 +45,23 @@ Result<std::string> CarveDrawing(ExportState& state) {
     return CarveExportText(state.Work, carved, state.Kind == DrawingKind::Svg);
 }
 
+// The drawing's text written, unless it failed or the export was cancelled.
+void WriteDrawing(ExportState& state, const Result<std::string>& file, JobProgress& progress) {
+    if (!file) {
+        state.Failed = file.Error();
+        return;
+    }
+    if (progress.Cancelled)
+        return;
+    state.Written = WriteChosenFile(state.Path, file.Value());
+    progress.Done = 1;
+}
+
 void Export(ExportState& state, JobProgress& progress) {
     if (state.Work.Cut.Kind == CutKind::VCarve) {
         const Result<std::string> file = CarveDrawing(state);
-        if (state.LayoutFailure)
-            return;
-        if (!file) {
-            state.Failed = file.Error();
-            return;
-        }
-        if (progress.Cancelled)
-            return;
-        state.Written = WriteChosenFile(state.Path, file.Value());
-        progress.Done = 1;
+        if (!state.LayoutFailure)
+            WriteDrawing(state, file, progress);
         return;
     }
     SegmentList segments;
@@ -73,16 +77,8 @@ void Export(ExportState& state, JobProgress& progress) {
     }
     if (progress.Cancelled)
         return;
-    const Result<std::string> file =
-        ExportText(state.Work, segments, order.Value(), state.Kind, &state.Chains);
-    if (!file) {
-        state.Failed = file.Error();
-        return;
-    }
-    if (progress.Cancelled)
-        return;
-    state.Written = WriteChosenFile(state.Path, file.Value());
-    progress.Done = 1;
+    WriteDrawing(state, ExportText(state.Work, segments, order.Value(), state.Kind, &state.Chains),
+                 progress);
 }
 
 }  // namespace

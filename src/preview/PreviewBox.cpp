@@ -1,8 +1,8 @@
 #include "preview/PreviewBox.h"
 
+#include "preview/CarvedAreaFill.h"
 #include "preview/ClipToRect.h"
 #include "preview/CornerLabel.h"
-#include "preview/CarvedAreaFill.h"
 
 #include <qdrawutil.h>
 #include <QKeyEvent>

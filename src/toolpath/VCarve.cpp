@@ -245,15 +245,17 @@ ClipperLib::IntPoint LowestCorner(const RegionPaths& region) {
     return low;
 }
 
+// Without corners, the shape alone (what a union depends on).
 RegionKey KeyOf(const RegionPaths& region, const ClipperLib::IntPoint& low,
-                const CornerSet& corners) {
+                const CornerSet* corners) {
     RegionKey key;
     for (const ClipperLib::Path& path : region) {
         key.Values.push_back(static_cast<std::int64_t>(path.size()));
         for (const ClipperLib::IntPoint& p : path) {
             key.Values.push_back(p.X - low.X);
             key.Values.push_back(p.Y - low.Y);
-            key.Values.push_back(corners.Contains(p.X, p.Y) ? 1 : 0);
+            if (corners != nullptr)
+                key.Values.push_back(corners->Contains(p.X, p.Y) ? 1 : 0);
         }
     }
     return key;
@@ -273,7 +275,7 @@ Repeats RepeatsOf(const std::vector<RegionPaths>& regions, const CornerSet& corn
     std::unordered_map<RegionKey, std::size_t, RegionKeyHash> seen;
     for (const RegionPaths& region : regions) {
         const ClipperLib::IntPoint low = LowestCorner(region);
-        const auto [at, added] = seen.try_emplace(KeyOf(region, low, corners), lows.size());
+        const auto [at, added] = seen.try_emplace(KeyOf(region, low, &corners), lows.size());
         if (added) {
             repeats.Distinct.push_back(&region);
             lows.push_back(low);
@@ -285,8 +287,24 @@ Repeats RepeatsOf(const std::vector<RegionPaths>& regions, const CornerSet& corn
     return repeats;
 }
 
-// The distinct carves' paths moved to every region that has them, back in
-// drawing units, as one drawing for the order.
+// Calls visit(first, point) for every point of the distinct carves' paths
+// moved to each region that has them, back in drawing units, path by path;
+// `first` marks a path's first point.
+template <class Visit>
+void ForEachMovedPoint(const CarveGrid& grid, const std::vector<RegionCarve>& carved,
+                       const Repeats& repeats, const Visit& visit) {
+    for (std::size_t i = 0; i < repeats.CarveOf.size(); ++i) {
+        const auto dx = static_cast<double>(repeats.Shift[i].X);
+        const auto dy = static_cast<double>(repeats.Shift[i].Y);
+        for (const CarvePath& path : carved[repeats.CarveOf[i]].Paths)
+            for (std::size_t k = 0; k < path.Points.size(); ++k) {
+                const Point3D& p = path.Points[k];
+                visit(k == 0, Point3D{FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z});
+            }
+    }
+}
+
+// The moved paths as one drawing, for the order.
 SegmentList MovedSegments(const CarveGrid& grid, const std::vector<RegionCarve>& carved,
                           const Repeats& repeats) {
     std::size_t count = 1;
@@ -296,37 +314,24 @@ SegmentList MovedSegments(const CarveGrid& grid, const std::vector<RegionCarve>&
     SegmentList segments;
     segments.Elements.reserve(count);
     ResetToSpare(segments);
-    for (std::size_t i = 0; i < repeats.CarveOf.size(); ++i) {
-        const auto dx = static_cast<double>(repeats.Shift[i].X);
-        const auto dy = static_cast<double>(repeats.Shift[i].Y);
-        for (const CarvePath& path : carved[repeats.CarveOf[i]].Paths) {
-            Point3D last;
-            for (std::size_t k = 0; k < path.Points.size(); ++k) {
-                const Point3D& p = path.Points[k];
-                const Point3D moved{FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z};
-                if (k > 0)
-                    AppendSegment(segments, {last, moved});
-                last = moved;
-            }
-        }
-    }
+    Point3D last;
+    ForEachMovedPoint(grid, carved, repeats, [&](bool first, const Point3D& p) {
+        if (!first)
+            AppendSegment(segments, {last, p});
+        last = p;
+    });
     return segments;
 }
 
-// The same paths as they were carved, region by region.
+// The moved paths as they were carved, region by region.
 std::vector<CarvePath> MovedPaths(const CarveGrid& grid, const std::vector<RegionCarve>& carved,
                                   const Repeats& repeats) {
     std::vector<CarvePath> paths;
-    for (std::size_t i = 0; i < repeats.CarveOf.size(); ++i) {
-        const auto dx = static_cast<double>(repeats.Shift[i].X);
-        const auto dy = static_cast<double>(repeats.Shift[i].Y);
-        for (const CarvePath& path : carved[repeats.CarveOf[i]].Paths) {
-            CarvePath& moved = paths.emplace_back();
-            moved.Points.reserve(path.Points.size());
-            for (const Point3D& p : path.Points)
-                moved.Points.push_back({FromGridX(grid, p.X + dx), FromGridY(grid, p.Y + dy), p.Z});
-        }
-    }
+    ForEachMovedPoint(grid, carved, repeats, [&](bool first, const Point3D& p) {
+        if (first)
+            paths.emplace_back();
+        paths.back().Points.push_back(p);
+    });
     return paths;
 }
 
@@ -357,19 +362,12 @@ std::vector<RegionPaths> LetterRegions(const CarveGrid& grid,
     std::unordered_map<RegionKey, std::size_t, RegionKeyHash> seen;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         RegionPaths paths = LetterPaths(grid, letters[i]);
-        RegionKey key;
         if (!paths.empty()) {
             const ClipperLib::IntPoint first = paths[0][0];
             local[i] = {Moved(std::move(paths), -first.X, -first.Y), first};
-            for (const ClipperLib::Path& path : local[i].Local) {
-                key.Values.push_back(static_cast<std::int64_t>(path.size()));
-                for (const ClipperLib::IntPoint& p : path) {
-                    key.Values.push_back(p.X);
-                    key.Values.push_back(p.Y);
-                }
-            }
         }
-        const auto [at, added] = seen.try_emplace(std::move(key), distinct.size());
+        const auto [at, added] =
+            seen.try_emplace(KeyOf(local[i].Local, {0, 0}, nullptr), distinct.size());
         if (added)
             distinct.push_back(i);
         unitedAs[i] = at->second;
